@@ -1,0 +1,135 @@
+#pragma once
+
+#include "data/RecordSource.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <memory>
+
+namespace dorva {
+
+class Database;
+class Snapshot;
+
+enum class Comparison {
+    Exact,    // same characters, capitals and blanks included; null equals nothing
+    Capitals, // both sides in capitals first; null still equals nothing
+};
+
+bool valueEquals(const QVariant& value, const QString& text, Comparison how);
+// Values read from a column as text: text as stored, numbers by NumberToText, null as "".
+QString valueText(const QVariant& value);
+
+// A named holder of one record source over DORVA.mdb with a cursor on its current record.
+// Each one reads its own snapshot: a change written through one is seen by another only
+// after that one refreshes. Every operation that fails is reported through reportFailure()
+// and returns false; the caller may simply go on.
+class DataSource final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DataSource)
+
+public:
+    // The database file is "DORVA.mdb" in the working folder unless another path is given.
+    explicit DataSource(QObject* parent = nullptr);
+    ~DataSource() override;
+
+    void setDatabasePath(const QString& path);
+    QString databasePath() const { return m_path; }
+
+    // Takes effect at the next opening or refresh.
+    void setRecordSource(const RecordSource& source);
+    const RecordSource& recordSource() const { return m_source; }
+
+    // A fresh snapshot of the record source; cursor on the first record, or at end.
+    bool refresh();
+    // Opens the snapshot on first use (every reading operation does this itself).
+    bool ensureOpen();
+    bool isOpen() const;
+
+    bool isBOF();
+    bool isEOF();
+    bool isEmpty();
+    // The exact number of records in the snapshot (with this source's own additions).
+    qint64 recordCount();
+
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+    // Position 0 .. recordCount()-1; the grid moves the cursor this way.
+    bool moveTo(qint64 position);
+    // The current position, -1 before the first record, recordCount() at end.
+    qint64 position();
+
+    int columnCount();
+    QString columnName(int position);
+
+    // The current record's value (null at end, with a reported failure).
+    QVariant field(int position);
+    QString fieldText(int position);
+    // Writes into the current record; nothing reaches the file before update().
+    bool setField(int position, const QVariant& value);
+
+    // Appends an empty record to the snapshot and makes it current.
+    bool addNew();
+    // Writes the current record's changed fields (all set fields of a new record). A text
+    // in a number column must read wholly as a number; otherwise nothing is written.
+    bool update();
+    // Drops what is pending on the current record (a new record disappears).
+    void cancelPending();
+    bool hasPending() const;
+    bool isNewRecord() const;
+
+    // Removes the current record from the file and the snapshot; the cursor then stands on
+    // the record that followed it, or on the new last record.
+    bool deleteCurrent();
+
+    // Takes amount off a number column of the current record in the file itself
+    // (column = column - amount, checked for exactly one row), and shows the result.
+    bool subtractFromField(int position, double amount);
+
+    // Moves to the first record, in snapshot order, whose column equals text; at end when
+    // there is none. Returns whether one was found.
+    bool findFirst(int column, const QString& text, Comparison how);
+    // Whether any record of the snapshot holds exactly this text in the column.
+    bool contains(int column, const QString& text);
+
+    // Read access for a grid, without moving the cursor.
+    QVariant valueAt(qint64 position, int column);
+
+signals:
+    void snapshotReset();                    // a fresh snapshot (refresh, first opening)
+    void currentMoved();                     // the cursor stands on another record
+    void currentEdited();                    // the current record's values changed
+    void recordInserted(qint64 position);    // addNew
+    void recordRemoved(qint64 position);     // delete, or a dropped new record
+    void recordChanged(qint64 position);     // a record's values changed (update, subtract)
+
+private:
+    friend class WriteTransaction;
+    QString m_path;
+    RecordSource m_source;
+    std::unique_ptr<Snapshot> m_snapshot;
+};
+
+// One all-or-nothing write across data sources of the same file: BEGIN IMMEDIATE on the
+// file's write connection. Whatever the data sources wrote is rolled back, in the file and
+// in their snapshots, unless commit() succeeds.
+class WriteTransaction final {
+public:
+    explicit WriteTransaction(DataSource& anyOfTheFile);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+
+private:
+    std::shared_ptr<Database> m_db;
+    bool m_active = false;
+};
+
+} // namespace dorva

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace dorva {
+
+class DataSource;
+
+// A grid's view of a data source: one row per record, columns in table order, captions
+// the column names. Read only; the records are fetched as the grid asks for them.
+class DataSourceModel final : public QAbstractTableModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DataSourceModel)
+
+public:
+    explicit DataSourceModel(DataSource* source, QObject* parent = nullptr);
+
+    DataSource* source() const { return m_source; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    DataSource* m_source;
+    int m_rows = 0;
+    int m_columns = 0;
+    void resync();
+};
+
+} // namespace dorva

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace dorva {
+
+// The shop's database file. Opening never creates it: a missing file, a file that is not
+// SQLite (an Access file is named as such), a read-only or locked file, or one that lacks a
+// table is reported through reportFailure() with the file's name and the problem.
+class Database final {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The database at this path (relative paths are taken from the working folder now). One
+    // object per file in the program; it holds the connection all writes go through. Returns
+    // null after reporting the failure, so the caller can simply try again later.
+    static std::shared_ptr<Database> open(const QString& path);
+
+    // Checks the open rules without keeping anything open; empty text when the file is fine.
+    static QString checkFile(const QString& path);
+
+    // How long a statement waits for another copy of the program to finish writing.
+    static void setBusyTimeoutMs(int ms);
+    static int busyTimeoutMs();
+
+    QString path() const { return m_path; }
+
+    // A new read connection with the shop's settings; null after a reported failure.
+    sqlite3* openConnection() const;
+    sqlite3* writer() const { return m_writer; }
+
+    // Nesting depth of the write transaction on writer(); see WriteTransaction.
+    int transactionDepth() const { return m_txDepth; }
+
+private:
+    friend class WriteTransaction;
+    explicit Database(QString path, sqlite3* writer);
+
+    QString m_path;
+    sqlite3* m_writer = nullptr;
+    int m_txDepth = 0;
+};
+
+} // namespace dorva

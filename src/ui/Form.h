@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace dorva::ui {
+
+// A window of the program. Form_Load() runs once, when the window is loaded, before it is
+// first shown. Child windows live in the main window's MDI area.
+class Form : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Form)
+
+public:
+    explicit Form(bool mdiChild, QWidget* parent = nullptr);
+    bool isMdiChild() const { return m_mdiChild; }
+    // The sub-window that holds a child form (null for top-level forms).
+    QMdiSubWindow* subWindow() const;
+    // The outer frame of the window: for a child, its sub-window; else the form itself.
+    QWidget* outer();
+
+    // Runs before the form is unloaded, whatever the cause (unload, close box, logout, exit).
+    virtual void Form_Unload() {}
+
+protected:
+    friend class Windows;
+    virtual void Form_Load() {}
+
+private:
+    bool m_mdiChild;
+};
+
+} // namespace dorva::ui

@@ -1,0 +1,190 @@
+#include "Fixture.h"
+
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace dorva::test {
+
+namespace {
+
+sqlite3* openFile(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr)
+        != SQLITE_OK) {
+        qFatal("fixture: cannot open %s", qPrintable(path));
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+void bindAll(sqlite3_stmt* st, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        if (v.isNull())
+            sqlite3_bind_null(st, i + 1);
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(st, i + 1, v.toDouble());
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                 sqlite3_column_bytes(st, i));
+    }
+}
+
+} // namespace
+
+Fixture::Fixture()
+{
+    if (!m_dir.isValid())
+        qFatal("fixture: no temporary folder");
+}
+
+Fixture::~Fixture()
+{
+    unlock();
+    if (!m_oldCwd.isEmpty())
+        QDir::setCurrent(m_oldCwd);
+}
+
+QString Fixture::path(const QString& name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
+
+QString Fixture::makeFresh(const QString& name)
+{
+    execScript(schema::freshSchemaSql(), name);
+    return path(name);
+}
+
+QString Fixture::makeHandMade(const QString& name)
+{
+    execScript(QStringLiteral(
+                   "CREATE TABLE Operator (Username VARCHAR(25), Password VARCHAR(25), Catatan TEXT);"
+                   "CREATE TABLE Barang (KodeBarang CHAR(7), NamaBarang VARCHAR(50), HargaBarang TEXT,"
+                   " Stok VARCHAR(3), Lokasi TEXT);"
+                   "CREATE TABLE Penjualan (KodeJual, TotalBayar FLOAT, Kasir TEXT);"
+                   "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty DOUBLE,"
+                   " Total CURRENCY, Catatan TEXT);"),
+               name);
+    return path(name);
+}
+
+void Fixture::execScript(const QString& sql, const QString& name)
+{
+    sqlite3* db = openFile(path(name));
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err);
+        sqlite3_free(err);
+        sqlite3_close(db);
+        qFatal("fixture: %s", qPrintable(msg));
+    }
+    sqlite3_close(db);
+}
+
+QList<QVariantList> Fixture::rows(const QString& sql, const QVariantList& values, const QString& name)
+{
+    sqlite3* db = openFile(path(name));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        qFatal("fixture: %s", qPrintable(msg));
+    }
+    bindAll(st, values);
+    QList<QVariantList> out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariantList row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            row << columnValue(st, i);
+        out << row;
+    }
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE)
+        qFatal("fixture: %s", qPrintable(msg));
+    return out;
+}
+
+void Fixture::exec(const QString& sql, const QVariantList& values, const QString& name)
+{
+    rows(sql, values, name);
+}
+
+QVariant Fixture::scalar(const QString& sql, const QVariantList& values, const QString& name)
+{
+    const auto r = rows(sql, values, name);
+    return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
+}
+
+void Fixture::addOperator(const QString& user, const QVariant& storedPassword)
+{
+    exec(QStringLiteral("INSERT INTO Operator (Username, Password) VALUES (?, ?)"), {user, storedPassword});
+}
+
+void Fixture::addGoods(const QString& code, const QString& name, double price, double stock)
+{
+    exec(QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES (?, ?, ?, ?)"),
+         {code, name, price, stock});
+}
+
+void Fixture::addSale(const QString& code, double total)
+{
+    exec(QStringLiteral("INSERT INTO Penjualan (KodeJual, TotalBayar) VALUES (?, ?)"), {code, total});
+}
+
+void Fixture::addLine(const QString& saleCode, const QString& goodsCode, double qty, double total)
+{
+    exec(QStringLiteral("INSERT INTO DetailPenjualan (KodeJual, KodeBarang, Qty, Total) VALUES (?, ?, ?, ?)"),
+         {saleCode, goodsCode, qty, total});
+}
+
+void Fixture::enter()
+{
+    if (m_oldCwd.isEmpty())
+        m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+}
+
+void Fixture::lock(const QString& name)
+{
+    unlock();
+    m_locker = openFile(path(name));
+    if (sqlite3_exec(m_locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("fixture: cannot lock %s", qPrintable(name));
+}
+
+void Fixture::unlock()
+{
+    if (!m_locker)
+        return;
+    sqlite3_exec(m_locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(m_locker);
+    m_locker = nullptr;
+}
+
+} // namespace dorva::test
