@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace dorva::reports {
+
+// One column of the report's table: its caption, its width on paper, how its text stands in
+// it, and what it shows for each record (a Mustache text, normally one field: {{KodeBarang}}).
+struct ReportColumn {
+    QString caption;
+    double widthMm = 0;
+    Qt::Alignment align = Qt::AlignLeft;
+    QString content;
+};
+
+// A report template as the shop keeps it beside the program (Barang.rpt, Penjualan.rpt):
+// the data it lays out, the paper, the shop's own lines and the table's columns. The text
+// parts are Mustache; the format is described in docs/report-templates.md.
+struct ReportTemplate {
+    QString fileName;
+    QString data; // the table whose records the report lists: "Barang" or "Penjualan"
+
+    QPageSize pageSize{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF marginsMm{15, 15, 15, 15};
+    QString fontFamily = QStringLiteral("DejaVu Sans");
+    double fontSize = 9;
+
+    QList<QPair<QString, QString>> shop; // [shop] name = value, in the file's order
+
+    QString reportHeader; // once, at the top of the first page
+    QString pageHeader;   // at the top of every page
+    QString reportFooter; // once, after the last record
+    QString pageFooter;   // at the foot of every page
+    QList<ReportColumn> columns;
+};
+
+// Reads a template text. Returns false with an Indonesian message naming the line and the
+// problem when the text is not a template of this format.
+bool parseTemplate(const QString& text, ReportTemplate* out, QString* error);
+
+// Reads the template file; a missing or unreadable file is refused with its name.
+bool loadTemplate(const QString& path, ReportTemplate* out, QString* error);
+
+// Checks that a Mustache text is whole: every tag closed, every section closed by its own
+// name, no partials or delimiter changes (a report has none to offer). The names it uses
+// (variables and sections, dots included) are added to names.
+bool checkMustache(const QString& text, QStringList* names, QString* error);
+
+} // namespace dorva::reports
