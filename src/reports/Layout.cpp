@@ -16,6 +16,10 @@ namespace dorva::reports {
 
 namespace {
 
+using Style = PageItem::Style;
+constexpr Style Normal = PageItem::Normal, Bold = PageItem::Bold, Heading = PageItem::Heading,
+                Rule = PageItem::Rule;
+
 constexpr double kUnitsPerMm = ReportLayout::UnitsPerInch / 25.4;
 constexpr double kUnitsPerPoint = ReportLayout::UnitsPerInch / 72.0;
 
@@ -154,14 +158,17 @@ std::unique_ptr<ReportLayout> ReportLayout::create(const ReportTemplate& t, std:
         l->m_cells << Cell{plainField(c.content, l->m_fields), std8(c.content)};
     }
 
-    for (int s = Normal; s <= Heading; ++s) {
+    for (int s = PageItem::Normal; s <= PageItem::Heading; ++s) {
         QFont f(t.fontFamily);
-        const double size = t.fontSize * (s == Heading ? 1.4 : 1.0);
+        const double size = t.fontSize * (s == PageItem::Heading ? 1.4 : 1.0);
         f.setPixelSize(std::max(1, int(std::lround(size * kUnitsPerPoint))));
-        f.setBold(s != Normal);
+        f.setBold(s != PageItem::Normal);
         f.setHintingPreference(QFont::PreferNoHinting);
         l->m_fonts[s] = f;
-        l->m_lineH[s] = QFontMetricsF(f).height() * 1.15;
+        l->m_metrics.emplace_back(f);
+        for (int c = 32; c < 127; ++c)
+            l->m_ascii[s][c] = l->m_metrics.back().horizontalAdvance(QChar(c));
+        l->m_lineH[s] = l->m_metrics.back().height() * 1.15;
     }
     l->m_lineH[Rule] = l->m_lineH[Normal] * 0.5;
     l->m_rowH = l->m_lineH[Normal] * 1.1;
@@ -304,7 +311,7 @@ void ReportLayout::placeLines(const QList<Line>& lines, double* y, QList<PageIte
         item.align = l.align;
         item.rect = QRectF(m_body.left(), *y, m_body.width(), h);
         if (l.style != Rule)
-            item.text = QFontMetricsF(font(l.style)).elidedText(l.text, Qt::ElideRight, m_body.width());
+            fit(&item, l.text);
         if (l.style == Rule || !item.text.isEmpty())
             items->append(item);
         *y += h;
@@ -313,7 +320,6 @@ void ReportLayout::placeLines(const QList<Line>& lines, double* y, QList<PageIte
 
 void ReportLayout::placeRow(const QStringList& cells, PageItem::Style style, double y, QList<PageItem>* items) const
 {
-    const QFontMetricsF fm(font(style));
     double x = m_body.left();
     for (int i = 0; i < m_template.columns.size(); ++i) {
         const ReportColumn& c = m_template.columns[i];
@@ -322,11 +328,40 @@ void ReportLayout::placeRow(const QStringList& cells, PageItem::Style style, dou
         item.style = style;
         item.align = c.align;
         item.rect = QRectF(x + m_padding, y, w - 2 * m_padding, m_rowH);
-        // A text wider than its column ends in "…" so that the cut is seen on paper.
-        item.text = fm.elidedText(cells.value(i), Qt::ElideRight, item.rect.width());
+        fit(&item, cells.value(i));
         items->append(item);
         x += w;
     }
+}
+
+void ReportLayout::fit(PageItem* item, const QString& text) const
+{
+    const QFontMetricsF& fm = m_metrics[size_t(item->style == Rule ? Normal : item->style)];
+    const int style = item->style == Rule ? Normal : item->style;
+    item->text = text;
+    // Plain characters are measured from a table; a text that does not fit, or that holds
+    // anything else, is measured properly.
+    double width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() >= 127) {
+            width = -1;
+            break;
+        }
+        width += m_ascii[style][c.unicode()];
+    }
+    if (width < 0 || width > item->rect.width() * 0.98)
+        width = fm.horizontalAdvance(text);
+    if (width > item->rect.width()) {
+        // A text wider than its box ends in "…" so that the cut is seen on paper.
+        item->text = fm.elidedText(text, Qt::ElideRight, item->rect.width());
+        width = fm.horizontalAdvance(item->text);
+    }
+    double x = item->rect.left();
+    if (item->align & Qt::AlignRight)
+        x = item->rect.right() - width;
+    else if (item->align & Qt::AlignHCenter)
+        x = item->rect.left() + (item->rect.width() - width) / 2;
+    item->baseline = QPointF(x, item->rect.top() + (item->rect.height() - fm.height()) / 2 + fm.ascent());
 }
 
 QList<PageItem> ReportLayout::layoutPage(int page) const
@@ -347,7 +382,7 @@ QList<PageItem> ReportLayout::layoutPage(int page) const
             captions << QString::fromStdString(mstch::render(std8(c.caption), mstch::map{}));
         placeRow(captions, Bold, y, &items);
         y += m_rowH;
-        items.append(PageItem{Rule, QRectF(m_body.left(), y, m_body.width(), m_lineH[Rule]), {}, {}});
+        items.append(PageItem{Rule, QRectF(m_body.left(), y, m_body.width(), m_lineH[Rule]), {}, {}, {}});
         y += m_lineH[Rule];
     }
     if (count > 0) {
@@ -375,7 +410,7 @@ QList<PageItem> ReportLayout::layoutPage(int page) const
         });
     }
     if (page == m_footerPage) {
-        items.append(PageItem{Rule, QRectF(m_body.left(), y, m_body.width(), m_lineH[Rule]), {}, {}});
+        items.append(PageItem{Rule, QRectF(m_body.left(), y, m_body.width(), m_lineH[Rule]), {}, {}, {}});
         y += m_lineH[Rule];
         placeLines(renderText(m_template.reportFooter, page), &y, &items);
     }
@@ -395,7 +430,7 @@ void ReportLayout::paintPage(QPainter* painter, int page) const
             continue;
         }
         painter->setFont(font(item.style));
-        painter->drawText(item.rect, int(item.align | Qt::AlignVCenter | Qt::TextSingleLine), item.text);
+        painter->drawText(item.baseline, item.text);
     }
     painter->restore();
 }

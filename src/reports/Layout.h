@@ -3,6 +3,7 @@
 #include "reports/Template.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QMap>
 #include <QRectF>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -53,6 +55,7 @@ struct PageItem {
     QRectF rect; // in layout units from the paper's top left corner
     Qt::Alignment align = Qt::AlignLeft;
     QString text;
+    QPointF baseline; // where the text begins, placed in its box by its alignment
 };
 
 // Lays a template over its records, one page at a time. The number of pages and the records
@@ -107,6 +110,7 @@ private:
     double lineHeight(PageItem::Style style) const;
     void placeLines(const QList<Line>& lines, double* y, QList<PageItem>* items) const;
     void placeRow(const QStringList& cells, PageItem::Style style, double y, QList<PageItem>* items) const;
+    void fit(PageItem* item, const QString& text) const;
 
     ReportTemplate m_template;
     std::shared_ptr<ReportRows> m_rows;
@@ -114,6 +118,8 @@ private:
     QStringList m_fields;
     QList<Cell> m_cells;
     QFont m_fonts[3];
+    std::vector<QFontMetricsF> m_metrics;
+    double m_ascii[3][128] = {}; // advance of each plain character, to measure most texts cheaply
     double m_lineH[4] = {};
     double m_rowH = 0;
     QSizeF m_paper;

@@ -1,6 +1,8 @@
 #include "reports/Template.h"
 
 #include <QFile>
+#include <QRectF>
+#include <QSizeF>
 #include <QFileInfo>
 #include <QRegularExpression>
 
