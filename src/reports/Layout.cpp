@@ -421,9 +421,14 @@ QList<PageItem> ReportLayout::layoutPage(int page) const
 
 void ReportLayout::paintPage(QPainter* painter, int page) const
 {
+    paintItems(painter, layoutPage(page));
+}
+
+void ReportLayout::paintItems(QPainter* painter, const QList<PageItem>& items) const
+{
     painter->save();
     painter->setPen(QPen(Qt::black, 0.6 * kUnitsPerPoint));
-    for (const PageItem& item : layoutPage(page)) {
+    for (const PageItem& item : items) {
         if (item.style == Rule) {
             const double cy = item.rect.center().y();
             painter->drawLine(QPointF(item.rect.left(), cy), QPointF(item.rect.right(), cy));

@@ -88,6 +88,8 @@ public:
     QList<PageItem> layoutPage(int page) const;
     // Draws a page onto a painter whose coordinates are layout units.
     void paintPage(QPainter* painter, int page) const;
+    // Draws a page laid out before (a window keeps the page it shows).
+    void paintItems(QPainter* painter, const QList<PageItem>& items) const;
     // The page's texts, one line per line of the page, the cells of a row joined by tabs.
     QString pageText(int page) const;
 

@@ -1,0 +1,63 @@
+#include "reports/CR.h"
+
+#include "reports/ReportEngine.h"
+#include "reports/ReportWindow.h"
+#include "ui/MessageBox.h"
+
+namespace dorva::reports {
+
+CR::CR(QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("CR"));
+}
+
+CR::~CR() = default;
+
+void CR::setDataFiles(int index, const QString& file)
+{
+    if (index < 0 || index > 255)
+        return;
+    while (m_dataFiles.size() <= index)
+        m_dataFiles << QString();
+    m_dataFiles[index] = file;
+}
+
+QString CR::dataFiles(int index) const { return m_dataFiles.value(index); }
+
+void CR::setReportFileName(const QString& file) { m_reportFile = file; }
+
+void CR::setSelectionFormula(const QString& formula) { m_selection = formula; }
+
+void CR::discardSavedData() { m_report.reset(); }
+
+void CR::setWindowState(int state) { m_windowState = state; }
+
+void CR::setWindowTitle(const QString& title) { m_title = title; }
+
+bool CR::setAction(int action)
+{
+    if (action != 1)
+        return false;
+    QString error;
+    auto report = produceReport({dataFiles(0), m_reportFile, m_selection}, &error);
+    if (!report) {
+        // An empty message means the data source has already shown what is wrong.
+        if (!error.isEmpty())
+            ui::MsgBox(error, ui::BoxStyle::CriticalOk);
+        return false;
+    }
+    m_report = report;
+    auto* window = new ReportWindow(report, m_title);
+    m_window = window;
+    switch (m_windowState) {
+    case 2: window->showMaximized(); break;
+    case 1: window->showMinimized(); break;
+    default: window->show(); break;
+    }
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+} // namespace dorva::reports

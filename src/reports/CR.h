@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+namespace dorva::reports {
+
+class Report;
+class ReportWindow;
+
+// The report control of the report windows. It is driven by setting its properties and
+// then its action: the database file, the template, for one sale the record selection, the
+// window state and title, and action 1, which produces the report and shows it in a report
+// window of its own. It is never shown itself.
+class CR final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CR)
+
+public:
+    explicit CR(QObject* parent = nullptr);
+    ~CR() override;
+
+    // The database file the report reads, at position 0 (the only position a report of
+    // ours reads; the others are kept but not used).
+    void setDataFiles(int index, const QString& file);
+    QString dataFiles(int index) const;
+
+    void setReportFileName(const QString& file);
+    QString reportFileName() const { return m_reportFile; }
+
+    // Replaces the record selection: {Table.Column} = 'text'. It is read when the report is
+    // produced; a text that is not such a selection is refused then with a message.
+    void setSelectionFormula(const QString& formula);
+    QString selectionFormula() const { return m_selection; }
+
+    // Lets go of the records of the report last produced, so nothing is held between
+    // actions: the next action reads the file afresh (each one does) under the selection
+    // that stands then. The windows shown keep their own records until they are closed.
+    void discardSavedData();
+
+    // 0 normal, 1 minimised, 2 maximised: how the report window opens.
+    void setWindowState(int state);
+    int windowState() const { return m_windowState; }
+    void setWindowTitle(const QString& title);
+    QString windowTitle() const { return m_title; }
+
+    // 1: produce the report and show it. Any failure (template missing or unreadable,
+    // selection unreadable, database missing or unreadable) is shown in a message box and no
+    // window opens. Returns whether a window was shown.
+    bool setAction(int action);
+
+    // The report last produced and the window that shows it (tests look at both).
+    std::shared_ptr<Report> report() const { return m_report; }
+    ReportWindow* window() const { return m_window; }
+
+private:
+    QStringList m_dataFiles;
+    QString m_reportFile;
+    QString m_selection;
+    int m_windowState = 0;
+    QString m_title;
+    std::shared_ptr<Report> m_report;
+    QPointer<ReportWindow> m_window;
+};
+
+} // namespace dorva::reports

@@ -1,0 +1,206 @@
+#include "reports/ReportEngine.h"
+
+#include "data/DataSource.h"
+#include "data/Schema.h"
+#include "reports/Selection.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace dorva::reports {
+
+namespace {
+
+// Field names by position: the known columns of the table, then any further column of
+// the shop's file under its own name (a name that cannot be told apart stays empty).
+QStringList fieldNamesOf(DataSource& source, const QString& table)
+{
+    QStringList names = schema::columnsOf(table);
+    const int n = source.columnCount();
+    while (names.size() > n)
+        names.removeLast();
+    for (int i = int(names.size()); i < n; ++i) {
+        const QString c = source.columnName(i);
+        names << (names.contains(c, Qt::CaseInsensitive) ? QString() : c);
+    }
+    return names;
+}
+
+// The records of one data source, read through its cursor one page at a time.
+class TableRows : public ReportRows {
+public:
+    TableRows(DataSource* source, QStringList names)
+        : m_source(source)
+        , m_names(std::move(names))
+    {
+    }
+    QStringList fieldNames() const override { return m_names; }
+    qint64 count() override { return std::max<qint64>(0, m_source->recordCount()); }
+    bool read(qint64 first, qint64 count, const std::function<void(qint64, const QStringList&)>& visit) override
+    {
+        if (count <= 0)
+            return true;
+        if (!m_source->moveTo(first))
+            return false;
+        const int columns = m_source->columnCount();
+        for (qint64 k = 0; k < count && !m_source->isEOF(); ++k) {
+            QStringList values;
+            values.reserve(m_names.size() + 1);
+            for (int i = 0; i < columns && i < m_names.size(); ++i)
+                values << valueText(m_source->field(i));
+            extend(&values);
+            visit(first + k, values);
+            m_source->moveNext();
+        }
+        return true;
+    }
+
+protected:
+    virtual void extend(QStringList*) {}
+    DataSource* m_source;
+    QStringList m_names;
+};
+
+// The lines of a sale, each with the name of its goods looked up by its exact code.
+class SaleLines final : public TableRows {
+public:
+    SaleLines(DataSource* lines, DataSource* goods, QStringList names)
+        : TableRows(lines, names << QStringLiteral("NamaBarang"))
+        , m_goods(goods)
+    {
+    }
+
+protected:
+    void extend(QStringList* values) override
+    {
+        const QString code = values->value(1); // DetailPenjualan.KodeBarang
+        QString name;
+        if (m_goods->findFirst(0, code, Comparison::Exact))
+            name = valueText(m_goods->field(1)); // Barang.NamaBarang
+        while (values->size() < m_names.size() - 1)
+            values->append(QString());
+        values->append(name);
+    }
+
+private:
+    DataSource* m_goods;
+};
+
+class NoRows final : public ReportRows {
+public:
+    explicit NoRows(QStringList names)
+        : m_names(std::move(names))
+    {
+    }
+    QStringList fieldNames() const override { return m_names; }
+    qint64 count() override { return 0; }
+    bool read(qint64, qint64, const std::function<void(qint64, const QStringList&)>&) override { return true; }
+
+private:
+    QStringList m_names;
+};
+
+} // namespace
+
+Report::~Report()
+{
+    m_layout.reset(); // the layout's records read through the data sources below
+}
+
+QString Report::text() const
+{
+    QStringList pages;
+    for (int p = 0; p < pageCount(); ++p)
+        pages << pageText(p);
+    return pages.join(QLatin1Char('\f'));
+}
+
+std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* error)
+{
+    error->clear();
+    ReportTemplate t;
+    if (!loadTemplate(request.templateFile, &t, error))
+        return nullptr;
+    const QString templateName = QFileInfo(request.templateFile).fileName();
+
+    Selection selection;
+    if (!parseSelection(request.selection, &selection, error))
+        return nullptr;
+    if (!selection.isEmpty()) {
+        const QStringList columns = schema::columnsOf(t.data);
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(selection.column, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (selection.table.compare(t.data, Qt::CaseInsensitive) != 0 || found < 0) {
+            *error = QStringLiteral("Rumus pemilihan laporan menyebut {%1.%2}, tetapi laporan %3 "
+                                    "memilih dari kolom-kolom tabel %4.")
+                         .arg(selection.table, selection.column, templateName, t.data);
+            return nullptr;
+        }
+        selection.table = t.data;
+        selection.column = columns[found];
+    }
+
+    std::shared_ptr<Report> report(new Report());
+    auto source = [&](const RecordSource& rs) -> DataSource* {
+        report->m_sources.push_back(std::make_unique<DataSource>());
+        DataSource* ds = report->m_sources.back().get();
+        ds->setDatabasePath(request.databaseFile);
+        ds->setRecordSource(rs);
+        return ds;
+    };
+
+    ReportValues values;
+    values.values << qMakePair(QStringLiteral("printed"),
+                               QVariant(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+    std::shared_ptr<ReportRows> rows;
+
+    if (t.data == QLatin1String(schema::Barang)) {
+        DataSource* goods = source(selection.isEmpty()
+                                       ? RecordSource::wholeTable(schema::Barang)
+                                       : RecordSource::where(schema::Barang, selection.column, selection.value));
+        if (!goods->refresh())
+            return nullptr; // the data source has shown what is wrong with the file
+        rows = std::make_shared<TableRows>(goods, fieldNamesOf(*goods, schema::Barang));
+    } else {
+        // The sale report shows the one sale the selection keeps; without a selection, or
+        // when it keeps none, it shows that no sale was selected.
+        ValueGroup sale;
+        sale.names = schema::columnsOf(schema::Penjualan);
+        sale.present = false;
+        QVariant saleCode;
+        if (!selection.isEmpty()) {
+            DataSource* sales = source(RecordSource::where(schema::Penjualan, selection.column, selection.value));
+            if (!sales->refresh())
+                return nullptr;
+            if (!sales->isEOF()) {
+                sale.present = true;
+                for (int i = 0; i < sale.names.size(); ++i)
+                    sale.values << valueText(sales->field(i));
+                saleCode = sales->field(0);
+            }
+        }
+        values.groups.insert(QStringLiteral("sale"), sale);
+        QStringList lineNames = schema::columnsOf(schema::DetailPenjualan);
+        if (sale.present) {
+            DataSource* lines = source(RecordSource::where(schema::DetailPenjualan, QStringLiteral("KodeJual"), saleCode));
+            DataSource* goods = source(RecordSource::wholeTable(schema::Barang));
+            if (!lines->refresh() || !goods->refresh())
+                return nullptr;
+            rows = std::make_shared<SaleLines>(lines, goods, fieldNamesOf(*lines, schema::DetailPenjualan));
+        } else {
+            rows = std::make_shared<NoRows>(lineNames << QStringLiteral("NamaBarang"));
+        }
+    }
+
+    QString why;
+    report->m_layout = ReportLayout::create(t, rows, values, &why);
+    if (!report->m_layout) {
+        *error = QStringLiteral("Templat laporan %1 tidak dapat dipakai: %2.").arg(request.templateFile, why);
+        return nullptr;
+    }
+    return report;
+}
+
+} // namespace dorva::reports

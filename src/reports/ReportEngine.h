@@ -1,0 +1,47 @@
+#pragma once
+
+#include "reports/Layout.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace dorva {
+class DataSource;
+}
+
+namespace dorva::reports {
+
+// A produced report: its layout and the data sources it reads its records through, open
+// for as long as the report is shown, so each page is read when it is drawn.
+class Report final {
+public:
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    const ReportLayout& layout() const { return *m_layout; }
+    int pageCount() const { return m_layout->pageCount(); }
+    QString pageText(int page) const { return m_layout->pageText(page); }
+    // Every page's text, pages parted by a form feed.
+    QString text() const;
+
+private:
+    friend std::shared_ptr<Report> produceReport(const struct ReportRequest&, QString*);
+    Report() = default;
+    std::vector<std::unique_ptr<DataSource>> m_sources;
+    std::unique_ptr<ReportLayout> m_layout;
+};
+
+struct ReportRequest {
+    QString databaseFile; // DORVA.mdb, with its folder
+    QString templateFile; // Barang.rpt or Penjualan.rpt, with its folder
+    QString selection;    // {Penjualan.KodeJual} = '...', or empty for no record selection
+};
+
+// Reads the template, the selection and the records and lays them out. Null on failure:
+// error then holds the message for the shop, or is empty when a data source has already
+// reported its failure itself.
+std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* error);
+
+} // namespace dorva::reports

@@ -1,0 +1,328 @@
+#include "reports/ReportWindow.h"
+
+#include "reports/Output.h"
+#include "reports/ReportEngine.h"
+#include "ui/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace dorva::reports {
+
+namespace {
+
+constexpr int kFitWidth = 0;
+constexpr int kFitPage = -1;
+const QList<int> kZooms = {kFitWidth, kFitPage, 50, 75, 100, 125, 150, 200, 300};
+
+// Keeps the busy cursor up while a long job runs in a handler.
+class BusyCursor final {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+PageView::PageView(std::shared_ptr<Report> report, QWidget* parent)
+    : QWidget(parent)
+    , m_report(std::move(report))
+{
+    setObjectName(QStringLiteral("PageView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PageView::setPage(int page)
+{
+    m_page = qBound(0, page, m_report->pageCount() - 1);
+    update();
+}
+
+void PageView::setScale(double scale)
+{
+    m_scale = scale;
+    setFixedSize(sizeHint());
+    update();
+}
+
+QSize PageView::sizeHint() const
+{
+    const QSizeF paper = m_report->layout().paperSize() * m_scale;
+    return QSize(int(std::ceil(paper.width())) + 2 * Gap, int(std::ceil(paper.height())) + 2 * Gap);
+}
+
+void PageView::paintEvent(QPaintEvent*)
+{
+    // Only the page shown is laid out, the first time it is drawn, from its own records.
+    if (m_itemsPage != m_page) {
+        m_items = m_report->layout().layoutPage(m_page);
+        m_itemsPage = m_page;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Dark));
+    const QSizeF paper = m_report->layout().paperSize() * m_scale;
+    const QRectF sheet(Gap, Gap, paper.width(), paper.height());
+    painter.fillRect(sheet.translated(3, 3), QColor(0, 0, 0, 70));
+    painter.fillRect(sheet, Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(Gap, Gap);
+    painter.scale(m_scale, m_scale);
+    m_report->layout().paintItems(&painter, m_items);
+}
+
+ReportWindow::ReportWindow(std::shared_ptr<Report> report, const QString& title, QWidget* parent)
+    : QMainWindow(parent)
+    , m_report(std::move(report))
+{
+    setObjectName(QStringLiteral("ReportWindow"));
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* bar = addToolBar(QStringLiteral("Laporan"));
+    bar->setObjectName(QStringLiteral("tbLaporan"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto action = [&](const char* name, const QString& caption, QStyle::StandardPixmap icon,
+                      const QKeySequence& key) {
+        auto* a = bar->addAction(style()->standardIcon(icon), caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        return a;
+    };
+    cmdFirst = action("cmdFirst", QStringLiteral("Pertama"), QStyle::SP_MediaSkipBackward,
+                      QKeySequence(Qt::CTRL | Qt::Key_Home));
+    cmdPrevious = action("cmdPrevious", QStringLiteral("Sebelumnya"), QStyle::SP_ArrowLeft,
+                         QKeySequence(Qt::Key_PageUp));
+
+    txtPage = new QSpinBox(bar);
+    txtPage->setObjectName(QStringLiteral("txtPage"));
+    txtPage->setRange(1, m_report->pageCount());
+    txtPage->setAccessibleName(QStringLiteral("Halaman"));
+    txtPage->setKeyboardTracking(false);
+    bar->addWidget(txtPage);
+    lblPages = new QLabel(QStringLiteral(" dari %1 ").arg(m_report->pageCount()), bar);
+    lblPages->setObjectName(QStringLiteral("lblPages"));
+    lblPages->setBuddy(txtPage);
+    bar->addWidget(lblPages);
+
+    cmdNext = action("cmdNext", QStringLiteral("Berikutnya"), QStyle::SP_ArrowRight,
+                     QKeySequence(Qt::Key_PageDown));
+    cmdLast = action("cmdLast", QStringLiteral("Terakhir"), QStyle::SP_MediaSkipForward,
+                     QKeySequence(Qt::CTRL | Qt::Key_End));
+    bar->addSeparator();
+    cmdZoomOut = action("cmdZoomOut", QStringLiteral("Perkecil"), QStyle::SP_ArrowDown,
+                        QKeySequence::ZoomOut);
+    cmbZoom = new QComboBox(bar);
+    cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
+    cmbZoom->setAccessibleName(QStringLiteral("Perbesaran"));
+    for (int z : kZooms) {
+        cmbZoom->addItem(z == kFitWidth  ? QStringLiteral("Lebar halaman")
+                         : z == kFitPage ? QStringLiteral("Satu halaman")
+                                         : QStringLiteral("%1%").arg(z),
+                         z);
+    }
+    bar->addWidget(cmbZoom);
+    cmdZoomIn = action("cmdZoomIn", QStringLiteral("Perbesar"), QStyle::SP_ArrowUp, QKeySequence::ZoomIn);
+    bar->addSeparator();
+    cmdPrint = action("cmdPrint", QStringLiteral("Cetak..."), QStyle::SP_DialogYesButton, QKeySequence::Print);
+    cmdPdf = action("cmdPdf", QStringLiteral("Simpan PDF..."), QStyle::SP_DialogSaveButton, QKeySequence::Save);
+
+    m_view = new PageView(m_report);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrPages"));
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
+    setCentralWidget(m_scroll);
+
+    connect(cmdFirst, &QAction::triggered, this, &ReportWindow::cmdFirst_Click);
+    connect(cmdPrevious, &QAction::triggered, this, &ReportWindow::cmdPrevious_Click);
+    connect(cmdNext, &QAction::triggered, this, &ReportWindow::cmdNext_Click);
+    connect(cmdLast, &QAction::triggered, this, &ReportWindow::cmdLast_Click);
+    connect(txtPage, &QSpinBox::valueChanged, this, &ReportWindow::txtPage_Change);
+    connect(cmbZoom, &QComboBox::activated, this, &ReportWindow::cmbZoom_Click);
+    connect(cmdZoomIn, &QAction::triggered, this, &ReportWindow::cmdZoomIn_Click);
+    connect(cmdZoomOut, &QAction::triggered, this, &ReportWindow::cmdZoomOut_Click);
+    connect(cmdPrint, &QAction::triggered, this, &ReportWindow::cmdPrint_Click);
+    connect(cmdPdf, &QAction::triggered, this, &ReportWindow::cmdPdf_Click);
+
+    setTabOrder(txtPage, cmbZoom);
+    setTabOrder(cmbZoom, m_scroll);
+    applyZoom();
+    updateButtons();
+}
+
+ReportWindow::~ReportWindow() = default;
+
+int ReportWindow::currentPage() const { return m_view->page(); }
+
+void ReportWindow::showPage(int page)
+{
+    page = qBound(0, page, m_report->pageCount() - 1);
+    m_view->setPage(page);
+    m_scroll->verticalScrollBar()->setValue(0);
+    const QSignalBlocker quiet(txtPage);
+    txtPage->setValue(page + 1);
+    updateButtons();
+}
+
+void ReportWindow::setZoom(int percent)
+{
+    m_zoom = percent;
+    const int index = cmbZoom->findData(percent);
+    if (index >= 0) {
+        cmbZoom->setCurrentIndex(index);
+    } else {
+        cmbZoom->setCurrentIndex(-1);
+        cmbZoom->setPlaceholderText(QStringLiteral("%1%").arg(percent));
+    }
+    applyZoom();
+}
+
+double ReportWindow::zoomPercent() const
+{
+    return m_view->scale() * ReportLayout::UnitsPerInch / logicalDpiX() * 100;
+}
+
+void ReportWindow::applyZoom()
+{
+    const QSizeF paper = m_report->layout().paperSize();
+    const QSize room = m_scroll->viewport()->size() - QSize(2 * PageView::Gap, 2 * PageView::Gap);
+    double scale = 0;
+    if (m_zoom == kFitWidth)
+        scale = room.width() / paper.width();
+    else if (m_zoom == kFitPage)
+        scale = std::min(room.width() / paper.width(), room.height() / paper.height());
+    else
+        scale = m_zoom / 100.0 * logicalDpiX() / ReportLayout::UnitsPerInch;
+    m_view->setScale(std::max(scale, 0.01));
+}
+
+void ReportWindow::updateButtons()
+{
+    const int page = currentPage();
+    const int last = m_report->pageCount() - 1;
+    cmdFirst->setEnabled(page > 0);
+    cmdPrevious->setEnabled(page > 0);
+    cmdNext->setEnabled(page < last);
+    cmdLast->setEnabled(page < last);
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoom <= 0)
+        applyZoom();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ReportWindow::cmdFirst_Click() { showPage(0); }
+void ReportWindow::cmdPrevious_Click() { showPage(currentPage() - 1); }
+void ReportWindow::cmdNext_Click() { showPage(currentPage() + 1); }
+void ReportWindow::cmdLast_Click() { showPage(m_report->pageCount() - 1); }
+void ReportWindow::txtPage_Change(int page) { showPage(page - 1); }
+
+void ReportWindow::cmbZoom_Click(int index)
+{
+    m_zoom = cmbZoom->itemData(index).toInt();
+    applyZoom();
+}
+
+void ReportWindow::cmdZoomIn_Click()
+{
+    const double now = zoomPercent();
+    for (int z : kZooms) {
+        if (z > 0 && z > now + 1) {
+            setZoom(z);
+            return;
+        }
+    }
+}
+
+void ReportWindow::cmdZoomOut_Click()
+{
+    const double now = zoomPercent();
+    for (auto it = kZooms.crbegin(); it != kZooms.crend(); ++it) {
+        if (*it > 0 && *it < now - 1) {
+            setZoom(*it);
+            return;
+        }
+    }
+}
+
+bool ReportWindow::printTo(QPrinter* printer)
+{
+    QString error;
+    bool ok = false;
+    {
+        BusyCursor busy;
+        ok = printPages(m_report->layout(), printer, printer->fromPage(), printer->toPage(), &error);
+    }
+    if (!ok)
+        ui::MsgBox(error, ui::BoxStyle::CriticalOk);
+    return ok;
+}
+
+void ReportWindow::cmdPrint_Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_report->layout().pageLayout());
+    printer.setDocName(windowTitle());
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Cetak %1").arg(windowTitle()));
+    dialog.setMinMax(1, m_report->pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (printer.printRange() == QPrinter::CurrentPage)
+        printer.setFromTo(currentPage() + 1, currentPage() + 1);
+    printTo(&printer);
+}
+
+bool ReportWindow::saveAsPdf(const QString& path)
+{
+    QString error;
+    bool ok = false;
+    {
+        BusyCursor busy;
+        ok = writePdf(m_report->layout(), path, &error);
+    }
+    if (!ok)
+        ui::MsgBox(error, ui::BoxStyle::CriticalOk);
+    return ok;
+}
+
+void ReportWindow::cmdPdf_Click()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Simpan sebagai PDF"),
+                                                QDir(folder).filePath(windowTitle() + QStringLiteral(".pdf")),
+                                                QStringLiteral("Berkas PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    saveAsPdf(path);
+}
+
+} // namespace dorva::reports
