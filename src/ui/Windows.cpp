@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 
 #include <utility>
 #include <vector>
@@ -184,7 +185,10 @@ void Windows::endProgram()
         form->outer()->hide();
         form->outer()->deleteLater();
     }
-    QCoreApplication::exit(0);
+    // Leaves the running event loop, so exec() returns; with none running (before exec, or
+    // in a test) there is nothing to leave, and exit() would only spoil the next loop.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void Windows::setEndProgram(std::function<void()> end)
