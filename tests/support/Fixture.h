@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3;
+
 namespace dorva::test {
 
 // A shop folder of its own for one test: DORVA.mdb files made the way the program makes
