@@ -53,7 +53,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_oldCwd;
-    struct sqlite3* m_locker = nullptr;
+    sqlite3* m_locker = nullptr;
 };
 
 } // namespace dorva::test
