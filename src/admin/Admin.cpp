@@ -216,10 +216,10 @@ QString newNameProblem(const QString& name)
     return {};
 }
 
-std::unique_ptr<AdminStore> openStore(const QString& file, bool forWriting, QTextStream& err)
+std::unique_ptr<AdminStore> openStore(const QString& file, QTextStream& err)
 {
     QString problem;
-    auto store = AdminStore::open(file, forWriting, &problem);
+    auto store = AdminStore::open(file, &problem);
     if (!store)
         err << problem << "\n";
     return store;
@@ -244,7 +244,7 @@ int cmdInit(const QString& file, QTextStream& out, QTextStream& err)
 
 int cmdDemo(const QString& file, QTextStream& out, QTextStream& err)
 {
-    auto store = openStore(file, true, err);
+    auto store = openStore(file, err);
     if (!store)
         return AdminFailed;
     qint64 existing = 0;
@@ -268,7 +268,7 @@ int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStrea
         err << problem << "\n";
         return AdminUsage;
     }
-    auto store = openStore(file, true, err);
+    auto store = openStore(file, err);
     if (!store)
         return AdminFailed;
     // Asked before the password, so nobody types one for nothing; checked again on writing.
@@ -296,7 +296,7 @@ int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStrea
 
 int cmdPasswd(const QString& name, const QString& file, QTextStream& in, QTextStream& out, QTextStream& err)
 {
-    auto store = openStore(file, true, err);
+    auto store = openStore(file, err);
     if (!store)
         return AdminFailed;
     const auto exists = store->hasOperator(name);
@@ -323,7 +323,7 @@ int cmdPasswd(const QString& name, const QString& file, QTextStream& in, QTextSt
 
 int cmdRemove(const QString& name, const QString& file, QTextStream& out, QTextStream& err)
 {
-    auto store = openStore(file, true, err);
+    auto store = openStore(file, err);
     if (!store)
         return AdminFailed;
     switch (store->removeOperator(name)) {
@@ -340,7 +340,7 @@ int cmdRemove(const QString& name, const QString& file, QTextStream& out, QTextS
 
 int cmdList(const QString& file, QTextStream& out, QTextStream& err)
 {
-    auto store = openStore(file, false, err);
+    auto store = openStore(file, err);
     if (!store)
         return AdminFailed;
     const auto names = store->operatorNames();

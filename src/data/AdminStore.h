@@ -39,13 +39,9 @@ public:
     // touched. Empty text when done, otherwise what went wrong.
     static QString create(const QString& path);
 
-    // Checks that path is an existing SQLite file with the four tables (an Access file is
-    // named as such); empty text when it is fine.
-    static QString checkFile(const QString& path);
-
-    // Opens an existing, checked file; null with *error set otherwise. A file opened only
-    // for reading may be write-protected.
-    static std::unique_ptr<AdminStore> open(const QString& path, bool forWriting, QString* error);
+    // Opens an existing file that passes the program's open rules (Database::checkFile);
+    // null with *error set otherwise.
+    static std::unique_ptr<AdminStore> open(const QString& path, QString* error);
 
     QString path() const { return m_path; }
     QString error() const { return m_error; }
@@ -63,7 +59,7 @@ public:
 
 private:
     AdminStore(QString path, sqlite3* db);
-    bool exec(const char* sql);
+    bool exec(const char* statement);
     void fail(const QString& what);
     void failFromDb(const QString& what);
 
