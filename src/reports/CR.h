@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/ReportWindow.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -9,7 +11,6 @@
 namespace dorva::reports {
 
 class Report;
-class ReportWindow;
 
 // The report control of the report windows. It is driven by setting its properties and
 // then its action: the database file, the template, for one sale the record selection, the

@@ -1,11 +1,113 @@
 #include "reports/FLPenjualan.h"
 
+#include "data/Schema.h"
+#include "reports/ProgramFolder.h"
+#include "reports/Selection.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStringListModel>
+
 namespace dorva {
 
 FLPenjualan::FLPenjualan(QWidget* parent)
     : ui::Form(true, parent)
+    , Label1(new QLabel(QStringLiteral("Kode Penjualan"), this))
+    , cmbKode(new QComboBox(this))
+    , cmdCetak(new QPushButton(QStringLiteral("Cetak"), this))
+    , ADODC(this)
+    , CR(this)
+    , m_codes(new QStringListModel(this))
 {
+    setObjectName(QStringLiteral("FLPenjualan"));
     setWindowTitle(QStringLiteral("Laporan Transaksi Penjualan"));
+    ui::setClientTwips(this, 3495, 1590);
+
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cmbKode->setObjectName(QStringLiteral("cmbKode"));
+    cmdCetak->setObjectName(QStringLiteral("cmdCetak"));
+    ADODC.setObjectName(QStringLiteral("ADODC"));
+
+    QFont labelFont(QStringLiteral("Courier New"));
+    labelFont.setStyleHint(QFont::TypeWriter);
+    labelFont.setPointSizeF(8.25);
+    labelFont.setBold(true);
+    Label1->setFont(labelFont);
+    ui::placeLabelTwips(Label1, 240, 240);
+    Label1->setBuddy(cmbKode);
+
+    // Pick a code or type one. A list of a great many sales is neither measured item by
+    // item nor laid out before it is opened.
+    cmbKode->setEditable(true);
+    cmbKode->setInsertPolicy(QComboBox::NoInsert);
+    cmbKode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* list = new QListView(cmbKode);
+    list->setUniformItemSizes(true);
+    cmbKode->setView(list);
+    cmbKode->setModel(m_codes);
+    auto* completer = new QCompleter(m_codes, cmbKode);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setFilterMode(Qt::MatchStartsWith);
+    if (auto* popup = qobject_cast<QListView*>(completer->popup()))
+        popup->setUniformItemSizes(true);
+    cmbKode->setCompleter(completer);
+    ui::placeTwips(cmbKode, 1800, 240, 1455, 315);
+
+    cmdCetak->setAutoDefault(false);
+    cmdCetak->setDefault(false);
+    ui::placeTwips(cmdCetak, 1080, 840, 1335, 495);
+
+    setTabOrder(cmbKode, cmdCetak);
+    setFocusProxy(cmbKode);
+
+    ADODC.setRecordSource(RecordSource::wholeTable(QString::fromLatin1(schema::Penjualan)));
+
+    connect(cmdCetak, &QPushButton::clicked, this, &FLPenjualan::cmdCetak_Click);
+}
+
+void FLPenjualan::Form_Load()
+{
+    // The sale codes as they stand now, in table order; a sale saved later is listed when
+    // the window is opened again. The list is handed over whole, in one step.
+    QStringList codes;
+    if (ADODC.refresh()) {
+        while (!ADODC.isEOF()) {
+            codes << ADODC.fieldText(0);
+            if (!ADODC.moveNext())
+                break;
+        }
+    }
+    cmbKode->clear();
+    m_codes->setStringList(codes);
+    cmbKode->setCurrentIndex(-1);
+    cmbKode->setEditText(QString());
+}
+
+void FLPenjualan::cmdCetak_Click()
+{
+    const QString code = cmbKode->currentText();
+    if (code.isEmpty()) {
+        ui::MsgBox(QStringLiteral("Isi Kode Penjualan"), ui::BoxStyle::InformationOk);
+        cmbKode->setFocus();
+        return;
+    }
+    const QString folder = reports::programFolder();
+    CR.setDataFiles(0, folder + QStringLiteral("/DORVA.mdb"));
+    CR.setReportFileName(folder + QStringLiteral("/Penjualan.rpt"));
+    // The code goes into the selection as one quoted text, its own quotes doubled; the
+    // report reads it back and looks the sale up with the code as a bound value.
+    CR.setSelectionFormula(reports::selectionFormula(QStringLiteral("Penjualan"), QStringLiteral("KodeJual"), code));
+    CR.discardSavedData();
+    CR.setWindowState(2);
+    CR.setWindowTitle(QStringLiteral("Laporan Transaksi Penjualan"));
+    CR.setAction(1);
 }
 
 } // namespace dorva

@@ -1,0 +1,600 @@
+#include "reports/CR.h"
+#include "reports/FLBarang.h"
+#include "reports/FLPenjualan.h"
+#include "reports/ProgramFolder.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportWindow.h"
+#include "support/Fixture.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+#include "ui/Windows.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStringListModel>
+#include <QtTest>
+
+using namespace dorva;
+using namespace dorva::reports;
+using dorva::test::Fixture;
+
+namespace {
+
+// A shop folder standing in for the program's folder: the database and both templates.
+void installTemplates(const Fixture& shop)
+{
+    for (const char* name : {"Barang.rpt", "Penjualan.rpt"}) {
+        const QString from = QFINDTESTDATA(QStringLiteral("../src/reports/templates/") + name);
+        QFile::remove(shop.path(name));
+        QVERIFY(QFile::copy(from, shop.path(name)));
+    }
+}
+
+// The rows of a report that are records: text lines whose first cell is a row number.
+QStringList recordLines(const QString& text)
+{
+    QStringList out;
+    static const QRegularExpression numbered(QStringLiteral("^[0-9]+\\t"));
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\\n\\f]"))))
+        if (numbered.match(line).hasMatch())
+            out << line;
+    return out;
+}
+
+QList<ReportWindow*> reportWindows()
+{
+    QList<ReportWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<ReportWindow*>(w); r && r->isVisible())
+            out << r;
+    return out;
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class ReportsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowsAsLaidOut();
+    void goodsReportListsEveryRecord();
+    void goodsReportOnHandMadeFile();
+    void goodsReportReadsProgramFolder();
+    void pagesGrowWithRecords();
+    void savedPdfHoldsEveryPage();
+    void saleCodesListedAtOpen();
+    void saleReportShowsChosenSale();
+    void codeSelectsNoSale_data();
+    void codeSelectsNoSale();
+    void codeWithQuoteFindsItsOwnSale();
+    void emptyCodeAsksForOne();
+    void failureGivesBoxAndNoWindow_data();
+    void failureGivesBoxAndNoWindow();
+    void selectionNotOfThisReportRefused();
+
+private:
+    FLPenjualan* openSales();
+    QList<ui::ShownBox> m_boxes;
+    QMainWindow* m_main = nullptr;
+};
+
+void ReportsTest::initTestCase()
+{
+    ui::installFailureBoxes();
+    ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
+        m_boxes << box;
+        return ui::BoxOk;
+    });
+    m_main = new QMainWindow;
+    auto* area = new QMdiArea(m_main);
+    m_main->setCentralWidget(area);
+    m_main->resize(1000, 700);
+    m_main->show();
+    ui::Windows::setMdiArea(area);
+}
+
+void ReportsTest::init() { m_boxes.clear(); }
+
+void ReportsTest::cleanup()
+{
+    ui::Windows::unload<FLBarang>();
+    ui::Windows::unload<FLPenjualan>();
+    qDeleteAll(reportWindows());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setProgramFolderForTesting({});
+}
+
+FLPenjualan* ReportsTest::openSales()
+{
+    auto* form = ui::Windows::show<FLPenjualan>();
+    return form;
+}
+
+void ReportsTest::windowsAsLaidOut()
+{
+    auto* goods = ui::Windows::show<FLBarang>();
+    QVERIFY(goods);
+    QVERIFY(goods->subWindow());
+    QCOMPARE(goods->subWindow()->windowTitle(), QStringLiteral("Laporan Master Barang"));
+    QCOMPARE(goods->size(), QSize(ui::twips(3150), ui::twips(990)));
+    QCOMPARE(goods->cmdCetak->objectName(), QStringLiteral("cmdCetak"));
+    QCOMPARE(goods->cmdCetak->text(), QStringLiteral("Cetak"));
+    QCOMPARE(goods->cmdCetak->geometry(), QRect(64, 16, 81, 33));
+    QVERIFY(!goods->cmdCetak->isDefault() && !goods->cmdCetak->autoDefault());
+    QVERIFY(!(goods->subWindow()->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(goods->CR.objectName(), QStringLiteral("CR"));
+
+    auto* sales = openSales();
+    QVERIFY(sales);
+    QCOMPARE(sales->subWindow()->windowTitle(), QStringLiteral("Laporan Transaksi Penjualan"));
+    QCOMPARE(sales->size(), QSize(ui::twips(3495), ui::twips(1590)));
+    QCOMPARE(sales->Label1->text(), QStringLiteral("Kode Penjualan"));
+    QCOMPARE(sales->Label1->pos(), QPoint(16, 16));
+    QCOMPARE(sales->Label1->size(), sales->Label1->sizeHint());
+    QCOMPARE(sales->Label1->font().pointSizeF(), 8.25);
+    QVERIFY(sales->Label1->font().bold());
+    QCOMPARE(sales->Label1->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(sales->Label1->buddy(), sales->cmbKode);
+    QCOMPARE(sales->cmbKode->geometry(), QRect(120, 16, 97, 21));
+    QVERIFY(sales->cmbKode->isEditable());
+    QCOMPARE(sales->cmdCetak->geometry(), QRect(72, 56, 89, 33));
+    QVERIFY(!sales->cmdCetak->isDefault() && !sales->cmdCetak->autoDefault());
+    QCOMPARE(sales->cmbKode->nextInFocusChain(), sales->cmdCetak);
+    for (const char* name : {"Label1", "cmbKode", "cmdCetak", "ADODC", "CR"})
+        QVERIFY2(sales->findChild<QObject*>(QLatin1String(name)), name);
+}
+
+void ReportsTest::goodsReportListsEveryRecord()
+{
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    // Table order is the order of entry, not the order of the codes.
+    shop.addGoods("BRG-003", "Sabun Mandi", 3500, 12);
+    shop.addGoods("BRG-001", "Kopi \"Tubruk\" & Gula", 12500.5, 0);
+    shop.addGoods("BRG-002", "Teh O'Neil {{tidak diolah}}", 4000, 7);
+    shop.exec("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES ('BRG-004', NULL, NULL, NULL)");
+    setProgramFolderForTesting(shop.dir());
+
+    auto* form = ui::Windows::show<FLBarang>();
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    ReportWindow* window = form->CR.window();
+    QVERIFY(window);
+    QVERIFY(window->isWindow());
+    QVERIFY(window->isMaximized());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Laporan Master Barang"));
+    QCOMPARE(reportWindows().size(), 1);
+
+    const QString text = window->report()->text();
+    QCOMPARE(recordLines(text), (QStringList{
+                                    "1\tBRG-003\tSabun Mandi\t3500\t12",
+                                    "2\tBRG-001\tKopi \"Tubruk\" & Gula\t12500.5\t0",
+                                    "3\tBRG-002\tTeh O'Neil {{tidak diolah}}\t4000\t7",
+                                    "4\tBRG-004\t\t\t",
+                                }));
+    QVERIFY2(text.contains("Jumlah barang: 4"), qPrintable(text));
+    QVERIFY(text.contains("Toko DORVA"));
+    QVERIFY(text.contains("Halaman 1 dari 1"));
+
+    // Each "Cetak" reads the file afresh and opens a window of its own.
+    shop.addGoods("BRG-005", "Gula Pasir", 15000, 3);
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QVERIFY(form->CR.window() != window);
+    QVERIFY(form->CR.report()->text().contains("5\tBRG-005\tGula Pasir\t15000\t3"));
+    QCOMPARE(reportWindows().size(), 2);
+}
+
+void ReportsTest::goodsReportOnHandMadeFile()
+{
+    Fixture shop;
+    shop.makeHandMade();
+    installTemplates(shop);
+    shop.exec("INSERT INTO Barang VALUES ('BRG-001', 'Beras', '10500', '20', 'Rak 3')");
+    setProgramFolderForTesting(shop.dir());
+    auto* form = ui::Windows::show<FLBarang>();
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\tBeras\t10500\t20"});
+}
+
+void ReportsTest::goodsReportReadsProgramFolder()
+{
+    Fixture program;
+    program.makeFresh();
+    installTemplates(program);
+    program.addGoods("BRG-001", "Di folder program", 1000, 1);
+    Fixture working;
+    working.makeFresh();
+    working.addGoods("BRG-001", "Di folder kerja", 2000, 2);
+    working.addGoods("BRG-002", "Juga di folder kerja", 3000, 3);
+    working.enter();
+    setProgramFolderForTesting(program.dir());
+
+    auto* form = ui::Windows::show<FLBarang>();
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    QCOMPARE(form->CR.dataFiles(0), program.dir() + "/DORVA.mdb");
+    QCOMPARE(form->CR.reportFileName(), program.dir() + "/Barang.rpt");
+    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\tDi folder program\t1000\t1"});
+}
+
+void ReportsTest::pagesGrowWithRecords()
+{
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    setProgramFolderForTesting(shop.dir());
+    auto* form = ui::Windows::show<FLBarang>();
+
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QCOMPARE(form->CR.report()->pageCount(), 1);
+    QVERIFY(form->CR.report()->text().contains("Belum ada barang."));
+    QVERIFY(form->CR.report()->text().contains("Jumlah barang: 0"));
+
+    shop.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 320) "
+                    "INSERT INTO Barang SELECT printf('BRG-%03d', i), 'Barang ' || i, i * 100, i % 9 FROM n;");
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    ReportWindow* window = form->CR.window();
+    const int pages = window->report()->pageCount();
+    QVERIFY2(pages >= 5, qPrintable(QString::number(pages)));
+    const QStringList lines = recordLines(window->report()->text());
+    QCOMPARE(lines.size(), 320);
+    QCOMPARE(lines.first(), QStringLiteral("1\tBRG-001\tBarang 1\t100\t1"));
+    QCOMPARE(lines.last(), QStringLiteral("320\tBRG-320\tBarang 320\t32000\t5"));
+
+    // Page by page, as the user moves through the preview.
+    QCOMPARE(window->currentPage(), 0);
+    QCOMPARE(window->lblPages->text().trimmed(), QStringLiteral("dari %1").arg(pages));
+    QVERIFY(!window->cmdPrevious->isEnabled());
+    window->cmdNext->trigger();
+    QCOMPARE(window->currentPage(), 1);
+    QCOMPARE(window->txtPage->value(), 2);
+    window->cmdLast->trigger();
+    QCOMPARE(window->currentPage(), pages - 1);
+    QVERIFY(!window->cmdNext->isEnabled());
+    window->txtPage->setValue(3);
+    QCOMPARE(window->currentPage(), 2);
+    window->cmdFirst->trigger();
+    QCOMPARE(window->currentPage(), 0);
+    QVERIFY(window->report()->pageText(pages - 1).contains(QStringLiteral("Halaman %1 dari %1").arg(pages)));
+
+    window->setZoom(100);
+    QVERIFY(qAbs(window->zoomPercent() - 100) < 0.5);
+    window->cmdZoomIn->trigger();
+    QVERIFY(qAbs(window->zoomPercent() - 125) < 0.5);
+    window->cmdZoomOut->trigger();
+    window->cmdZoomOut->trigger();
+    QVERIFY(qAbs(window->zoomPercent() - 75) < 0.5);
+    QVERIFY(window->findChild<PageView*>()->width() < window->findChild<PageView*>()->height());
+}
+
+void ReportsTest::savedPdfHoldsEveryPage()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+                    "INSERT INTO Barang SELECT printf('BRG-%03d', i), 'Barang ' || i, i * 100, 1 FROM n;");
+    setProgramFolderForTesting(shop.dir());
+    auto* form = ui::Windows::show<FLBarang>();
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    ReportWindow* window = form->CR.window();
+    QVERIFY(window);
+
+    QVERIFY(window->saveAsPdf(shop.path("barang.pdf")));
+    const QString text = pdfText(shop.path("barang.pdf"));
+    const int pages = window->report()->pageCount();
+    QCOMPARE(text.count(QChar('\f')), pages);
+    for (int i : {1, 77, 150})
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("BRG-%1\\s+Barang %2\\s+%3")
+                                                      .arg(i, 3, 10, QChar('0'))
+                                                      .arg(i)
+                                                      .arg(i * 100))),
+                 qPrintable(QString::number(i)));
+    QVERIFY(text.contains("Jumlah barang: 150"));
+    QVERIFY(text.contains(QStringLiteral("Halaman %1 dari %1").arg(pages)));
+
+    // The print path draws the same pages; a PDF printer stands in for a real one.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(shop.path("cetak.pdf"));
+    printer.setFromTo(2, 2);
+    QVERIFY(window->printTo(&printer));
+    const QString printed = pdfText(shop.path("cetak.pdf"));
+    QCOMPARE(printed.count(QChar('\f')), 1);
+    QVERIFY(printed.contains(QStringLiteral("Halaman 2 dari %1").arg(pages)));
+
+    // A file that cannot be written says so in a box.
+    QVERIFY(!window->saveAsPdf(shop.path("no-such-folder/barang.pdf")));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Perhatian"));
+    QVERIFY2(m_boxes[0].text.contains("tidak dapat ditulis"), qPrintable(m_boxes[0].text));
+}
+
+void ReportsTest::saleCodesListedAtOpen()
+{
+    Fixture shop;
+    shop.makeFresh();
+    shop.addSale("J-002", 100);
+    shop.addSale("J-001", 200);
+    shop.addSale("J-010", 300);
+    shop.enter();
+    auto* form = openSales();
+    auto* model = qobject_cast<QStringListModel*>(form->cmbKode->model());
+    QVERIFY(model);
+    QCOMPARE(model->stringList(), (QStringList{"J-002", "J-001", "J-010"}));
+    QCOMPARE(form->cmbKode->currentText(), QString());
+    QCOMPARE(form->cmbKode->currentIndex(), -1);
+
+    // A sale saved while the window is open is listed only when it is opened again.
+    shop.addSale("J-011", 400);
+    QCOMPARE(form->cmbKode->count(), 3);
+    ui::Windows::unload<FLPenjualan>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form = openSales();
+    QCOMPARE(form->cmbKode->count(), 4);
+    QCOMPARE(form->cmbKode->itemText(3), QStringLiteral("J-011"));
+}
+
+void ReportsTest::saleReportShowsChosenSale()
+{
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.addGoods("BRG-001", "Sabun Mandi", 3500, 10);
+    shop.addGoods("BRG-002", "Kopi Bubuk", 12000, 10);
+    shop.addSale("J-001", 31000);
+    shop.addLine("J-001", "BRG-002", 2, 24000);
+    shop.addLine("J-001", "BRG-001", 2, 7000);
+    shop.addSale("J-002", 3500);
+    shop.addLine("J-002", "BRG-001", 1, 3500);
+    shop.addLine("J-003", "BRG-009", 1, 100); // a line whose sale was never saved
+    shop.enter();
+    setProgramFolderForTesting(shop.dir());
+
+    auto* form = openSales();
+    form->cmbKode->setCurrentIndex(0);
+    QCOMPARE(form->cmbKode->currentText(), QStringLiteral("J-001"));
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    QCOMPARE(form->CR.selectionFormula(), QStringLiteral("{Penjualan.KodeJual} = 'J-001'"));
+    QCOMPARE(form->CR.reportFileName(), shop.dir() + "/Penjualan.rpt");
+    ReportWindow* window = form->CR.window();
+    QVERIFY(window && window->isMaximized());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Laporan Transaksi Penjualan"));
+    const QString text = window->report()->text();
+    QCOMPARE(recordLines(text), (QStringList{"1\tBRG-002\tKopi Bubuk\t2\t24000", "2\tBRG-001\tSabun Mandi\t2\t7000"}));
+    QVERIFY2(text.contains("Kode Penjualan: J-001"), qPrintable(text));
+    QVERIFY2(text.contains("Total Bayar: 31000"), qPrintable(text));
+    QVERIFY(!text.contains("Tidak ada penjualan"));
+
+    // A typed code works as a picked one; a line whose goods are gone shows no name.
+    shop.exec("DELETE FROM Barang WHERE KodeBarang = 'BRG-001'");
+    form->cmbKode->lineEdit()->clear();
+    QTest::keyClicks(form->cmbKode->lineEdit(), "J-002");
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\t\t1\t3500"});
+    QVERIFY(form->CR.report()->text().contains("Total Bayar: 3500"));
+}
+
+void ReportsTest::codeSelectsNoSale_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("blanks") << "   ";
+    QTest::newRow("unknown") << "J-999";
+    QTest::newRow("other capitals") << "j-001";
+    QTest::newRow("trailing blank") << "J-001 ";
+    QTest::newRow("always true") << "x' OR '1'='1";
+    QTest::newRow("code and more") << "J-001' OR KodeJual <> '";
+    QTest::newRow("comment") << "J-001'--";
+    QTest::newRow("quoted code") << "'J-001'";
+    QTest::newRow("statement") << "J-001'; DELETE FROM Penjualan; --";
+}
+
+// Whatever is typed, the report keeps only a sale whose code is exactly that text.
+void ReportsTest::codeSelectsNoSale()
+{
+    QFETCH(QString, code);
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.addGoods("BRG-001", "Sabun Mandi", 3500, 10);
+    shop.addSale("J-001", 3500);
+    shop.addLine("J-001", "BRG-001", 1, 3500);
+    shop.addSale("J-002", 7000);
+    shop.addLine("J-002", "BRG-001", 2, 7000);
+    shop.enter();
+    setProgramFolderForTesting(shop.dir());
+
+    auto* form = openSales();
+    form->cmbKode->setEditText(code);
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    ReportWindow* window = form->CR.window();
+    QVERIFY(window);
+    const QString text = window->report()->text();
+    QVERIFY2(text.contains("Tidak ada penjualan yang dipilih."), qPrintable(text));
+    QVERIFY(recordLines(text).isEmpty());
+    QVERIFY(!text.contains("Total Bayar"));
+    QCOMPARE(shop.scalar("SELECT COUNT(*) FROM Penjualan").toInt(), 2);
+}
+
+void ReportsTest::codeWithQuoteFindsItsOwnSale()
+{
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.addGoods("BRG-001", "Sabun Mandi", 3500, 10);
+    shop.addSale("J'01", 3500);
+    shop.addLine("J'01", "BRG-001", 1, 3500);
+    shop.addSale("J-001", 7000);
+    shop.addLine("J-001", "BRG-001", 2, 7000);
+    shop.enter();
+    setProgramFolderForTesting(shop.dir());
+
+    auto* form = openSales();
+    QTest::keyClicks(form->cmbKode->lineEdit(), "J'01");
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QCOMPARE(form->CR.selectionFormula(), QStringLiteral("{Penjualan.KodeJual} = 'J''01'"));
+    const QString text = form->CR.report()->text();
+    QVERIFY2(text.contains("Kode Penjualan: J'01"), qPrintable(text));
+    QCOMPARE(recordLines(text), QStringList{"1\tBRG-001\tSabun Mandi\t1\t3500"});
+}
+
+void ReportsTest::emptyCodeAsksForOne()
+{
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.addSale("J-001", 100);
+    shop.enter();
+    setProgramFolderForTesting(shop.dir());
+    auto* form = openSales();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    form->cmdCetak->setFocus();
+    QVERIFY(form->cmdCetak->hasFocus());
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Isi Kode Penjualan"));
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(m_boxes[0].style, ui::BoxStyle::InformationOk);
+    QVERIFY(!form->CR.window());
+    QVERIFY(reportWindows().isEmpty());
+    QCOMPARE(form->CR.reportFileName(), QString());
+    QVERIFY(form->cmbKode->hasFocus());
+}
+
+void ReportsTest::failureGivesBoxAndNoWindow_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<bool>("sales");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("goods template missing") << "no template" << false << "Barang.rpt tidak ditemukan";
+    QTest::newRow("sale template missing") << "no template" << true << "Penjualan.rpt tidak ditemukan";
+    QTest::newRow("goods template broken") << "broken" << false << "{{#empty}}";
+    QTest::newRow("sale template broken") << "broken" << true << "{{#empty}}";
+    QTest::newRow("misspelt field") << "misspelt" << false << "{{NamaBrang}}";
+    QTest::newRow("database missing") << "no database" << false << "DORVA.mdb";
+    QTest::newRow("sale database missing") << "no database" << true << "DORVA.mdb";
+    QTest::newRow("not a database") << "garbage" << false << "DORVA.mdb";
+}
+
+void ReportsTest::failureGivesBoxAndNoWindow()
+{
+    QFETCH(QString, breakage);
+    QFETCH(bool, sales);
+    QFETCH(QString, says);
+    Fixture program;
+    program.makeFresh();
+    installTemplates(program);
+    program.addSale("J-001", 100);
+    Fixture working;
+    working.makeFresh();
+    working.addSale("J-001", 100);
+    working.enter();
+    setProgramFolderForTesting(program.dir());
+    const QString name = sales ? "Penjualan.rpt" : "Barang.rpt";
+    if (breakage == "no template") {
+        QVERIFY(QFile::remove(program.path(name)));
+    } else if (breakage == "broken" || breakage == "misspelt") {
+        QFile f(program.path(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        if (breakage == "misspelt")
+            text.replace("{{NamaBarang}}", "{{NamaBrang}}");
+        else
+            text = text.left(text.indexOf("[report footer]")) + "[report footer]\n{{#empty}}never closed\n";
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    } else if (breakage == "no database") {
+        QVERIFY(QFile::remove(program.path()));
+    } else if (breakage == "garbage") {
+        QVERIFY(QFile::remove(program.path()));
+        QFile f(program.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+
+    ui::Form* form = nullptr;
+    if (sales) {
+        auto* f = openSales();
+        f->cmbKode->setEditText("J-001");
+        QTest::mouseClick(f->cmdCetak, Qt::LeftButton);
+        QVERIFY(!f->CR.window());
+        form = f;
+    } else {
+        auto* f = ui::Windows::show<FLBarang>();
+        QTest::mouseClick(f->cmdCetak, Qt::LeftButton);
+        QVERIFY(!f->CR.window());
+        form = f;
+    }
+    QVERIFY(reportWindows().isEmpty());
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Perhatian"));
+    QVERIFY2(m_boxes[0].text.contains(says), qPrintable(m_boxes[0].text));
+    // The window stays open and can try again once the folder is put right.
+    QVERIFY(form->isVisible());
+}
+
+void ReportsTest::selectionNotOfThisReportRefused()
+{
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.addGoods("BRG-001", "Sabun", 1, 1);
+    shop.addGoods("BRG-002", "Kopi", 2, 2);
+    CR cr;
+    cr.setDataFiles(0, shop.path());
+    cr.setReportFileName(shop.path("Barang.rpt"));
+    cr.setWindowTitle("Laporan Master Barang");
+
+    // A selection on the report's own table keeps what it names, as a bound value.
+    cr.setSelectionFormula("{Barang.KodeBarang} = 'BRG-002'");
+    QVERIFY(cr.setAction(1));
+    QCOMPARE(recordLines(cr.report()->text()), QStringList{"1\tBRG-002\tKopi\t2\t2"});
+    cr.discardSavedData();
+    QVERIFY(!cr.report());
+    QVERIFY(cr.window()); // the window shown keeps its own records
+
+    const QStringList refused = {"{Penjualan.KodeJual} = 'J-001'", "{Barang.Lokasi} = 'x'",
+                                 "{Barang.KodeBarang} = 'x' OR 1=1"};
+    for (const QString& selection : refused) {
+        m_boxes.clear();
+        cr.setSelectionFormula(selection);
+        QVERIFY(!cr.setAction(1));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes[0].text.contains("Rumus pemilihan"), qPrintable(m_boxes[0].text));
+    }
+    QVERIFY(!cr.setAction(0)); // only action 1 produces a report
+}
+
+QTEST_MAIN(ReportsTest)
+#include "tst_reports.moc"
