@@ -4,6 +4,9 @@
 #include "reports/ReportWindow.h"
 #include "ui/MessageBox.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace dorva::reports {
 
 CR::CR(QObject* parent)
@@ -51,7 +54,12 @@ bool CR::setAction(int action)
     auto* window = new ReportWindow(report, m_title);
     m_window = window;
     switch (m_windowState) {
-    case 2: window->showMaximized(); break;
+    case 2:
+        // The whole free screen even where no window manager maximises it.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
+        window->showMaximized();
+        break;
     case 1: window->showMinimized(); break;
     default: window->show(); break;
     }

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -100,18 +101,25 @@ ReportWindow::ReportWindow(std::shared_ptr<Report> report, const QString& title,
     auto* bar = addToolBar(QStringLiteral("Laporan"));
     bar->setObjectName(QStringLiteral("tbLaporan"));
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto action = [&](const char* name, const QString& caption, QStyle::StandardPixmap icon,
-                      const QKeySequence& key) {
-        auto* a = bar->addAction(style()->standardIcon(icon), caption);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Page moves show their icons, the rest their captions; every one names itself in its tip.
+    auto action = [&](const char* name, const QString& caption, const QIcon& icon, const QKeySequence& key,
+                      Qt::ToolButtonStyle look) {
+        auto* a = bar->addAction(icon, caption);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(key);
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText)));
+        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
+            b->setToolButtonStyle(look);
         return a;
     };
-    cmdFirst = action("cmdFirst", QStringLiteral("Pertama"), QStyle::SP_MediaSkipBackward,
-                      QKeySequence(Qt::CTRL | Qt::Key_Home));
-    cmdPrevious = action("cmdPrevious", QStringLiteral("Sebelumnya"), QStyle::SP_ArrowLeft,
-                         QKeySequence(Qt::Key_PageUp));
+    auto icon = [&](const char* theme, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(fallback));
+    };
+    cmdFirst = action("cmdFirst", QStringLiteral("Halaman pertama"), icon("go-first", QStyle::SP_MediaSkipBackward),
+                      QKeySequence(Qt::CTRL | Qt::Key_Home), Qt::ToolButtonIconOnly);
+    cmdPrevious = action("cmdPrevious", QStringLiteral("Halaman sebelumnya"), icon("go-previous", QStyle::SP_ArrowLeft),
+                         QKeySequence(Qt::Key_PageUp), Qt::ToolButtonIconOnly);
 
     txtPage = new QSpinBox(bar);
     txtPage->setObjectName(QStringLiteral("txtPage"));
@@ -124,13 +132,13 @@ ReportWindow::ReportWindow(std::shared_ptr<Report> report, const QString& title,
     lblPages->setBuddy(txtPage);
     bar->addWidget(lblPages);
 
-    cmdNext = action("cmdNext", QStringLiteral("Berikutnya"), QStyle::SP_ArrowRight,
-                     QKeySequence(Qt::Key_PageDown));
-    cmdLast = action("cmdLast", QStringLiteral("Terakhir"), QStyle::SP_MediaSkipForward,
-                     QKeySequence(Qt::CTRL | Qt::Key_End));
+    cmdNext = action("cmdNext", QStringLiteral("Halaman berikutnya"), icon("go-next", QStyle::SP_ArrowRight),
+                     QKeySequence(Qt::Key_PageDown), Qt::ToolButtonIconOnly);
+    cmdLast = action("cmdLast", QStringLiteral("Halaman terakhir"), icon("go-last", QStyle::SP_MediaSkipForward),
+                     QKeySequence(Qt::CTRL | Qt::Key_End), Qt::ToolButtonIconOnly);
     bar->addSeparator();
-    cmdZoomOut = action("cmdZoomOut", QStringLiteral("Perkecil"), QStyle::SP_ArrowDown,
-                        QKeySequence::ZoomOut);
+    cmdZoomOut = action("cmdZoomOut", QStringLiteral("Perkecil"), {}, QKeySequence::ZoomOut, Qt::ToolButtonTextOnly);
+    cmdZoomOut->setIconText(QStringLiteral("\u2212"));
     cmbZoom = new QComboBox(bar);
     cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
     cmbZoom->setAccessibleName(QStringLiteral("Perbesaran"));
@@ -141,10 +149,13 @@ ReportWindow::ReportWindow(std::shared_ptr<Report> report, const QString& title,
                          z);
     }
     bar->addWidget(cmbZoom);
-    cmdZoomIn = action("cmdZoomIn", QStringLiteral("Perbesar"), QStyle::SP_ArrowUp, QKeySequence::ZoomIn);
+    cmdZoomIn = action("cmdZoomIn", QStringLiteral("Perbesar"), {}, QKeySequence::ZoomIn, Qt::ToolButtonTextOnly);
+    cmdZoomIn->setIconText(QStringLiteral("+"));
     bar->addSeparator();
-    cmdPrint = action("cmdPrint", QStringLiteral("Cetak..."), QStyle::SP_DialogYesButton, QKeySequence::Print);
-    cmdPdf = action("cmdPdf", QStringLiteral("Simpan PDF..."), QStyle::SP_DialogSaveButton, QKeySequence::Save);
+    cmdPrint = action("cmdPrint", QStringLiteral("Cetak..."), icon("document-print", QStyle::SP_FileIcon),
+                      QKeySequence::Print, Qt::ToolButtonTextBesideIcon);
+    cmdPdf = action("cmdPdf", QStringLiteral("Simpan PDF..."), icon("document-save", QStyle::SP_DialogSaveButton),
+                    QKeySequence::Save, Qt::ToolButtonTextBesideIcon);
 
     m_view = new PageView(m_report);
     m_scroll = new QScrollArea(this);
