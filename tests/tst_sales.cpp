@@ -4,7 +4,7 @@
 #include "data/DataSource.h"
 #include "data/Database.h"
 #include "sales/FPenjualan.h"
-#include "support/Fixture.h"
+#include "Fixture.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
