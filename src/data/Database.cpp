@@ -56,7 +56,7 @@ sqlite3* connect(const QString& path, QString* error)
     QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/"));
     uri += QStringLiteral("?mode=rw");
     const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         *error = sql::describeError(db, rc, path);
         sqlite3_close(db);
