@@ -137,14 +137,8 @@ FPenjualan::~FPenjualan()
 void FPenjualan::Form_Load()
 {
     ADOBarang.refresh();
-    // Every goods code, in table order, handed to the list in one step.
-    QStringList codes;
-    while (!ADOBarang.isEOF()) {
-        codes << ADOBarang.fieldText(0);
-        if (!ADOBarang.moveNext())
-            break;
-    }
-    CmbKodeBarang->setModel(new QStringListModel(codes, CmbKodeBarang));
+    // Every goods code, in table order, read in one pass and handed to the list in one step.
+    CmbKodeBarang->setModel(new QStringListModel(ADOBarang.columnTexts(0), CmbKodeBarang));
     CmbKodeBarang->setCurrentIndex(-1);
 
     GenerateKode();
