@@ -45,6 +45,7 @@ private slots:
     void addWithoutGoodsWritesNothing_data();
     void addWithoutGoodsWritesNothing();
     void lockedFileLeavesWindowAndFileAsTheyWere();
+    void lineIsUndoneWhenItsStockCannotBeTaken();
     void saleCodeSavedFirstElsewhereKeepsLines();
     void stockStaysRightWhenTwoCopiesSell();
 
@@ -428,6 +429,27 @@ void TstSales::lockedFileLeavesWindowAndFileAsTheyWere()
     QCOMPARE(stock("BRG-001"), 7.0);
     QCOMPARE(gridRows(), 2);
     QCOMPARE(text("txtTotalBayar"), QStringLiteral("850"));
+}
+
+void TstSales::lineIsUndoneWhenItsStockCannotBeTaken()
+{
+    open();
+    addLine("BRG-002", "1");
+    pick("BRG-001");
+    typeQty("3");
+    // Deleted from another computer after it was chosen: the line is written first, then
+    // the stock reduction finds no goods, and the line must go with it.
+    m_fx->exec("DELETE FROM Barang WHERE KodeBarang = 'BRG-001'");
+    press("CmdTambah");
+    const auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(m_fx->rows("SELECT KodeBarang FROM DetailPenjualan"), (QList<QVariantList>{{"BRG-002"}}));
+    QCOMPARE(stock("BRG-002"), 19.0);
+    QCOMPARE(gridRows(), 1);
+    QCOMPARE(text("txtQty"), QStringLiteral("3"));
+    QCOMPARE(text("txtTotal"), QStringLiteral("750"));
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("100"));
 }
 
 void TstSales::saleCodeSavedFirstElsewhereKeepsLines()
