@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTableView>
@@ -19,6 +20,20 @@
 namespace dorva {
 
 namespace {
+
+// A list that drops down below the box with a handful of rows, instead of a menu-like popup
+// that lines up the chosen item: the menu kind measures every item before it opens, which
+// at a hundred thousand goods codes takes the better part of a second.
+class DropDownListStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 QLineEdit* textBox(QWidget* parent, const char* name, bool locked)
 {
@@ -53,6 +68,12 @@ FPenjualan::FPenjualan(QWidget* parent)
     setObjectName(QStringLiteral("FPenjualan"));
     setWindowTitle(QStringLiteral("Transaksi Penjualan"));
     ui::setClientTwips(this, 7905, 3975);
+    // The layout is measured for the shop's usual 8-point sans serif: a label then ends
+    // before its field.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
 
     ADOBarang.setObjectName(QStringLiteral("ADOBarang"));
     ADOBarang.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
@@ -75,6 +96,9 @@ FPenjualan::FPenjualan(QWidget* parent)
     CmbKodeBarang->setMinimumContentsLength(7);
     if (auto* list = qobject_cast<QListView*>(CmbKodeBarang->view()))
         list->setUniformItemSizes(true);
+    auto* listStyle = new DropDownListStyle;
+    listStyle->setParent(CmbKodeBarang);
+    CmbKodeBarang->setStyle(listStyle);
     ui::placeTwips(CmbKodeBarang, 1440, 720, 1335, 315);
     txtNama = textBox(Frame1, "txtNama", true);
     ui::placeTwips(txtNama, 1440, 1080, 2175, 285);
