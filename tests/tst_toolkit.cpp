@@ -137,7 +137,8 @@ private slots:
         QCOMPARE(sub->minimumSize(), sub->maximumSize());
         // The form keeps its own client size inside the frame.
         QCOMPARE(one->size(), QSize(200, 100));
-        QVERIFY(sub->width() >= 200 && sub->height() > 100);
+        QCOMPARE(sub->contentsRect(), one->geometry());
+        QCOMPARE(sub->size(), one->size().grownBy(sub->contentsMargins()));
         QCOMPARE(sub->windowTitle(), QStringLiteral("Child 1"));
     }
 
