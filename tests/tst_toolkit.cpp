@@ -42,6 +42,7 @@ public:
     QLineEdit* box;
     bool visibleAtLoad = true;
     QMdiSubWindow* subWindowAtLoad = nullptr;
+    QSize sizeAtLoad;
     void Form_Unload() override { journal << QStringLiteral("unload %1").arg(N); }
 
 protected:
@@ -50,6 +51,9 @@ protected:
         journal << QStringLiteral("load %1").arg(N);
         visibleAtLoad = outer()->isVisible();
         subWindowAtLoad = subWindow();
+        sizeAtLoad = outer()->size();
+        if (N == 2)
+            outer()->move(50, 40); // a window that places itself when it loads
     }
 };
 
@@ -115,8 +119,10 @@ private slots:
         QCOMPARE(one->outer(), one->subWindow());
         QCOMPARE(one->subWindow()->mdiArea(), main->area);
 
+        QCOMPARE(one->sizeAtLoad, one->subWindow()->size());
         auto* two = Windows::show<Child<2>>();
         QCOMPARE(main->area->activeSubWindow(), two->subWindow());
+        QCOMPARE(two->subWindow()->pos(), QPoint(50, 40));
 
         QCOMPARE(Windows::show<Child<1>>(), one);
         QCOMPARE(main->area->activeSubWindow(), one->subWindow());
