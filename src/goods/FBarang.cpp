@@ -2,7 +2,6 @@
 
 #include "common/Conversions.h"
 #include "common/RecordCode.h"
-#include "goods/TypingCap.h"
 #include "ui/Bindings.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 
@@ -90,13 +88,13 @@ FBarang::FBarang(QWidget* parent)
     TxtKode = textBox(FrmData, "TxtKode");
     ui::placeTwips(TxtKode, 960, 360, 1215, 285);
     TxtNama = textBox(FrmData, "TxtNama");
-    new TypingCap(TxtNama, 50);
+    TxtNama->setMaxLength(50); // before binding: a longer stored value is still shown whole
     ui::placeTwips(TxtNama, 960, 720, 2175, 285);
     TxtHarga = textBox(FrmData, "TxtHarga");
-    new TypingCap(TxtHarga, 8);
+    TxtHarga->setMaxLength(8);
     ui::placeTwips(TxtHarga, 960, 1080, 1575, 285);
     txtStok = textBox(FrmData, "txtStok");
-    new TypingCap(txtStok, 3);
+    txtStok->setMaxLength(3);
     ui::placeTwips(txtStok, 960, 1440, 1575, 285);
     Label1 = label(FrmData, "Label1", QStringLiteral("Kode"), TxtKode);
     ui::placeLabelTwips(Label1, 240, 360);
@@ -148,13 +146,6 @@ FBarang::FBarang(QWidget* parent)
 
 void FBarang::Form_Load()
 {
-    // Fixed single border, no maximise or minimise button.
-    if (QMdiSubWindow* sub = subWindow()) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        sub->adjustSize();
-    }
-
     // Centred in the main window by the outer sizes of both: first the left, then the top.
     QMdiArea* area = ui::Windows::mdiArea();
     if (area && area->window() && outer() != this) {
