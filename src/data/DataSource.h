@@ -5,7 +5,13 @@
 #include <QObject>
 #include <QVariant>
 
+#include <QHash>
+
+#include <functional>
 #include <memory>
+#include <optional>
+
+struct sqlite3;
 
 namespace dorva {
 
@@ -103,14 +109,38 @@ signals:
     void currentMoved();                     // the cursor stands on another record
     void currentEdited();                    // the current record's values changed
     void recordInserted(qint64 position);    // addNew
+    void recordAboutToBeRemoved(qint64 position); // before the snapshot lets it go
     void recordRemoved(qint64 position);     // delete, or a dropped new record
     void recordChanged(qint64 position);     // a record's values changed (update, subtract)
 
 private:
     friend class WriteTransaction;
+    enum class Cursor { Before, After, At, FromEnd, OnRow };
+
+    bool requireCurrent();
+    bool requireRecords();
+    void dropPending();
+    void place(Cursor mode, qint64 index);
+    bool loadCurrent();
+    bool resolvePosition();
+    std::optional<qint64> knownPosition() const;
+    bool writeFailed(int code, const QString& what);
+    bool numbersChecked(QHash<int, QVariant>& values);
+    void registerUndo(std::function<void()> undo);
+    void closeSnapshot();
+
     QString m_path;
     RecordSource m_source;
+    std::shared_ptr<Database> m_db;
+    sqlite3* m_conn = nullptr;
     std::unique_ptr<Snapshot> m_snapshot;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    Cursor m_cursor = Cursor::After;
+    qint64 m_index = 0; // position (At), steps back from the last (FromEnd)
+    struct Current;
+    std::unique_ptr<Current> m_current;
+    QHash<int, QVariant> m_pending;
 };
 
 // One all-or-nothing write across data sources of the same file: BEGIN IMMEDIATE on the

@@ -27,6 +27,7 @@ private:
     DataSource* m_source;
     int m_rows = 0;
     int m_columns = 0;
+    bool m_removing = false;
     void resync();
 };
 

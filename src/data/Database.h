@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -37,6 +39,8 @@ public:
 
     // Nesting depth of the write transaction on writer(); see WriteTransaction.
     int transactionDepth() const { return m_txDepth; }
+    // What to undo in the data sources' snapshots if the open write transaction rolls back.
+    void addUndo(std::function<void()> undo);
 
 private:
     friend class WriteTransaction;
@@ -45,6 +49,7 @@ private:
     QString m_path;
     sqlite3* m_writer = nullptr;
     int m_txDepth = 0;
+    std::vector<std::function<void()>> m_undo;
 };
 
 } // namespace dorva

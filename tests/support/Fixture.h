@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3;
+
 namespace dorva::test {
 
 // A shop folder of its own for one test: DORVA.mdb files made the way the program makes
@@ -51,7 +53,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_oldCwd;
-    struct sqlite3* m_locker = nullptr;
+    sqlite3* m_locker = nullptr;
 };
 
 } // namespace dorva::test

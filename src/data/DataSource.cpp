@@ -1,0 +1,939 @@
+#include "data/DataSource.h"
+
+#include "common/Conversions.h"
+#include "data/Database.h"
+#include "data/Failure.h"
+#include "data/Schema.h"
+#include "data/Snapshot.h"
+
+#include <cmath>
+
+namespace dorva {
+
+struct DataSource::Current {
+    bool valid = false;
+    Row row; // identity: rowid for a file row, serial for a record appended here
+};
+
+bool valueEquals(const QVariant& value, const QString& text, Comparison how)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    const QString t = valueText(value);
+    if (how == Comparison::Exact)
+        return t == text;
+    return UpperText(t) == UpperText(text);
+}
+
+QString valueText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return NumberToText(value.toDouble());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+DataSource::DataSource(QObject* parent)
+    : QObject(parent)
+    , m_path(QStringLiteral("DORVA.mdb"))
+    , m_current(std::make_unique<Current>())
+{
+}
+
+DataSource::~DataSource()
+{
+    closeSnapshot();
+    sqlite3_close_v2(m_conn);
+}
+
+void DataSource::setDatabasePath(const QString& path)
+{
+    closeSnapshot();
+    sqlite3_close_v2(m_conn);
+    m_conn = nullptr;
+    m_db.reset();
+    m_path = path;
+}
+
+void DataSource::setRecordSource(const RecordSource& source)
+{
+    m_source = source;
+}
+
+void DataSource::closeSnapshot()
+{
+    m_snapshot.reset();
+    m_pending.clear();
+    m_current->valid = false;
+    m_cursor = Cursor::After;
+    m_index = 0;
+    // Undo steps of an open transaction belong to the snapshot they were made on.
+    m_alive = std::make_shared<int>(0);
+}
+
+bool DataSource::refresh()
+{
+    closeSnapshot();
+    if (!m_source.isValid()) {
+        reportFailure(QStringLiteral("Sumber data belum ditentukan."));
+        emit snapshotReset();
+        return false;
+    }
+    auto db = Database::open(m_path);
+    if (!db) {
+        sqlite3_close_v2(m_conn);
+        m_conn = nullptr;
+        m_db.reset();
+        emit snapshotReset();
+        return false;
+    }
+    if (db != m_db) {
+        sqlite3_close_v2(m_conn);
+        m_conn = nullptr;
+        m_db = db;
+    }
+    if (!m_conn)
+        m_conn = m_db->openConnection();
+    if (!m_conn) {
+        emit snapshotReset();
+        return false;
+    }
+    auto snapshot = std::make_unique<Snapshot>(m_db, m_conn, m_source);
+    if (!snapshot->begin()) {
+        emit snapshotReset();
+        return false;
+    }
+    m_snapshot = std::move(snapshot);
+    if (m_snapshot->at(0))
+        place(Cursor::At, 0);
+    else
+        place(Cursor::After, 0);
+    emit snapshotReset();
+    return true;
+}
+
+bool DataSource::ensureOpen()
+{
+    return m_snapshot || refresh();
+}
+
+bool DataSource::isOpen() const
+{
+    return m_snapshot != nullptr;
+}
+
+bool DataSource::isEmpty()
+{
+    if (!ensureOpen())
+        return true;
+    if (m_snapshot->countKnown())
+        return m_snapshot->knownCount() == 0;
+    if (!m_snapshot->appended().empty())
+        return false;
+    return !m_snapshot->at(0).has_value();
+}
+
+bool DataSource::isBOF()
+{
+    return m_cursor == Cursor::Before || isEmpty();
+}
+
+bool DataSource::isEOF()
+{
+    return m_cursor == Cursor::After || isEmpty();
+}
+
+qint64 DataSource::recordCount()
+{
+    if (!ensureOpen())
+        return 0;
+    return m_snapshot->count().value_or(0);
+}
+
+void DataSource::place(Cursor mode, qint64 index)
+{
+    m_cursor = mode;
+    m_index = index;
+    std::optional<Row> row;
+    if (mode == Cursor::At)
+        row = m_snapshot->at(index);
+    else if (mode == Cursor::FromEnd)
+        row = m_snapshot->fromEnd(index);
+    else if (mode == Cursor::OnRow)
+        return;
+    if ((mode == Cursor::At || mode == Cursor::FromEnd) && !row) {
+        m_cursor = Cursor::After;
+        m_current->valid = false;
+        return;
+    }
+    m_current->valid = row.has_value();
+    if (row)
+        m_current->row = *row;
+}
+
+std::optional<qint64> DataSource::knownPosition() const
+{
+    if (!m_snapshot)
+        return std::nullopt;
+    switch (m_cursor) {
+    case Cursor::At: return m_index;
+    case Cursor::FromEnd:
+        if (m_snapshot->countKnown())
+            return m_snapshot->knownCount() - 1 - m_index;
+        return std::nullopt;
+    case Cursor::Before: return -1;
+    case Cursor::After:
+        if (m_snapshot->countKnown())
+            return m_snapshot->knownCount();
+        return std::nullopt;
+    case Cursor::OnRow: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool DataSource::resolvePosition()
+{
+    if (m_cursor == Cursor::At || m_cursor == Cursor::Before)
+        return true;
+    const auto count = m_snapshot->count();
+    if (!count)
+        return false;
+    if (m_cursor == Cursor::After) {
+        m_index = *count;
+        return true;
+    }
+    if (m_cursor == Cursor::FromEnd) {
+        m_cursor = Cursor::At;
+        m_index = *count - 1 - m_index;
+        return true;
+    }
+    // On a row found through the index.
+    std::optional<qint64> pos;
+    if (m_current->row.serial != 0) {
+        const auto& appended = m_snapshot->appended();
+        for (size_t i = 0; i < appended.size(); ++i) {
+            if (appended[i].serial == m_current->row.serial)
+                pos = *count - qint64(appended.size()) + qint64(i);
+        }
+    } else {
+        pos = m_snapshot->positionOfRowid(m_current->row.rowid);
+    }
+    if (!pos)
+        return false;
+    m_cursor = Cursor::At;
+    m_index = *pos;
+    return true;
+}
+
+qint64 DataSource::position()
+{
+    if (!ensureOpen())
+        return -1;
+    if (m_cursor == Cursor::Before)
+        return -1;
+    if (!resolvePosition())
+        return -1;
+    return m_index;
+}
+
+bool DataSource::requireRecords()
+{
+    if (!ensureOpen())
+        return false;
+    if (isEmpty()) {
+        reportFailure(QStringLiteral("Tidak ada data di tabel %1.").arg(m_source.table));
+        return false;
+    }
+    return true;
+}
+
+bool DataSource::requireCurrent()
+{
+    if (!ensureOpen())
+        return false;
+    if (!m_current->valid || m_cursor == Cursor::Before || m_cursor == Cursor::After) {
+        reportFailure(QStringLiteral("Tidak ada data yang aktif di tabel %1: posisi ada di awal atau "
+                                     "akhir data.")
+                          .arg(m_source.table));
+        return false;
+    }
+    return true;
+}
+
+void DataSource::dropPending()
+{
+    if (!m_snapshot)
+        return;
+    const bool edited = !m_pending.isEmpty();
+    m_pending.clear();
+    if (isNewRecord()) {
+        const auto pos = knownPosition();
+        if (pos)
+            emit recordAboutToBeRemoved(*pos);
+        m_current->valid = false;
+        m_snapshot->removeAppended(m_current->row.serial);
+        if (pos)
+            emit recordRemoved(*pos);
+        if (isEmpty())
+            place(Cursor::After, 0);
+        else if (m_snapshot->countKnown())
+            place(Cursor::At, m_snapshot->knownCount() - 1);
+        else
+            place(Cursor::FromEnd, 0);
+        emit currentMoved();
+    } else if (edited) {
+        emit currentEdited();
+    }
+}
+
+bool DataSource::moveFirst()
+{
+    if (!requireRecords())
+        return false;
+    dropPending();
+    place(Cursor::At, 0);
+    emit currentMoved();
+    return true;
+}
+
+bool DataSource::moveLast()
+{
+    if (!requireRecords())
+        return false;
+    dropPending();
+    if (m_snapshot->countKnown())
+        place(Cursor::At, m_snapshot->knownCount() - 1);
+    else
+        place(Cursor::FromEnd, 0);
+    emit currentMoved();
+    return true;
+}
+
+bool DataSource::moveNext()
+{
+    if (!requireRecords())
+        return false;
+    if (m_cursor == Cursor::After) {
+        reportFailure(QStringLiteral("Sudah di akhir data tabel %1.").arg(m_source.table));
+        return false;
+    }
+    dropPending();
+    if (m_cursor == Cursor::OnRow && !resolvePosition())
+        return false;
+    switch (m_cursor) {
+    case Cursor::Before: place(Cursor::At, 0); break;
+    case Cursor::At:
+        if (m_snapshot->at(m_index + 1))
+            place(Cursor::At, m_index + 1);
+        else
+            place(Cursor::After, 0);
+        break;
+    case Cursor::FromEnd:
+        if (m_index == 0)
+            place(Cursor::After, 0);
+        else
+            place(Cursor::FromEnd, m_index - 1);
+        break;
+    default: break;
+    }
+    emit currentMoved();
+    return true;
+}
+
+bool DataSource::movePrevious()
+{
+    if (!requireRecords())
+        return false;
+    if (m_cursor == Cursor::Before) {
+        reportFailure(QStringLiteral("Sudah di awal data tabel %1.").arg(m_source.table));
+        return false;
+    }
+    dropPending();
+    if (m_cursor == Cursor::OnRow && !resolvePosition())
+        return false;
+    switch (m_cursor) {
+    case Cursor::After:
+        if (m_snapshot->countKnown())
+            place(Cursor::At, m_snapshot->knownCount() - 1);
+        else
+            place(Cursor::FromEnd, 0);
+        break;
+    case Cursor::At:
+        if (m_index == 0)
+            place(Cursor::Before, 0);
+        else
+            place(Cursor::At, m_index - 1);
+        break;
+    case Cursor::FromEnd:
+        if (m_snapshot->fromEnd(m_index + 1))
+            place(Cursor::FromEnd, m_index + 1);
+        else
+            place(Cursor::Before, 0);
+        break;
+    default: break;
+    }
+    emit currentMoved();
+    return true;
+}
+
+bool DataSource::moveTo(qint64 pos)
+{
+    if (!ensureOpen())
+        return false;
+    const qint64 count = recordCount();
+    if (pos < 0 || pos >= count) {
+        reportFailure(QStringLiteral("Posisi data %1 di luar batas tabel %2.").arg(pos).arg(m_source.table));
+        return false;
+    }
+    if (knownPosition() == pos && m_current->valid)
+        return true;
+    dropPending();
+    place(Cursor::At, std::min(pos, recordCount() - 1));
+    emit currentMoved();
+    return true;
+}
+
+int DataSource::columnCount()
+{
+    if (!ensureOpen())
+        return 0;
+    return m_snapshot->columnCount();
+}
+
+QString DataSource::columnName(int position)
+{
+    if (!ensureOpen())
+        return {};
+    return m_snapshot->columns().value(position);
+}
+
+namespace {
+QVariantList currentValuesOf(Snapshot& snapshot, const Row& row)
+{
+    if (row.serial != 0) {
+        if (Row* r = snapshot.appendedBySerial(row.serial))
+            return r->values;
+        return row.values;
+    }
+    return snapshot.valuesOf(row);
+}
+} // namespace
+
+QVariant DataSource::field(int position)
+{
+    if (!requireCurrent())
+        return {};
+    if (position < 0 || position >= m_snapshot->columnCount()) {
+        reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(position).arg(m_source.table));
+        return {};
+    }
+    if (auto it = m_pending.find(position); it != m_pending.end())
+        return it.value();
+    return currentValuesOf(*m_snapshot, m_current->row).value(position);
+}
+
+QString DataSource::fieldText(int position)
+{
+    return valueText(field(position));
+}
+
+bool DataSource::setField(int position, const QVariant& value)
+{
+    if (!requireCurrent())
+        return false;
+    if (position < 0 || position >= m_snapshot->columnCount()) {
+        reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(position).arg(m_source.table));
+        return false;
+    }
+    m_pending.insert(position, value);
+    emit currentEdited();
+    return true;
+}
+
+bool DataSource::isNewRecord() const
+{
+    if (!m_snapshot || !m_current->valid || m_current->row.serial == 0)
+        return false;
+    const Row* r = m_snapshot->appendedBySerial(m_current->row.serial);
+    return r && r->rowid == 0;
+}
+
+bool DataSource::hasPending() const
+{
+    return !m_pending.isEmpty() || isNewRecord();
+}
+
+void DataSource::cancelPending()
+{
+    dropPending();
+}
+
+void DataSource::registerUndo(std::function<void()> undo)
+{
+    if (!m_db || m_db->transactionDepth() == 0)
+        return;
+    std::weak_ptr<int> alive = m_alive;
+    m_db->addUndo([alive, undo = std::move(undo)] {
+        if (alive.lock())
+            undo();
+    });
+}
+
+bool DataSource::addNew()
+{
+    if (!ensureOpen())
+        return false;
+    dropPending();
+    const qint64 serial = m_snapshot->appendNew();
+    if (m_snapshot->countKnown()) {
+        place(Cursor::At, m_snapshot->knownCount() - 1);
+        emit recordInserted(m_index);
+    } else {
+        place(Cursor::FromEnd, 0);
+    }
+    // Rolled back: the record was never there.
+    registerUndo([this, serial] {
+        const bool wasCurrent = m_current->valid && m_current->row.serial == serial;
+        std::optional<qint64> pos;
+        if (m_snapshot->countKnown()) {
+            const auto& appended = m_snapshot->appended();
+            for (size_t i = 0; i < appended.size(); ++i)
+                if (appended[i].serial == serial)
+                    pos = m_snapshot->knownCount() - qint64(appended.size()) + qint64(i);
+        }
+        if (!m_snapshot->appendedBySerial(serial))
+            return;
+        if (pos)
+            emit recordAboutToBeRemoved(*pos);
+        m_snapshot->removeAppended(serial);
+        if (pos)
+            emit recordRemoved(*pos);
+        if (wasCurrent) {
+            m_pending.clear();
+            if (isEmpty())
+                place(Cursor::After, 0);
+            else if (m_snapshot->countKnown())
+                place(Cursor::At, m_snapshot->knownCount() - 1);
+            else
+                place(Cursor::FromEnd, 0);
+            emit currentMoved();
+        }
+    });
+    emit currentMoved();
+    return true;
+}
+
+bool DataSource::numbersChecked(QHash<int, QVariant>& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QVariant& v = it.value();
+        if (!schema::isNumberColumn(m_source.table, it.key()))
+            continue;
+        if (v.typeId() != QMetaType::QString)
+            continue;
+        const QString text = v.toString().trimmed();
+        if (text.isEmpty()) {
+            it.value() = QVariant();
+            continue;
+        }
+        double number = 0;
+        if (!ParseWholeNumber(text, &number)) {
+            reportFailure(QStringLiteral("Isian %1 harus berupa angka, bukan \"%2\". Data belum disimpan.")
+                              .arg(m_snapshot->columns().value(it.key()), v.toString()));
+            return false;
+        }
+        if (std::floor(number) == number && std::fabs(number) < 9.0e15)
+            it.value() = QVariant(qlonglong(number));
+        else
+            it.value() = QVariant(number);
+    }
+    return true;
+}
+
+bool DataSource::writeFailed(int code, const QString& what)
+{
+    sqlite3* writer = m_db->writer();
+    const QString native = QString::fromUtf8(sqlite3_errmsg(writer));
+    QString message;
+    const int extended = sqlite3_extended_errcode(writer);
+    if ((code & 0xff) == SQLITE_CONSTRAINT) {
+        // "UNIQUE constraint failed: Barang.KodeBarang"
+        QString column = native.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char('.'), 1);
+        column = column.section(QLatin1Char(','), 0, 0).trimmed();
+        const int pos = int(m_snapshot->columns().indexOf(column));
+        const QString value = pos >= 0 && m_pending.contains(pos) ? valueText(m_pending.value(pos)) : QString();
+        if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
+            message = QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4 tidak disimpan.")
+                          .arg(column.isEmpty() ? QStringLiteral("Kode") : column, value, m_source.table, what);
+        else if (extended == SQLITE_CONSTRAINT_NOTNULL)
+            message = QStringLiteral("Isian %1 tidak boleh kosong. %2 tidak disimpan.").arg(column, what);
+        else
+            message = QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3 tidak disimpan.")
+                          .arg(m_source.table, native, what);
+    } else {
+        message = sql::describeError(writer, code, m_db->path()) + QLatin1Char(' ') + what
+            + QStringLiteral(" tidak disimpan.");
+    }
+    reportFailure(message);
+    return false;
+}
+
+namespace {
+std::optional<QVariantList> readRow(sqlite3* db, const QString& table, qint64 rowid)
+{
+    sql::Statement st(db, QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table) + QStringLiteral(" WHERE rowid = ?1"));
+    if (!st.isValid())
+        return std::nullopt;
+    st.bind(1, rowid);
+    if (st.step() != SQLITE_ROW)
+        return std::nullopt;
+    QVariantList values;
+    for (int i = 0; i < st.columnCount(); ++i)
+        values << st.column(i);
+    return values;
+}
+} // namespace
+
+bool DataSource::update()
+{
+    if (!requireCurrent())
+        return false;
+    const bool isNew = isNewRecord();
+    if (!isNew && m_pending.isEmpty())
+        return true;
+    QHash<int, QVariant> values = m_pending;
+    if (!numbersChecked(values))
+        return false;
+    sqlite3* writer = m_db->writer();
+    const QStringList& columns = m_snapshot->columns();
+    QList<int> keys = values.keys();
+    std::sort(keys.begin(), keys.end());
+    const QString table = sql::quoteIdentifier(m_source.table);
+    qint64 rowid = m_current->row.rowid;
+    if (isNew) {
+        QString text;
+        if (keys.isEmpty()) {
+            text = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList names, marks;
+            for (int k : keys) {
+                names << sql::quoteIdentifier(columns[k]);
+                marks << QStringLiteral("?");
+            }
+            text = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        }
+        sql::Statement st(writer, text);
+        if (!st.isValid())
+            return writeFailed(st.prepareCode(), QStringLiteral("Data"));
+        for (int i = 0; i < keys.size(); ++i)
+            st.bind(i + 1, values.value(keys[i]));
+        const int rc = st.step();
+        if (rc != SQLITE_DONE)
+            return writeFailed(rc, QStringLiteral("Data"));
+        rowid = sqlite3_last_insert_rowid(writer);
+    } else {
+        QStringList sets;
+        for (int k : keys)
+            sets << sql::quoteIdentifier(columns[k]) + QStringLiteral(" = ?");
+        sql::Statement st(writer, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+                                      + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"));
+        if (!st.isValid())
+            return writeFailed(st.prepareCode(), QStringLiteral("Perubahan"));
+        for (int i = 0; i < keys.size(); ++i)
+            st.bind(i + 1, values.value(keys[i]));
+        st.bind(int(keys.size()) + 1, rowid);
+        const int rc = st.step();
+        if (rc != SQLITE_DONE)
+            return writeFailed(rc, QStringLiteral("Perubahan"));
+        if (sqlite3_changes(writer) != 1) {
+            reportFailure(QStringLiteral("Data ini sudah tidak ada di file %1 (mungkin dihapus dari komputer "
+                                         "lain). Perubahan tidak disimpan.")
+                              .arg(m_db->path()));
+            return false;
+        }
+    }
+    QVariantList stored = currentValuesOf(*m_snapshot, m_current->row);
+    for (int k : keys)
+        stored[k] = values.value(k);
+    if (auto back = readRow(writer, m_source.table, rowid))
+        stored = *back;
+
+    const Row row = m_current->row;
+    if (row.serial != 0) {
+        Row* r = m_snapshot->appendedBySerial(row.serial);
+        const Row before = *r;
+        r->rowid = rowid;
+        r->values = stored;
+        m_current->row.rowid = rowid;
+        registerUndo([this, before] {
+            if (Row* r2 = m_snapshot->appendedBySerial(before.serial)) {
+                *r2 = before;
+                if (m_current->valid && m_current->row.serial == before.serial)
+                    m_current->row.rowid = before.rowid;
+            }
+        });
+    } else {
+        const auto before = m_snapshot->modifiedValues(rowid);
+        m_snapshot->setRowValues(row, stored);
+        registerUndo([this, rowid, before] {
+            m_snapshot->restoreModified(rowid, before);
+            emit currentEdited();
+        });
+    }
+    m_pending.clear();
+    if (const auto pos = knownPosition())
+        emit recordChanged(*pos);
+    emit currentEdited();
+    return true;
+}
+
+bool DataSource::subtractFromField(int position, double amount)
+{
+    if (!requireCurrent())
+        return false;
+    if (position < 0 || position >= m_snapshot->columnCount()) {
+        reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(position).arg(m_source.table));
+        return false;
+    }
+    const qint64 rowid = m_current->row.rowid;
+    if (rowid == 0) {
+        reportFailure(QStringLiteral("Data di tabel %1 belum disimpan.").arg(m_source.table));
+        return false;
+    }
+    sqlite3* writer = m_db->writer();
+    const QString column = sql::quoteIdentifier(m_snapshot->columns()[position]);
+    // In the file itself: another copy of the program may have sold the same goods since.
+    sql::Statement st(writer, QStringLiteral("UPDATE ") + sql::quoteIdentifier(m_source.table) + QStringLiteral(" SET ")
+                                  + column + QStringLiteral(" = ") + column + QStringLiteral(" - ?1 WHERE rowid = ?2"));
+    if (!st.isValid())
+        return writeFailed(st.prepareCode(), QStringLiteral("Perubahan"));
+    st.bind(1, amount);
+    st.bind(2, rowid);
+    const int rc = st.step();
+    if (rc != SQLITE_DONE)
+        return writeFailed(rc, QStringLiteral("Perubahan"));
+    if (sqlite3_changes(writer) != 1) {
+        reportFailure(QStringLiteral("Data ini sudah tidak ada di tabel %1 pada file %2. Perubahan tidak disimpan.")
+                          .arg(m_source.table, m_db->path()));
+        return false;
+    }
+    const auto stored = readRow(writer, m_source.table, rowid);
+    if (stored) {
+        const Row row = m_current->row;
+        if (row.serial != 0) {
+            Row* r = m_snapshot->appendedBySerial(row.serial);
+            const Row before = *r;
+            r->values = *stored;
+            registerUndo([this, before] {
+                if (Row* r2 = m_snapshot->appendedBySerial(before.serial))
+                    *r2 = before;
+                emit currentEdited();
+            });
+        } else {
+            const auto before = m_snapshot->modifiedValues(rowid);
+            m_snapshot->setRowValues(row, *stored);
+            registerUndo([this, rowid, before] {
+                m_snapshot->restoreModified(rowid, before);
+                emit currentEdited();
+            });
+        }
+    }
+    if (const auto pos = knownPosition())
+        emit recordChanged(*pos);
+    emit currentEdited();
+    return true;
+}
+
+bool DataSource::deleteCurrent()
+{
+    if (!requireCurrent())
+        return false;
+    if (isNewRecord()) {
+        dropPending();
+        return true;
+    }
+    m_pending.clear();
+    if (!m_snapshot->count() || !resolvePosition())
+        return false;
+    const qint64 pos = m_index;
+    sqlite3* writer = m_db->writer();
+    sql::Statement st(writer, QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(m_source.table)
+                                  + QStringLiteral(" WHERE rowid = ?1"));
+    if (!st.isValid())
+        return writeFailed(st.prepareCode(), QStringLiteral("Penghapusan"));
+    st.bind(1, m_current->row.rowid);
+    const int rc = st.step();
+    if (rc != SQLITE_DONE)
+        return writeFailed(rc, QStringLiteral("Penghapusan"));
+    emit recordAboutToBeRemoved(pos);
+    m_current->valid = false;
+    m_snapshot->markDeleted(pos);
+    emit recordRemoved(pos);
+    const qint64 count = m_snapshot->knownCount();
+    if (count == 0)
+        place(Cursor::After, 0);
+    else
+        place(Cursor::At, std::min(pos, count - 1));
+    emit currentMoved();
+    return true;
+}
+
+bool DataSource::findFirst(int column, const QString& text, Comparison how)
+{
+    if (!ensureOpen())
+        return false;
+    dropPending();
+    if (column < 0 || column >= m_snapshot->columnCount()) {
+        reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(column).arg(m_source.table));
+        return false;
+    }
+    if (how == Comparison::Exact && m_snapshot->fastFindAllowed()) {
+        bool trusted = false;
+        if (auto row = m_snapshot->findExact(column, text, &trusted)) {
+            m_cursor = Cursor::OnRow;
+            m_current->valid = true;
+            m_current->row = *row;
+            emit currentMoved();
+            return true;
+        }
+        if (trusted) {
+            const auto& appended = m_snapshot->appended();
+            for (size_t i = 0; i < appended.size(); ++i) {
+                if (valueEquals(appended[i].values.value(column), text, how)) {
+                    const auto count = m_snapshot->count();
+                    if (!count)
+                        return false;
+                    place(Cursor::At, *count - qint64(appended.size()) + qint64(i));
+                    emit currentMoved();
+                    return true;
+                }
+            }
+            place(Cursor::After, 0);
+            emit currentMoved();
+            return false;
+        }
+    }
+    // The walk from the first record, in the snapshot's order.
+    for (qint64 pos = 0;; ++pos) {
+        const auto row = m_snapshot->at(pos);
+        if (!row)
+            break;
+        if (valueEquals(currentValuesOf(*m_snapshot, *row).value(column), text, how)) {
+            place(Cursor::At, pos);
+            emit currentMoved();
+            return true;
+        }
+    }
+    place(Cursor::After, 0);
+    emit currentMoved();
+    return false;
+}
+
+bool DataSource::contains(int column, const QString& text)
+{
+    if (!ensureOpen() || column < 0 || column >= m_snapshot->columnCount())
+        return false;
+    bool trusted = false;
+    if (m_snapshot->findExact(column, text, &trusted))
+        return true;
+    for (const Row& r : m_snapshot->appended())
+        if (valueEquals(r.values.value(column), text, Comparison::Exact))
+            return true;
+    for (auto it = m_snapshot->modified().begin(); it != m_snapshot->modified().end(); ++it)
+        if (!m_snapshot->isDeletedRowid(it.key()) && valueEquals(it.value().value(column), text, Comparison::Exact))
+            return true;
+    if (trusted)
+        return false;
+    for (qint64 pos = 0;; ++pos) {
+        const auto row = m_snapshot->at(pos);
+        if (!row)
+            return false;
+        if (valueEquals(currentValuesOf(*m_snapshot, *row).value(column), text, Comparison::Exact))
+            return true;
+    }
+}
+
+QVariant DataSource::valueAt(qint64 position, int column)
+{
+    if (!ensureOpen())
+        return {};
+    if (m_current->valid && knownPosition() == position) {
+        if (auto it = m_pending.find(column); it != m_pending.end())
+            return it.value();
+        return currentValuesOf(*m_snapshot, m_current->row).value(column);
+    }
+    const auto row = m_snapshot->at(position);
+    if (!row)
+        return {};
+    return currentValuesOf(*m_snapshot, *row).value(column);
+}
+
+// ---------------------------------------------------------------------------------------
+
+WriteTransaction::WriteTransaction(DataSource& anyOfTheFile)
+{
+    if (!anyOfTheFile.ensureOpen())
+        return;
+    m_db = anyOfTheFile.m_db;
+    if (m_db->m_txDepth > 0) {
+        reportFailure(QStringLiteral("Penulisan sebelumnya ke file %1 belum selesai.").arg(m_db->path()));
+        m_db.reset();
+        return;
+    }
+    const int rc = sql::exec(m_db->writer(), QStringLiteral("BEGIN IMMEDIATE"));
+    if (rc != SQLITE_OK) {
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QStringLiteral(" Data tidak disimpan."));
+        m_db.reset();
+        return;
+    }
+    m_db->m_txDepth = 1;
+    m_active = true;
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    rollback();
+}
+
+bool WriteTransaction::commit()
+{
+    if (!m_active)
+        return false;
+    const int rc = sql::exec(m_db->writer(), QStringLiteral("COMMIT"));
+    if (rc != SQLITE_OK) {
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QStringLiteral(" Data tidak disimpan."));
+        rollback();
+        return false;
+    }
+    m_db->m_txDepth = 0;
+    m_db->m_undo.clear();
+    m_active = false;
+    return true;
+}
+
+void WriteTransaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    sql::exec(m_db->writer(), QStringLiteral("ROLLBACK"));
+    m_db->m_txDepth = 0;
+    auto undo = std::move(m_db->m_undo);
+    m_db->m_undo.clear();
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+        (*it)();
+}
+
+} // namespace dorva

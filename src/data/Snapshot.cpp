@@ -1,0 +1,450 @@
+#include "data/Snapshot.h"
+
+#include "data/Database.h"
+#include "data/DataSource.h"
+#include "data/Failure.h"
+
+#include <algorithm>
+
+namespace dorva {
+
+Snapshot::Snapshot(std::shared_ptr<Database> db, sqlite3* conn, RecordSource source)
+    : m_db(std::move(db))
+    , m_conn(conn)
+    , m_source(std::move(source))
+    , m_ordered(!m_source.orderColumn.isEmpty())
+{
+}
+
+Snapshot::~Snapshot()
+{
+    if (m_inTransaction)
+        sql::exec(m_conn, QStringLiteral("ROLLBACK"));
+}
+
+void Snapshot::fail(int code)
+{
+    reportFailure(sql::describeError(m_conn, code, m_db->path()));
+}
+
+QString Snapshot::fromClause() const
+{
+    QString s = QStringLiteral(" FROM ") + sql::quoteIdentifier(m_source.table);
+    if (!m_source.filterColumn.isEmpty())
+        s += QStringLiteral(" WHERE ") + sql::quoteIdentifier(m_source.filterColumn) + QStringLiteral(" = ?1");
+    return s;
+}
+
+QString Snapshot::orderClause(bool reverse) const
+{
+    const QString dir = reverse ? QStringLiteral(" DESC") : QString();
+    if (m_ordered)
+        return QStringLiteral(" ORDER BY ") + sql::quoteIdentifier(m_source.orderColumn) + dir
+            + QStringLiteral(", rowid") + dir;
+    return QStringLiteral(" ORDER BY rowid") + dir;
+}
+
+QVariantList Snapshot::filterValues() const
+{
+    if (m_source.filterColumn.isEmpty())
+        return {};
+    return {m_source.filterValue};
+}
+
+bool Snapshot::begin()
+{
+    int rc = sql::exec(m_conn, QStringLiteral("BEGIN"));
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        return false;
+    }
+    m_inTransaction = true;
+    // The columns of the table in their own order; a table without rowid is not one of ours.
+    sql::Statement probe(m_conn, QStringLiteral("SELECT *") + fromClause() + QStringLiteral(" LIMIT 0"));
+    if (!probe.isValid()) {
+        reportFailure(QStringLiteral("Tabel %1 tidak bisa dibaca dari file %2: %3")
+                          .arg(m_source.table, m_db->path(), QString::fromUtf8(sqlite3_errmsg(m_conn))));
+        return false;
+    }
+    for (int i = 0; i < probe.columnCount(); ++i)
+        m_columns << probe.columnName(i);
+    // Reading the first page fixes the snapshot at this moment.
+    return fetchForward(0);
+}
+
+bool Snapshot::runPage(sql::Statement& st, std::vector<Row>& out)
+{
+    if (!st.isValid()) {
+        fail(st.prepareCode());
+        return false;
+    }
+    int rc;
+    const int n = st.columnCount();
+    while ((rc = st.step()) == SQLITE_ROW) {
+        Row row;
+        row.rowid = st.columnInt64(0);
+        row.values.reserve(n - 1);
+        for (int i = 1; i < n; ++i)
+            row.values << st.column(i);
+        out.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc);
+        return false;
+    }
+    return true;
+}
+
+bool Snapshot::fetchForward(qint64 page)
+{
+    const QString select = QStringLiteral("SELECT rowid, *") + fromClause();
+    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    std::vector<Row> rows;
+    bool fromStart = false;
+    if (!m_ordered && m_forward.count(page - 1) && m_forward[page - 1].size() == size_t(PageSize)) {
+        // Walking on: continue after the last row of the page before.
+        sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid > ?2") + orderClause(false)
+                                      + QStringLiteral(" LIMIT ?3"));
+        st.bindAll(filterValues());
+        st.bind(2, m_forward[page - 1].back().rowid);
+        st.bind(3, PageSize);
+        if (!runPage(st, rows))
+            return false;
+        fromStart = true;
+    } else if (!m_ordered && m_forward.count(page + 1) && !m_forward[page + 1].empty()) {
+        sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid < ?2") + orderClause(true)
+                                      + QStringLiteral(" LIMIT ?3"));
+        st.bindAll(filterValues());
+        st.bind(2, m_forward[page + 1].front().rowid);
+        st.bind(3, PageSize);
+        if (!runPage(st, rows))
+            return false;
+        std::reverse(rows.begin(), rows.end());
+    } else if (m_baseCount >= 0 && m_baseCount - page * PageSize < page * PageSize) {
+        // Nearer the end than the start: count back from the end.
+        const qint64 first = page * PageSize;
+        const qint64 n = std::min(PageSize, m_baseCount - first);
+        if (n <= 0) {
+            m_forward[page] = {};
+            return true;
+        }
+        sql::Statement st(m_conn, select + orderClause(true) + QStringLiteral(" LIMIT ?2 OFFSET ?3"));
+        st.bindAll(filterValues());
+        st.bind(2, n);
+        st.bind(3, m_baseCount - first - n);
+        if (!runPage(st, rows))
+            return false;
+        std::reverse(rows.begin(), rows.end());
+    } else {
+        sql::Statement st(m_conn, select + orderClause(false) + QStringLiteral(" LIMIT ?2 OFFSET ?3"));
+        st.bindAll(filterValues());
+        st.bind(2, PageSize);
+        st.bind(3, page * PageSize);
+        if (!runPage(st, rows))
+            return false;
+        fromStart = rows.size() > 0 || page == 0;
+    }
+    if (fromStart && m_baseCount < 0 && rows.size() < size_t(PageSize))
+        m_baseCount = page * PageSize + qint64(rows.size());
+    m_forward[page] = std::move(rows);
+    trimPages();
+    return true;
+}
+
+bool Snapshot::fetchReverse(qint64 page)
+{
+    const QString select = QStringLiteral("SELECT rowid, *") + fromClause();
+    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    std::vector<Row> rows;
+    if (!m_ordered && m_reverse.count(page - 1) && m_reverse[page - 1].size() == size_t(PageSize)) {
+        sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid < ?2") + orderClause(true)
+                                      + QStringLiteral(" LIMIT ?3"));
+        st.bindAll(filterValues());
+        st.bind(2, m_reverse[page - 1].back().rowid);
+        st.bind(3, PageSize);
+        if (!runPage(st, rows))
+            return false;
+    } else {
+        sql::Statement st(m_conn, select + orderClause(true) + QStringLiteral(" LIMIT ?2 OFFSET ?3"));
+        st.bindAll(filterValues());
+        st.bind(2, PageSize);
+        st.bind(3, page * PageSize);
+        if (!runPage(st, rows))
+            return false;
+        if (rows.empty() && page > 0) {
+            m_reverse[page] = {};
+            return true;
+        }
+    }
+    if (m_baseCount < 0 && rows.size() < size_t(PageSize))
+        m_baseCount = page * PageSize + qint64(rows.size());
+    m_reverse[page] = std::move(rows);
+    trimPages();
+    return true;
+}
+
+void Snapshot::trimPages()
+{
+    // A walk through a large table keeps only a window of pages in memory.
+    constexpr size_t MaxPages = 96;
+    // The first page at either end stays: moving first and last come back to it.
+    while (m_forward.size() > MaxPages)
+        m_forward.erase(std::next(m_forward.begin()));
+    while (m_reverse.size() > MaxPages)
+        m_reverse.erase(std::next(m_reverse.begin()));
+}
+
+bool Snapshot::ensureBaseCount()
+{
+    if (m_baseCount >= 0)
+        return true;
+    sql::Statement st(m_conn, QStringLiteral("SELECT count(*)") + fromClause());
+    if (!st.isValid()) {
+        fail(st.prepareCode());
+        return false;
+    }
+    st.bindAll(filterValues());
+    const int rc = st.step();
+    if (rc != SQLITE_ROW) {
+        fail(rc);
+        return false;
+    }
+    m_baseCount = st.columnInt64(0);
+    return true;
+}
+
+std::optional<qint64> Snapshot::count()
+{
+    if (!ensureBaseCount())
+        return std::nullopt;
+    return knownCount();
+}
+
+qint64 Snapshot::knownCount() const
+{
+    return m_baseCount - qint64(m_deleted.size()) + qint64(m_appended.size());
+}
+
+std::optional<Row> Snapshot::baseAt(qint64 base)
+{
+    if (base < 0 || (m_baseCount >= 0 && base >= m_baseCount))
+        return std::nullopt;
+    const qint64 page = base / PageSize;
+    const size_t offset = size_t(base % PageSize);
+    if (auto it = m_forward.find(page); it != m_forward.end())
+        return offset < it->second.size() ? std::optional<Row>(it->second[offset]) : std::nullopt;
+    if (m_baseCount >= 0) {
+        const qint64 back = m_baseCount - 1 - base;
+        if (auto it = m_reverse.find(back / PageSize); it != m_reverse.end()
+            && size_t(back % PageSize) < it->second.size())
+            return it->second[size_t(back % PageSize)];
+    }
+    if (!fetchForward(page))
+        return std::nullopt;
+    const auto& rows = m_forward[page];
+    if (offset < rows.size())
+        return rows[offset];
+    if (m_baseCount < 0 && !ensureBaseCount())
+        return std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<Row> Snapshot::baseFromEnd(qint64 back)
+{
+    if (back < 0)
+        return std::nullopt;
+    if (m_baseCount >= 0)
+        return baseAt(m_baseCount - 1 - back);
+    const qint64 page = back / PageSize;
+    const size_t offset = size_t(back % PageSize);
+    auto it = m_reverse.find(page);
+    if (it == m_reverse.end()) {
+        if (!fetchReverse(page))
+            return std::nullopt;
+        it = m_reverse.find(page);
+    }
+    if (offset < it->second.size())
+        return it->second[offset];
+    return std::nullopt;
+}
+
+QVariantList Snapshot::valuesOf(const Row& row) const
+{
+    if (row.serial == 0 && row.rowid != 0) {
+        if (auto it = m_modified.find(row.rowid); it != m_modified.end())
+            return it.value();
+    }
+    return row.values;
+}
+
+std::optional<Row> Snapshot::at(qint64 position)
+{
+    if (position < 0)
+        return std::nullopt;
+    if (m_baseCount < 0) {
+        // Nothing was deleted here yet, so positions are the file's own.
+        if (auto row = baseAt(position))
+            return row;
+        if (m_baseCount < 0)
+            return std::nullopt;
+    }
+    const qint64 visibleBase = m_baseCount - qint64(m_deleted.size());
+    if (position >= visibleBase) {
+        const qint64 a = position - visibleBase;
+        if (a < qint64(m_appended.size()))
+            return m_appended[size_t(a)];
+        return std::nullopt;
+    }
+    qint64 base = position;
+    for (qint64 d : m_deleted) {
+        if (d <= base)
+            ++base;
+        else
+            break;
+    }
+    return baseAt(base);
+}
+
+std::optional<Row> Snapshot::fromEnd(qint64 back)
+{
+    if (back < 0)
+        return std::nullopt;
+    if (back < qint64(m_appended.size()))
+        return m_appended[m_appended.size() - 1 - size_t(back)];
+    if (m_baseCount >= 0)
+        return at(knownCount() - 1 - back);
+    return baseFromEnd(back - qint64(m_appended.size()));
+}
+
+std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
+{
+    if (m_ordered || !m_deleted.empty())
+        return std::nullopt;
+    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    sql::Statement st(m_conn, QStringLiteral("SELECT count(*)") + fromClause() + andOrWhere + QStringLiteral("rowid < ?2"));
+    if (!st.isValid()) {
+        fail(st.prepareCode());
+        return std::nullopt;
+    }
+    st.bindAll(filterValues());
+    st.bind(2, rowid);
+    const int rc = st.step();
+    if (rc != SQLITE_ROW) {
+        fail(rc);
+        return std::nullopt;
+    }
+    return st.columnInt64(0);
+}
+
+bool Snapshot::fastFindAllowed() const
+{
+    return !m_ordered && !hasOverlay();
+}
+
+std::optional<Row> Snapshot::findExact(int column, const QString& text, bool* trusted)
+{
+    *trusted = false;
+    if (column < 0 || column >= columnCount())
+        return std::nullopt;
+    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    sql::Statement st(m_conn, QStringLiteral("SELECT rowid, *") + fromClause() + andOrWhere
+                                  + sql::quoteIdentifier(m_columns[column]) + QStringLiteral(" = ?2")
+                                  + orderClause(false) + QStringLiteral(" LIMIT 16"));
+    if (!st.isValid())
+        return std::nullopt;
+    st.bindAll(filterValues());
+    st.bind(2, text);
+    std::vector<Row> rows;
+    if (!runPage(st, rows))
+        return std::nullopt;
+    for (const Row& row : rows) {
+        if (m_deletedRowids.contains(row.rowid))
+            continue;
+        if (valueEquals(valuesOf(row).value(column), text, Comparison::Exact)) {
+            // The first candidate in table order that really holds the text: only a value
+            // the index matched loosely (another collation) would make a walk necessary.
+            *trusted = true;
+            return row;
+        }
+    }
+    // No candidate at all: text columns compare byte for byte, so there is none.
+    *trusted = rows.empty();
+    return std::nullopt;
+}
+
+qint64 Snapshot::appendNew()
+{
+    Row row;
+    row.serial = m_nextSerial++;
+    for (int i = 0; i < columnCount(); ++i)
+        row.values << QVariant();
+    m_appended.push_back(row);
+    return row.serial;
+}
+
+bool Snapshot::removeAppended(qint64 serial)
+{
+    auto it = std::find_if(m_appended.begin(), m_appended.end(), [&](const Row& r) { return r.serial == serial; });
+    if (it == m_appended.end())
+        return false;
+    m_appended.erase(it);
+    return true;
+}
+
+Row* Snapshot::appendedBySerial(qint64 serial)
+{
+    for (Row& r : m_appended) {
+        if (r.serial == serial)
+            return &r;
+    }
+    return nullptr;
+}
+
+void Snapshot::setRowValues(const Row& row, const QVariantList& values)
+{
+    if (row.serial != 0) {
+        if (Row* r = appendedBySerial(row.serial))
+            r->values = values;
+        return;
+    }
+    m_modified.insert(row.rowid, values);
+}
+
+std::optional<QVariantList> Snapshot::modifiedValues(qint64 rowid) const
+{
+    if (auto it = m_modified.find(rowid); it != m_modified.end())
+        return it.value();
+    return std::nullopt;
+}
+
+void Snapshot::restoreModified(qint64 rowid, const std::optional<QVariantList>& values)
+{
+    if (values)
+        m_modified.insert(rowid, *values);
+    else
+        m_modified.remove(rowid);
+}
+
+void Snapshot::markDeleted(qint64 position)
+{
+    // Callers make the count known first, so positions map onto the file's rows.
+    const qint64 visibleBase = m_baseCount - qint64(m_deleted.size());
+    if (position >= visibleBase) {
+        const size_t a = size_t(position - visibleBase);
+        if (a < m_appended.size())
+            m_appended.erase(m_appended.begin() + qint64(a));
+        return;
+    }
+    qint64 base = position;
+    for (qint64 d : m_deleted) {
+        if (d <= base)
+            ++base;
+        else
+            break;
+    }
+    if (auto row = baseAt(base))
+        m_deletedRowids.insert(row->rowid);
+    m_deleted.insert(std::upper_bound(m_deleted.begin(), m_deleted.end(), base), base);
+}
+
+} // namespace dorva

@@ -1,0 +1,109 @@
+#pragma once
+
+// The inside of a data source: a read transaction of its own on the file (so the records
+// it shows stay as they were when it was refreshed), fetched page by page as the cursor
+// and the grid ask for them, with this data source's own changes kept on top.
+
+#include "data/RecordSource.h"
+#include "data/Sqlite.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVariantList>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace dorva {
+
+class Database;
+
+struct Row {
+    qint64 rowid = 0; // 0: not yet written to the file
+    QVariantList values;
+    qint64 serial = 0; // identity of a record this data source appended
+};
+
+class Snapshot final {
+public:
+    static constexpr qint64 PageSize = 256;
+
+    Snapshot(std::shared_ptr<Database> db, sqlite3* conn, RecordSource source);
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    // Starts the read transaction and reads the first page; false after a reported failure.
+    bool begin();
+
+    const std::shared_ptr<Database>& database() const { return m_db; }
+    const RecordSource& source() const { return m_source; }
+    const QStringList& columns() const { return m_columns; }
+    int columnCount() const { return int(m_columns.size()); }
+
+    bool countKnown() const { return m_baseCount >= 0; }
+    // Records visible: the file's rows less those deleted here, plus those added here.
+    std::optional<qint64> count();
+    qint64 knownCount() const;
+
+    // Visible record by position from the start or from the end; nullopt past either end
+    // (or after a reported failure).
+    std::optional<Row> at(qint64 position);
+    std::optional<Row> fromEnd(qint64 back);
+    // The position of a file row found by its rowid (only while nothing was deleted here).
+    std::optional<qint64> positionOfRowid(qint64 rowid);
+
+    // First file row (in order) whose column is exactly this text, found through the index.
+    // nullopt: none; the bool tells whether the answer can be trusted without a walk.
+    std::optional<Row> findExact(int column, const QString& text, bool* trusted);
+    bool fastFindAllowed() const;
+
+    // This data source's own changes.
+    qint64 appendNew();                     // returns the serial of the new record
+    bool removeAppended(qint64 serial);     // drops an appended record
+    Row* appendedBySerial(qint64 serial);
+    const std::vector<Row>& appended() const { return m_appended; }
+    void setRowValues(const Row& row, const QVariantList& values); // after a write
+    void markDeleted(qint64 position);      // base or appended record at this position
+    bool isDeletedRowid(qint64 rowid) const { return m_deletedRowids.contains(rowid); }
+    QVariantList valuesOf(const Row& row) const;
+    bool hasOverlay() const { return !m_deleted.empty() || !m_modified.isEmpty(); }
+    const QHash<qint64, QVariantList>& modified() const { return m_modified; }
+    std::optional<QVariantList> modifiedValues(qint64 rowid) const;
+    void restoreModified(qint64 rowid, const std::optional<QVariantList>& values);
+
+private:
+    std::optional<Row> baseAt(qint64 base);
+    std::optional<Row> baseFromEnd(qint64 back);
+    bool fetchForward(qint64 page);
+    bool fetchReverse(qint64 page);
+    bool ensureBaseCount();
+    void trimPages();
+    bool runPage(sql::Statement& st, std::vector<Row>& out);
+    QString fromClause() const;
+    QString orderClause(bool reverse) const;
+    QVariantList filterValues() const;
+    void fail(int code);
+
+    std::shared_ptr<Database> m_db;
+    sqlite3* m_conn;
+    RecordSource m_source;
+    QStringList m_columns;
+    bool m_ordered = false;
+    bool m_inTransaction = false;
+
+    qint64 m_baseCount = -1;
+    std::map<qint64, std::vector<Row>> m_forward; // page → rows from the start
+    std::map<qint64, std::vector<Row>> m_reverse; // page → rows from the end, last first
+
+    std::vector<qint64> m_deleted;                // base positions deleted here, sorted
+    QSet<qint64> m_deletedRowids;
+    QHash<qint64, QVariantList> m_modified;       // rowid → values after this source's writes
+    std::vector<Row> m_appended;
+    qint64 m_nextSerial = 1;
+};
+
+} // namespace dorva

@@ -1,0 +1,545 @@
+#include "Fixture.h"
+
+#include "data/DataSource.h"
+#include "data/DataSourceModel.h"
+#include "data/Database.h"
+#include "data/Failure.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QtTest>
+
+using namespace dorva;
+using dorva::test::Fixture;
+
+namespace {
+
+// Walks a data source from the first record to the end and gives column 0 of each.
+QStringList walk(DataSource& ds)
+{
+    QStringList codes;
+    if (ds.isEmpty())
+        return codes;
+    ds.moveFirst();
+    while (!ds.isEOF()) {
+        codes << ds.fieldText(0);
+        ds.moveNext();
+    }
+    return codes;
+}
+
+QStringList walkBack(DataSource& ds)
+{
+    QStringList codes;
+    if (ds.isEmpty())
+        return codes;
+    ds.moveLast();
+    while (!ds.isBOF()) {
+        codes << ds.fieldText(0);
+        ds.movePrevious();
+    }
+    return codes;
+}
+
+void fillGoods(Fixture& f, int n)
+{
+    QString sql = QStringLiteral("BEGIN;");
+    for (int i = 1; i <= n; ++i)
+        sql += QStringLiteral("INSERT INTO Barang VALUES ('BRG-%1', 'Barang %1', %2, 10);")
+                   .arg(i, 3, 10, QLatin1Char('0'))
+                   .arg(i * 100);
+    f.execScript(sql + QStringLiteral("COMMIT;"));
+}
+
+} // namespace
+
+class TestDataSource final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        takeLastFailure();
+        setFailureSink([](const QString&) {});
+    }
+
+    void openRules_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing") << QByteArray() << "tidak ditemukan";
+        QTest::newRow("text file") << QByteArray("hello, this is no database") << "bukan database SQLite";
+        QTest::newRow("access file") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x00\x00\x00", 23)
+                                     << "Microsoft Access";
+        QTest::newRow("empty file") << QByteArray("") << "kosong";
+    }
+    void openRules()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        Fixture f;
+        if (!content.isNull()) {
+            QFile file(f.path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Operator"));
+        QVERIFY(!ds.refresh());
+        const QString failure = takeLastFailure();
+        QVERIFY2(failure.contains(expected), qPrintable(failure));
+        QVERIFY(failure.contains(f.path()));
+        QVERIFY(!ds.isOpen());
+        // Opening never creates the file.
+        QCOMPARE(QFile::exists(f.path()), !content.isNull());
+    }
+
+    void missingTableIsNamed()
+    {
+        Fixture f;
+        f.execScript("CREATE TABLE Operator (Username, Password); CREATE TABLE Barang (a, b, c, d);"
+                     "CREATE TABLE Penjualan (a, b);");
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Operator"));
+        QVERIFY(!ds.refresh());
+        QVERIFY(takeLastFailure().contains("DetailPenjualan"));
+        // Once the file is mended the same data source opens.
+        f.execScript("CREATE TABLE DetailPenjualan (a, b, c, d);");
+        QVERIFY(ds.refresh());
+    }
+
+    void workingFolderFileByDefault()
+    {
+        Fixture f;
+        f.makeFresh();
+        f.addGoods("BRG-001", "Sabun", 2500, 5);
+        f.enter();
+        DataSource ds;
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QCOMPARE(walk(ds), QStringList{"BRG-001"});
+    }
+
+    void emptyTable()
+    {
+        Fixture f;
+        f.makeFresh();
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.refresh());
+        QVERIFY(ds.isBOF());
+        QVERIFY(ds.isEOF());
+        QCOMPARE(ds.recordCount(), 0);
+        // A move on an empty snapshot is a reported failure, not a crash.
+        QVERIFY(!ds.moveNext());
+        QVERIFY(!takeLastFailure().isEmpty());
+        QVERIFY(!ds.moveLast());
+        QVERIFY(!ds.field(0).isValid());
+        QVERIFY(!takeLastFailure().isEmpty());
+    }
+
+    void movesAcrossPages_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one") << 1;
+        QTest::newRow("one page") << 256;
+        QTest::newRow("several pages") << 1000;
+    }
+    void movesAcrossPages()
+    {
+        QFETCH(int, rows);
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, rows);
+        QStringList expected;
+        for (int i = 1; i <= rows; ++i)
+            expected << QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0'));
+        QStringList reversed(expected.rbegin(), expected.rend());
+
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QCOMPARE(walk(ds), expected);
+        QCOMPARE(walkBack(ds), reversed);
+        // From the last record before the count is known, then by position.
+        DataSource fresh;
+        fresh.setDatabasePath(f.path());
+        fresh.setRecordSource(RecordSource::wholeTable("Barang"));
+        QCOMPARE(walkBack(fresh), reversed);
+        QCOMPARE(fresh.recordCount(), rows);
+        QVERIFY(fresh.moveTo(rows / 2));
+        QCOMPARE(fresh.fieldText(0), expected[rows / 2]);
+        QCOMPARE(fresh.position(), rows / 2);
+        QCOMPARE(fresh.valueAt(rows - 1, 0).toString(), expected.last());
+    }
+
+    void snapshotsAreIndependent()
+    {
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 600);
+        DataSource a, b;
+        for (DataSource* ds : {&a, &b}) {
+            ds->setDatabasePath(f.path());
+            ds->setRecordSource(RecordSource::wholeTable("Barang"));
+            QVERIFY(ds->refresh());
+        }
+        // a has only its first page; b and another connection change the file meanwhile.
+        b.moveLast();
+        QVERIFY(b.deleteCurrent());
+        QVERIFY(b.addNew());
+        b.setField(0, "BRG-NEW");
+        QVERIFY(b.update());
+        f.exec("DELETE FROM Barang WHERE KodeBarang = 'BRG-300'");
+        f.exec("UPDATE Barang SET NamaBarang = 'diubah' WHERE KodeBarang = 'BRG-400'");
+
+        const QStringList seenByA = walk(a);
+        QCOMPARE(seenByA.size(), 600);
+        QCOMPARE(seenByA.last(), "BRG-600");
+        QVERIFY(a.findFirst(0, "BRG-400", Comparison::Exact));
+        QCOMPARE(a.fieldText(1), "Barang 400");
+        // b sees its own changes at once, the other connection's only after a refresh.
+        QCOMPARE(b.recordCount(), 600);
+        QVERIFY(b.findFirst(0, "BRG-300", Comparison::Capitals));
+        QVERIFY(b.refresh());
+        QCOMPARE(b.recordCount(), 599);
+        QVERIFY(a.refresh());
+        QCOMPARE(walk(a).last(), "BRG-NEW");
+    }
+
+    void updateWritesOnlyChangedFields()
+    {
+        Fixture f;
+        f.makeFresh();
+        f.addGoods("BRG-001", "Sabun", 2500, 10);
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.refresh());
+        // A sale elsewhere takes 3 off after this snapshot was read.
+        f.exec("UPDATE Barang SET Stok = Stok - 3");
+        ds.setField(1, "Sabun Mandi");
+        QVERIFY(ds.update());
+        QCOMPARE(f.rows("SELECT NamaBarang, Stok FROM Barang").first(), (QVariantList{"Sabun Mandi", 7}));
+        // With nothing changed, update writes nothing.
+        f.exec("UPDATE Barang SET NamaBarang = 'lain'");
+        QVERIFY(ds.update());
+        QCOMPARE(f.scalar("SELECT NamaBarang FROM Barang").toString(), "lain");
+    }
+
+    void numberColumns_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("whole") << "2500" << true << QVariant(2500);
+        QTest::newRow("blanks around") << " 12 " << true << QVariant(12);
+        QTest::newRow("fraction") << "1.5" << true << QVariant(1.5);
+        QTest::newRow("empty is null") << "" << true << QVariant();
+        QTest::newRow("letters after") << "12a" << false << QVariant();
+        QTest::newRow("letters") << "abc" << false << QVariant();
+    }
+    void numberColumns()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QVariant, stored);
+        Fixture f;
+        f.makeHandMade(); // the price column takes text here: the check is ours, not the file's
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.addNew());
+        ds.setField(0, "BRG-001");
+        ds.setField(2, typed);
+        QCOMPARE(ds.update(), accepted);
+        const auto rows = f.rows("SELECT HargaBarang FROM Barang");
+        if (!accepted) {
+            QVERIFY(takeLastFailure().contains("HargaBarang"));
+            QVERIFY(rows.isEmpty());
+            // The record stays as typed, to be corrected.
+            QCOMPARE(ds.fieldText(2), typed);
+            QVERIFY(ds.isNewRecord());
+            return;
+        }
+        QCOMPARE(rows.size(), 1);
+        if (stored.isNull())
+            QVERIFY(rows[0][0].isNull());
+        else
+            QCOMPARE(rows[0][0].toDouble(), stored.toDouble());
+    }
+
+    void localeDecimalSeparator()
+    {
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        Fixture f;
+        f.makeFresh();
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.addNew());
+        ds.setField(0, "BRG-001");
+        ds.setField(2, "1,5");
+        const bool ok = ds.update();
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(ok);
+        QCOMPARE(f.scalar("SELECT HargaBarang FROM Barang").toDouble(), 1.5);
+    }
+
+    void handMadeFileByPosition()
+    {
+        Fixture f;
+        f.makeHandMade();
+        f.exec("INSERT INTO Barang VALUES ('BRG-001', 'Sabun', '2500', '7', 'Rak A')");
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QCOMPARE(ds.columnCount(), 5);
+        QCOMPARE(ds.fieldText(2), "2500");
+        QVERIFY(ds.subtractFromField(3, 2));
+        QCOMPARE(ds.field(3).toDouble(), 5.0);
+        ds.setField(1, "Sabun Wangi");
+        QVERIFY(ds.update());
+        // The extra column is carried along untouched.
+        QCOMPARE(f.rows("SELECT NamaBarang, Lokasi FROM Barang").first(), (QVariantList{"Sabun Wangi", "Rak A"}));
+    }
+
+    void duplicateCodeRefused()
+    {
+        Fixture f;
+        f.makeFresh();
+        f.addGoods("BRG-001", "Sabun", 2500, 5);
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.addNew());
+        ds.setField(0, "BRG-001");
+        QVERIFY(!ds.update());
+        const QString failure = takeLastFailure();
+        QVERIFY2(failure.contains("BRG-001") && failure.contains("sudah ada"), qPrintable(failure));
+        QCOMPARE(f.scalar("SELECT count(*) FROM Barang").toInt(), 1);
+        // Corrected, the same record saves.
+        ds.setField(0, "BRG-002");
+        QVERIFY(ds.update());
+        QCOMPARE(f.scalar("SELECT count(*) FROM Barang").toInt(), 2);
+    }
+
+    void deleteLeavesCursorOnFollowing()
+    {
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 3);
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.moveTo(1));
+        QVERIFY(ds.deleteCurrent());
+        QCOMPARE(ds.fieldText(0), "BRG-003");
+        QVERIFY(ds.deleteCurrent());
+        QCOMPARE(ds.fieldText(0), "BRG-001"); // the new last record
+        QVERIFY(ds.deleteCurrent());
+        QVERIFY(ds.isEOF() && ds.isBOF());
+        QCOMPARE(f.scalar("SELECT count(*) FROM Barang").toInt(), 0);
+    }
+
+    void cancelDropsNewRecord()
+    {
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 2);
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.addNew());
+        ds.setField(0, "BRG-009");
+        QCOMPARE(ds.recordCount(), 3);
+        ds.cancelPending();
+        QCOMPARE(ds.recordCount(), 2);
+        QCOMPARE(ds.fieldText(0), "BRG-002");
+        QCOMPARE(f.scalar("SELECT count(*) FROM Barang").toInt(), 2);
+    }
+
+    void findFirst_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<int>("found"); // position, -1 none
+        QTest::newRow("exact") << "BRG-002" << int(Comparison::Exact) << 1;
+        QTest::newRow("exact differs in capitals") << "brg-002" << int(Comparison::Exact) << -1;
+        QTest::newRow("capitals") << "brg-002" << int(Comparison::Capitals) << 1;
+        QTest::newRow("trailing blank") << "BRG-002 " << int(Comparison::Exact) << -1;
+        QTest::newRow("first of two") << "BRG-DUP" << int(Comparison::Exact) << 2;
+        QTest::newRow("first of two, capitals") << "brg-dup" << int(Comparison::Capitals) << 2;
+        QTest::newRow("empty text, null code") << "" << int(Comparison::Exact) << -1;
+        QTest::newRow("empty text, capitals") << "" << int(Comparison::Capitals) << -1;
+    }
+    void findFirst()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, how);
+        QFETCH(int, found);
+        Fixture f;
+        f.makeHandMade(); // no keys: two records may share a code, a code may be null
+        f.execScript("INSERT INTO Barang VALUES ('BRG-001', 'a', 1, 1, NULL);"
+                     "INSERT INTO Barang VALUES ('BRG-002', 'b', 1, 1, NULL);"
+                     "INSERT INTO Barang VALUES ('BRG-DUP', 'first', 1, 1, NULL);"
+                     "INSERT INTO Barang VALUES (NULL, 'null code', 1, 1, NULL);"
+                     "INSERT INTO Barang VALUES ('BRG-DUP', 'second', 1, 1, NULL);");
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QCOMPARE(ds.findFirst(0, text, Comparison(how)), found >= 0);
+        if (found < 0) {
+            QVERIFY(ds.isEOF());
+            return;
+        }
+        QCOMPARE(ds.position(), found);
+        QVERIFY(ds.moveNext());
+        QCOMPARE(ds.position(), found + 1);
+    }
+
+    void foundRecordKeepsCursorForStock()
+    {
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 700);
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.findFirst(0, "BRG-650", Comparison::Exact));
+        QCOMPARE(ds.fieldText(1), "Barang 650");
+        QVERIFY(ds.subtractFromField(3, 4));
+        QCOMPARE(f.scalar("SELECT Stok FROM Barang WHERE KodeBarang = 'BRG-650'").toInt(), 6);
+        QCOMPARE(ds.position(), 649);
+        QVERIFY(ds.contains(0, "BRG-700"));
+        QVERIFY(!ds.contains(0, "BRG-701"));
+    }
+
+    void stockTakenInTheFileItself()
+    {
+        Fixture f;
+        f.makeFresh();
+        f.addGoods("BRG-001", "Sabun", 2500, 10);
+        DataSource first, second;
+        for (DataSource* ds : {&first, &second}) {
+            ds->setDatabasePath(f.path());
+            ds->setRecordSource(RecordSource::wholeTable("Barang"));
+            QVERIFY(ds->findFirst(0, "BRG-001", Comparison::Exact));
+        }
+        QVERIFY(first.subtractFromField(3, 3));
+        QVERIFY(second.subtractFromField(3, 2)); // its snapshot still says 10
+        QCOMPARE(f.scalar("SELECT Stok FROM Barang").toInt(), 5);
+        QCOMPARE(second.field(3).toInt(), 5);
+    }
+
+    void transactionRollsBackFileAndSnapshots()
+    {
+        Fixture f;
+        f.makeFresh();
+        f.addGoods("BRG-001", "Sabun", 2500, 10);
+        DataSource goods, lines;
+        for (DataSource* ds : {&goods, &lines})
+            ds->setDatabasePath(f.path());
+        goods.setRecordSource(RecordSource::wholeTable("Barang"));
+        lines.setRecordSource(RecordSource::where("DetailPenjualan", "KodeJual", "J-001"));
+        QVERIFY(goods.findFirst(0, "BRG-001", Comparison::Exact));
+        QCOMPARE(lines.recordCount(), 0);
+        {
+            WriteTransaction tx(lines);
+            QVERIFY(tx.isActive());
+            QVERIFY(lines.addNew());
+            lines.setField(0, "J-001");
+            lines.setField(1, "BRG-001");
+            lines.setField(2, 3);
+            QVERIFY(lines.update());
+            QVERIFY(goods.subtractFromField(3, 3));
+            // no commit: the line and the stock go together
+        }
+        QCOMPARE(f.scalar("SELECT count(*) FROM DetailPenjualan").toInt(), 0);
+        QCOMPARE(f.scalar("SELECT Stok FROM Barang").toInt(), 10);
+        QCOMPARE(lines.recordCount(), 0);
+        QCOMPARE(goods.field(3).toInt(), 10);
+        {
+            WriteTransaction tx(lines);
+            QVERIFY(lines.addNew());
+            lines.setField(0, "J-001");
+            QVERIFY(lines.update());
+            QVERIFY(goods.subtractFromField(3, 3));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(lines.recordCount(), 1);
+        QCOMPARE(f.scalar("SELECT Stok FROM Barang").toInt(), 7);
+    }
+
+    void lockedFileRefusesWrite()
+    {
+        Fixture f;
+        f.makeFresh();
+        f.addGoods("BRG-001", "Sabun", 2500, 10);
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.refresh());
+        Database::setBusyTimeoutMs(100);
+        f.lock();
+        ds.setField(1, "Sabun Wangi");
+        QVERIFY(!ds.update());
+        QVERIFY(takeLastFailure().contains("dikunci"));
+        {
+            WriteTransaction tx(ds);
+            QVERIFY(!tx.isActive());
+            QVERIFY(takeLastFailure().contains("dikunci"));
+        }
+        f.unlock();
+        Database::setBusyTimeoutMs(3000);
+        // The change is still pending and goes through once the file is free.
+        QVERIFY(ds.update());
+        QCOMPARE(f.scalar("SELECT NamaBarang FROM Barang").toString(), "Sabun Wangi");
+    }
+
+    void orderedQueryLastRecord()
+    {
+        Fixture f;
+        f.makeFresh();
+        for (const char* code : {"BRG-010", "BRG-002", "BRG-1000", "BRG-999"})
+            f.addGoods(code, "x", 1, 1);
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::orderedBy("Barang", "KodeBarang"));
+        QVERIFY(ds.refresh());
+        QVERIFY(ds.moveLast());
+        QCOMPARE(ds.fieldText(0), "BRG-999"); // sorted as text
+        QCOMPARE(walk(ds), (QStringList{"BRG-002", "BRG-010", "BRG-1000", "BRG-999"}));
+        QVERIFY(ds.contains(0, "BRG-1000"));
+    }
+
+    void gridModel()
+    {
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 300);
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        DataSourceModel model(&ds);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(ds.refresh());
+        QCOMPARE(model.rowCount(), 300);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), "NamaBarang");
+        QCOMPARE(model.data(model.index(299, 0)).toString(), "BRG-300");
+        QVERIFY(ds.addNew());
+        QCOMPARE(model.rowCount(), 301);
+        ds.setField(0, "BRG-301");
+        QCOMPARE(model.data(model.index(300, 0)).toString(), "BRG-301");
+        QVERIFY(ds.update());
+        QVERIFY(ds.moveTo(5));
+        QVERIFY(ds.deleteCurrent());
+        QCOMPARE(model.rowCount(), 300);
+        QCOMPARE(model.data(model.index(5, 0)).toString(), "BRG-007");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSource)
+#include "tst_datasource.moc"
