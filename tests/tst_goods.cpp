@@ -695,6 +695,10 @@ void TstGoods::closingWhileEnteringWritesNothing()
         QVERIFY(f->outer()->close());
     else
         ui::Windows::unloadAll();
+    // Unloaded but not yet deleted: the pending record is already dropped.
+    QVERIFY(f);
+    QVERIFY(!f->Adodc1.hasPending());
+    QCOMPARE(f->Adodc1.recordCount(), 1);
     QTRY_VERIFY(!ui::Windows::instance<FBarang>());
 
     QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang, Stok FROM Barang")),
