@@ -175,6 +175,31 @@ private slots:
         QCOMPARE(fresh.valueAt(rows - 1, 0).toString(), expected.last());
     }
 
+    void walkBeyondThePagesKept()
+    {
+        Fixture f;
+        f.makeFresh();
+        f.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+                     "INSERT INTO Barang SELECT 'BRG-' || i, 'Barang ' || i, i, 1 FROM n;");
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(ds.findFirst(0, "brg-30000", Comparison::Capitals));
+            QCOMPARE(ds.position(), 29999 - round);
+            QCOMPARE(walk(ds).size(), 30000 - round);
+            QCOMPARE(walkBack(ds).size(), 30000 - round);
+            QCOMPARE(ds.columnTexts(0).size(), 30000 - round);
+            // With a record of its own deleted, the data source walks record by record.
+            QVERIFY(ds.moveTo(10));
+            QVERIFY(ds.deleteCurrent());
+        }
+        QVERIFY(!ds.findFirst(0, "BRG-12", Comparison::Capitals));
+        QVERIFY(ds.findFirst(0, "brg-13", Comparison::Capitals));
+        QCOMPARE(ds.position(), 10);
+        QCOMPARE(ds.columnTexts(0).mid(9, 3), (QStringList{"BRG-10", "BRG-13", "BRG-14"}));
+    }
+
     void snapshotsAreIndependent()
     {
         Fixture f;

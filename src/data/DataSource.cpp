@@ -825,20 +825,79 @@ bool DataSource::findFirst(int column, const QString& text, Comparison how)
             return false;
         }
     }
-    // The walk from the first record, in the snapshot's order.
+    const auto found = firstMatch(column, text, how);
+    if (!found) {
+        place(Cursor::After, 0);
+        emit currentMoved();
+        return false;
+    }
+    place(Cursor::At, *found);
+    emit currentMoved();
+    return true;
+}
+
+std::optional<qint64> DataSource::firstMatch(int column, const QString& text, Comparison how)
+{
+    // The walk from the first record, in the snapshot's order: one pass over the column
+    // while the snapshot holds nothing of this source's own, else record by record.
+    std::optional<qint64> found;
+    if (!m_snapshot->hasOverlay()) {
+        const QString wanted = how == Comparison::Capitals ? UpperText(text) : text;
+        const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, const QVariant& value) {
+            if (value.isNull())
+                return true;
+            const QString t = valueText(value);
+            if ((how == Comparison::Capitals ? UpperText(t) : t) == wanted) {
+                found = pos;
+                return false;
+            }
+            return true;
+        });
+        if (!ok)
+            return std::nullopt;
+        if (found)
+            return found;
+        const auto count = m_snapshot->count();
+        if (!count)
+            return std::nullopt;
+        const auto& appended = m_snapshot->appended();
+        for (size_t i = 0; i < appended.size(); ++i)
+            if (valueEquals(appended[i].values.value(column), text, how))
+                return *count - qint64(appended.size()) + qint64(i);
+        return std::nullopt;
+    }
     for (qint64 pos = 0;; ++pos) {
         const auto row = m_snapshot->at(pos);
         if (!row)
-            break;
-        if (valueEquals(currentValuesOf(*m_snapshot, *row).value(column), text, how)) {
-            place(Cursor::At, pos);
-            emit currentMoved();
-            return true;
-        }
+            return std::nullopt;
+        if (valueEquals(currentValuesOf(*m_snapshot, *row).value(column), text, how))
+            return pos;
     }
-    place(Cursor::After, 0);
-    emit currentMoved();
-    return false;
+}
+
+QStringList DataSource::columnTexts(int column)
+{
+    QStringList texts;
+    if (!ensureOpen() || column < 0 || column >= m_snapshot->columnCount())
+        return texts;
+    if (!m_snapshot->hasOverlay()) {
+        if (m_snapshot->countKnown())
+            texts.reserve(m_snapshot->knownCount());
+        if (!m_snapshot->scanColumn(column, [&](qint64, const QVariant& value) {
+                texts << valueText(value);
+                return true;
+            }))
+            return {};
+        for (const Row& r : m_snapshot->appended())
+            texts << valueText(r.values.value(column));
+        return texts;
+    }
+    for (qint64 pos = 0;; ++pos) {
+        const auto row = m_snapshot->at(pos);
+        if (!row)
+            return texts;
+        texts << valueText(currentValuesOf(*m_snapshot, *row).value(column));
+    }
 }
 
 bool DataSource::contains(int column, const QString& text)
@@ -856,13 +915,7 @@ bool DataSource::contains(int column, const QString& text)
             return true;
     if (trusted)
         return false;
-    for (qint64 pos = 0;; ++pos) {
-        const auto row = m_snapshot->at(pos);
-        if (!row)
-            return false;
-        if (valueEquals(currentValuesOf(*m_snapshot, *row).value(column), text, Comparison::Exact))
-            return true;
-    }
+    return firstMatch(column, text, Comparison::Exact).has_value();
 }
 
 QVariant DataSource::valueAt(qint64 position, int column)

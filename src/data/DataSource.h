@@ -3,6 +3,7 @@
 #include "data/RecordSource.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 
 #include <QHash>
@@ -101,6 +102,10 @@ public:
     // Whether any record of the snapshot holds exactly this text in the column.
     bool contains(int column, const QString& text);
 
+    // The texts of one column for every record, in order: what a walk from the first
+    // record to the end reads (for a pick list). The cursor does not move.
+    QStringList columnTexts(int column);
+
     // Read access for a grid, without moving the cursor.
     QVariant valueAt(qint64 position, int column);
 
@@ -124,6 +129,7 @@ private:
     bool loadCurrent();
     bool resolvePosition();
     std::optional<qint64> knownPosition() const;
+    std::optional<qint64> firstMatch(int column, const QString& text, Comparison how);
     bool writeFailed(int code, const QString& what);
     bool numbersChecked(QHash<int, QVariant>& values);
     void registerUndo(std::function<void()> undo);

@@ -49,14 +49,14 @@ QString checkHeader(const QString& path)
     return QStringLiteral("File %1 bukan database SQLite.").arg(path);
 }
 
-sqlite3* connect(const QString& path, QString* error)
+sqlite3* connect(const QString& path, QString* error, bool shopSettings = true)
 {
     sqlite3* db = nullptr;
     // mode=rw: an absent file is an error, never a new empty database.
     QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/"));
     uri += QStringLiteral("?mode=rw");
     const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         *error = sql::describeError(db, rc, path);
         sqlite3_close(db);
@@ -69,6 +69,8 @@ sqlite3* connect(const QString& path, QString* error)
         sqlite3_close(db);
         return nullptr;
     }
+    if (!shopSettings)
+        return db;
     // A written sale must survive a power cut; two copies of the program may share the file.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
         sql::Statement st(db, QString::fromLatin1(pragma));
@@ -86,6 +88,8 @@ QString checkTables(sqlite3* db, const QString& path)
 {
     for (const QString& table : schema::tableNames()) {
         sql::Statement st(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1)"));
+        if (!st.isValid())
+            return sql::describeError(db, st.prepareCode(), path);
         st.bind(1, table);
         const int rc = st.step();
         if (rc != SQLITE_ROW)
@@ -147,7 +151,8 @@ QString Database::checkFile(const QString& path)
         return error;
     if (!QFileInfo(abs).isWritable())
         return sql::describeError(nullptr, SQLITE_READONLY, abs);
-    sqlite3* db = connect(abs, &error);
+    // Only looks: a file turned away is left exactly as it was.
+    sqlite3* db = connect(abs, &error, false);
     if (!db)
         return error;
     error = checkTables(db, abs);
@@ -174,10 +179,15 @@ std::shared_ptr<Database> Database::open(const QString& path)
     if (error.isEmpty() && !QFileInfo(abs).isWritable())
         error = sql::describeError(nullptr, SQLITE_READONLY, abs);
     sqlite3* writer = nullptr;
+    if (error.isEmpty()) {
+        sqlite3* probe = connect(abs, &error, false);
+        if (probe) {
+            error = checkTables(probe, abs);
+            sqlite3_close(probe);
+        }
+    }
     if (error.isEmpty())
         writer = connect(abs, &error);
-    if (writer && error.isEmpty())
-        error = checkTables(writer, abs);
     if (!error.isEmpty()) {
         sqlite3_close(writer);
         reportFailure(error);

@@ -147,7 +147,7 @@ bool Snapshot::fetchForward(qint64 page)
     if (fromStart && m_baseCount < 0 && rows.size() < size_t(PageSize))
         m_baseCount = page * PageSize + qint64(rows.size());
     m_forward[page] = std::move(rows);
-    trimPages();
+    trimPages(m_forward, page);
     return true;
 }
 
@@ -179,19 +179,25 @@ bool Snapshot::fetchReverse(qint64 page)
     if (m_baseCount < 0 && rows.size() < size_t(PageSize))
         m_baseCount = page * PageSize + qint64(rows.size());
     m_reverse[page] = std::move(rows);
-    trimPages();
+    trimPages(m_reverse, page);
     return true;
 }
 
-void Snapshot::trimPages()
+void Snapshot::trimPages(std::map<qint64, std::vector<Row>>& pages, qint64 keep)
 {
-    // A walk through a large table keeps only a window of pages in memory.
+    // A walk through a large table keeps only a window of pages in memory: the page farthest
+    // from the one just read goes first, and the first page, where moves come back to, stays.
     constexpr size_t MaxPages = 96;
-    // The first page at either end stays: moving first and last come back to it.
-    while (m_forward.size() > MaxPages)
-        m_forward.erase(std::next(m_forward.begin()));
-    while (m_reverse.size() > MaxPages)
-        m_reverse.erase(std::next(m_reverse.begin()));
+    while (pages.size() > MaxPages) {
+        auto low = std::next(pages.begin());
+        auto high = std::prev(pages.end());
+        if (low->first == keep)
+            pages.erase(high);
+        else if (high->first == keep || keep - low->first >= high->first - keep)
+            pages.erase(low);
+        else
+            pages.erase(high);
+    }
 }
 
 bool Snapshot::ensureBaseCount()
@@ -241,9 +247,9 @@ std::optional<Row> Snapshot::baseAt(qint64 base)
     }
     if (!fetchForward(page))
         return std::nullopt;
-    const auto& rows = m_forward[page];
-    if (offset < rows.size())
-        return rows[offset];
+    const auto fetched = m_forward.find(page);
+    if (fetched != m_forward.end() && offset < fetched->second.size())
+        return fetched->second[offset];
     if (m_baseCount < 0 && !ensureBaseCount())
         return std::nullopt;
     return std::nullopt;
@@ -263,7 +269,7 @@ std::optional<Row> Snapshot::baseFromEnd(qint64 back)
             return std::nullopt;
         it = m_reverse.find(page);
     }
-    if (offset < it->second.size())
+    if (it != m_reverse.end() && offset < it->second.size())
         return it->second[offset];
     return std::nullopt;
 }
@@ -334,6 +340,32 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
         return std::nullopt;
     }
     return st.columnInt64(0);
+}
+
+bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const QVariant&)>& visit)
+{
+    if (column < 0 || column >= columnCount())
+        return false;
+    sql::Statement st(m_conn, QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column]) + fromClause()
+                                  + orderClause(false));
+    if (!st.isValid()) {
+        fail(st.prepareCode());
+        return false;
+    }
+    st.bindAll(filterValues());
+    qint64 position = 0;
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        if (!visit(position++, st.column(0)))
+            return true;
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc);
+        return false;
+    }
+    if (m_baseCount < 0)
+        m_baseCount = position;
+    return true;
 }
 
 bool Snapshot::fastFindAllowed() const

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,10 @@ public:
     std::optional<Row> findExact(int column, const QString& text, bool* trusted);
     bool fastFindAllowed() const;
 
+    // Reads one column of every file row in order, in one pass, until visit returns false.
+    // Only while nothing was deleted or changed here (hasOverlay() false). False on failure.
+    bool scanColumn(int column, const std::function<bool(qint64 position, const QVariant& value)>& visit);
+
     // This data source's own changes.
     qint64 appendNew();                     // returns the serial of the new record
     bool removeAppended(qint64 serial);     // drops an appended record
@@ -81,7 +86,7 @@ private:
     bool fetchForward(qint64 page);
     bool fetchReverse(qint64 page);
     bool ensureBaseCount();
-    void trimPages();
+    static void trimPages(std::map<qint64, std::vector<Row>>& pages, qint64 keep);
     bool runPage(sql::Statement& st, std::vector<Row>& out);
     QString fromClause() const;
     QString orderClause(bool reverse) const;

@@ -11,7 +11,8 @@ namespace dorva::ui {
 
 // A text box that shows one column of the data source's current record. Whatever is
 // written into it afterwards, typed or by the program, goes into the record; showing a
-// record is not counted as a change of it.
+// record is not counted as a change of it. Set the box's MaxLength before binding: a stored
+// value longer than that is shown whole, and typing is capped at its length on that record.
 void bindTextBox(QLineEdit* box, DataSource* source, int column);
 
 // A grid that shows a data source: one row per record, the current record marked; moving

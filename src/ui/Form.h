@@ -21,15 +21,19 @@ public:
     // The outer frame of the window: for a child, its sub-window; else the form itself.
     QWidget* outer();
 
-    // Runs before the form is unloaded, whatever the cause (unload, close box, logout, exit).
+    // Runs before the form is unloaded, whatever the cause (unload, close box, logout). Ending
+    // the program runs no handler at all.
     virtual void Form_Unload() {}
 
 protected:
     friend class Windows;
     virtual void Form_Load() {}
+    // The close box (or close()) unloads the window as unload would.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool m_mdiChild;
+    bool m_unloaded = false; // Form_Unload has run; the form only waits to be deleted
 };
 
 } // namespace dorva::ui

@@ -13,5 +13,7 @@ void placeTwips(QWidget* widget, int left, int top, int width, int height);
 void setClientTwips(QWidget* window, int width, int height);
 // A label sized to its text, placed at left, top.
 void placeLabelTwips(QWidget* label, int left, int top);
+// Puts a top-level window in the middle of the screen's free area.
+void centreOnScreen(QWidget* window);
 
 } // namespace dorva::ui

@@ -29,7 +29,8 @@ public:
     static void setMdiArea(QMdiArea* area);
     static QMdiArea* mdiArea();
 
-    // Ends the program at once, without further handlers. Tests replace what it does.
+    // Ends the program at once, without further handlers. Tests replace what it does; an
+    // empty function brings back the real end.
     static void endProgram();
     static void setEndProgram(std::function<void()> end);
 
@@ -37,6 +38,9 @@ public:
     static void unloadAll();
 
 private:
+    friend class Form;
+    // The close box of a loaded form: unloads it as unload() would; Qt deletes it after.
+    static void closedByUser(Form* form);
     static Form* showForm(std::type_index type, const std::function<Form*()>& make);
     static Form* find(std::type_index type);
 };

@@ -1,0 +1,470 @@
+#include "admin/Admin.h"
+
+#include "data/AdminStore.h"
+#include "data/Password.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace dorva {
+
+namespace {
+
+const QString DefaultFile = QStringLiteral("DORVA.mdb");
+
+// A few goods to try the windows with; prices in rupiah.
+const QList<AdminStore::Goods> DemoGoods = {
+    {QStringLiteral("BRG-001"), QStringLiteral("Beras Pandan Wangi 5 kg"), 72000, 20},
+    {QStringLiteral("BRG-002"), QStringLiteral("Minyak Goreng 2 liter"), 34000, 30},
+    {QStringLiteral("BRG-003"), QStringLiteral("Gula Pasir 1 kg"), 17500, 40},
+    {QStringLiteral("BRG-004"), QStringLiteral("Telur Ayam 1 kg"), 28000, 15},
+    {QStringLiteral("BRG-005"), QStringLiteral("Teh Celup isi 25"), 7500, 50},
+    {QStringLiteral("BRG-006"), QStringLiteral("Kopi Bubuk 200 gram"), 15000, 25},
+    {QStringLiteral("BRG-007"), QStringLiteral("Mi Instan Goreng"), 3500, 120},
+    {QStringLiteral("BRG-008"), QStringLiteral("Sabun Mandi Batang"), 4000, 60},
+};
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// Overwrites a password's characters before the string is dropped.
+void forget(QString& secret)
+{
+    secret.fill(QChar(u'\0'));
+    secret.clear();
+}
+
+void forget(QByteArray& secret)
+{
+    secret.fill('\0');
+    secret.clear();
+}
+
+// Echo off on the terminal for as long as it lives. A signal that ends the program while
+// the password is being typed puts the terminal back first.
+class HiddenInput final {
+public:
+    HiddenInput()
+    {
+        if (tcgetattr(STDIN_FILENO, &s_saved) != 0)
+            return;
+        termios quiet = s_saved;
+        quiet.c_lflag &= tcflag_t(~ECHO);
+        struct sigaction sa = {};
+        sa.sa_handler = &HiddenInput::onSignal;
+        sigemptyset(&sa.sa_mask);
+        for (int i = 0; i < SignalCount; ++i)
+            sigaction(Signals[i], &sa, &m_previous[i]);
+        m_active = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    }
+    ~HiddenInput()
+    {
+        if (m_active)
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &s_saved);
+        for (int i = 0; i < SignalCount; ++i)
+            sigaction(Signals[i], &m_previous[i], nullptr);
+    }
+    HiddenInput(const HiddenInput&) = delete;
+    HiddenInput& operator=(const HiddenInput&) = delete;
+
+private:
+    static void onSignal(int sig)
+    {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &s_saved);
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+
+    static constexpr int SignalCount = 4;
+    static constexpr int Signals[SignalCount] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    static inline termios s_saved = {};
+    struct sigaction m_previous[SignalCount] = {};
+    bool m_active = false;
+};
+
+// One line straight from standard input, byte by byte: nothing after it is read ahead, and
+// a pipe that stays open after the line does not keep the program waiting.
+std::optional<QString> readStdinLine()
+{
+    QByteArray bytes;
+    char c = 0;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (bytes.isEmpty()) {
+                return std::nullopt;
+            }
+            break;
+        }
+        if (c == '\n')
+            break;
+        bytes.append(c);
+    }
+    c = 0;
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    QString line = QString::fromUtf8(bytes);
+    forget(bytes);
+    return line;
+}
+
+bool isStdin(QTextStream& in)
+{
+    const auto* file = qobject_cast<QFile*>(in.device());
+    return file && file->handle() == STDIN_FILENO;
+}
+
+// The new password, or the reason there is none (then *problem is set).
+std::optional<QString> readPassword(QTextStream& in, QTextStream& err, QString* problem)
+{
+    std::optional<QString> first;
+    if (isStdin(in) && ::isatty(STDIN_FILENO) == 1) {
+        std::optional<QString> second;
+        {
+            HiddenInput hidden;
+            err << "Password: " << Qt::flush;
+            first = readStdinLine();
+            err << "\n" << Qt::flush;
+            if (first && !first->isEmpty()) {
+                err << "Ulangi password: " << Qt::flush;
+                second = readStdinLine();
+                err << "\n" << Qt::flush;
+            }
+        }
+        if (first && !first->isEmpty() && (!second || *second != *first)) {
+            forget(*first);
+            if (second)
+                forget(*second);
+            *problem = QStringLiteral("Kedua password tidak sama; tidak ada yang diubah.");
+            return std::nullopt;
+        }
+        if (second)
+            forget(*second);
+    } else if (isStdin(in)) {
+        first = readStdinLine();
+    } else {
+        QString line;
+        if (in.readLineInto(&line))
+            first = line;
+        forget(line);
+    }
+
+    if (!first) {
+        *problem = QStringLiteral("Tidak ada password yang dibaca.");
+        return std::nullopt;
+    }
+    if (first->isEmpty())
+        *problem = QStringLiteral("Password tidak boleh kosong.");
+    else if (first->size() > MaxOperatorText)
+        *problem = QStringLiteral("Password paling banyak %1 karakter.").arg(MaxOperatorText);
+    else if (hasControlCharacter(*first))
+        *problem = QStringLiteral("Password tidak boleh berisi karakter kontrol.");
+    if (!problem->isEmpty()) {
+        forget(*first);
+        return std::nullopt;
+    }
+    return first;
+}
+
+// The stored form of a password read from in; nullopt after telling err why there is none.
+std::optional<QString> readPasswordHash(QTextStream& in, QTextStream& err)
+{
+    QString problem;
+    std::optional<QString> password = readPassword(in, err, &problem);
+    if (!password) {
+        err << problem << "\n";
+        return std::nullopt;
+    }
+    QString hash = HashPassword(*password);
+    forget(*password);
+    if (hash.isEmpty()) {
+        err << "Password tidak dapat diamankan (libsodium gagal).\n";
+        return std::nullopt;
+    }
+    return hash;
+}
+
+QString newNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("Nama operator tidak boleh kosong.");
+    if (name.size() > MaxOperatorText)
+        return QStringLiteral("Nama operator paling banyak %1 karakter (%2 diberikan).")
+            .arg(MaxOperatorText)
+            .arg(name.size());
+    if (hasControlCharacter(name))
+        return QStringLiteral("Nama operator tidak boleh berisi karakter kontrol.");
+    return {};
+}
+
+std::unique_ptr<AdminStore> openStore(const QString& file, QTextStream& err)
+{
+    QString problem;
+    auto store = AdminStore::open(file, &problem);
+    if (!store)
+        err << problem << "\n";
+    return store;
+}
+
+int failed(AdminStore& store, QTextStream& err)
+{
+    err << store.error() << "\n";
+    return AdminFailed;
+}
+
+int cmdInit(const QString& file, QTextStream& out, QTextStream& err)
+{
+    const QString problem = AdminStore::create(file);
+    if (!problem.isEmpty()) {
+        err << problem << "\n";
+        return AdminFailed;
+    }
+    out << "Database baru dibuat: " << file << "\n";
+    return AdminOk;
+}
+
+int cmdDemo(const QString& file, QTextStream& out, QTextStream& err)
+{
+    auto store = openStore(file, err);
+    if (!store)
+        return AdminFailed;
+    qint64 existing = 0;
+    switch (store->addGoodsIntoEmpty(DemoGoods, &existing)) {
+    case AdminStore::Result::Done:
+        out << DemoGoods.size() << " barang contoh ditambahkan ke " << file << "\n";
+        return AdminOk;
+    case AdminStore::Result::NotEmpty:
+        err << "Tabel Barang di " << file << " sudah berisi " << existing
+            << " barang; demo hanya mengisi tabel Barang yang masih kosong.\n";
+        return AdminFailed;
+    default:
+        return failed(*store, err);
+    }
+}
+
+int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    const QString problem = newNameProblem(name);
+    if (!problem.isEmpty()) {
+        err << problem << "\n";
+        return AdminUsage;
+    }
+    auto store = openStore(file, err);
+    if (!store)
+        return AdminFailed;
+    // Asked before the password, so nobody types one for nothing; checked again on writing.
+    const auto exists = store->hasOperator(name);
+    if (!exists)
+        return failed(*store, err);
+    if (*exists) {
+        err << "Operator " << quoted(name) << " sudah ada di " << file << ".\n";
+        return AdminFailed;
+    }
+    const auto hash = readPasswordHash(in, err);
+    if (!hash)
+        return AdminFailed;
+    switch (store->addOperator(name, *hash)) {
+    case AdminStore::Result::Done:
+        out << "Operator " << quoted(name) << " ditambahkan ke " << file << "\n";
+        return AdminOk;
+    case AdminStore::Result::Exists:
+        err << "Operator " << quoted(name) << " sudah ada di " << file << ".\n";
+        return AdminFailed;
+    default:
+        return failed(*store, err);
+    }
+}
+
+int cmdPasswd(const QString& name, const QString& file, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    auto store = openStore(file, err);
+    if (!store)
+        return AdminFailed;
+    const auto exists = store->hasOperator(name);
+    if (!exists)
+        return failed(*store, err);
+    if (!*exists) {
+        err << "Operator " << quoted(name) << " tidak ada di " << file << ".\n";
+        return AdminFailed;
+    }
+    const auto hash = readPasswordHash(in, err);
+    if (!hash)
+        return AdminFailed;
+    switch (store->setOperatorPassword(name, *hash)) {
+    case AdminStore::Result::Done:
+        out << "Password operator " << quoted(name) << " diganti di " << file << "\n";
+        return AdminOk;
+    case AdminStore::Result::Missing:
+        err << "Operator " << quoted(name) << " tidak ada di " << file << ".\n";
+        return AdminFailed;
+    default:
+        return failed(*store, err);
+    }
+}
+
+int cmdRemove(const QString& name, const QString& file, QTextStream& out, QTextStream& err)
+{
+    auto store = openStore(file, err);
+    if (!store)
+        return AdminFailed;
+    switch (store->removeOperator(name)) {
+    case AdminStore::Result::Done:
+        out << "Operator " << quoted(name) << " dihapus dari " << file << "\n";
+        return AdminOk;
+    case AdminStore::Result::Missing:
+        err << "Operator " << quoted(name) << " tidak ada di " << file << ".\n";
+        return AdminFailed;
+    default:
+        return failed(*store, err);
+    }
+}
+
+int cmdList(const QString& file, QTextStream& out, QTextStream& err)
+{
+    auto store = openStore(file, err);
+    if (!store)
+        return AdminFailed;
+    const auto names = store->operatorNames();
+    if (!names)
+        return failed(*store, err);
+    if (names->isEmpty())
+        err << "Belum ada operator di " << file << ".\n";
+    for (const QString& name : *names)
+        out << name << "\n";
+    return AdminOk;
+}
+
+int usageError(const QString& problem, QTextStream& err)
+{
+    err << "dorva-admin: " << problem << "\n\n" << adminUsage();
+    return AdminUsage;
+}
+
+int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    QStringList words;
+    bool optionsEnded = false;
+    for (const QString& a : args) {
+        if (!optionsEnded && a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && (a == QLatin1String("-h") || a == QLatin1String("--help"))) {
+            out << adminUsage();
+            return AdminOk;
+        } else if (!optionsEnded && a.size() > 1 && a.startsWith(QLatin1Char('-'))) {
+            return usageError(QStringLiteral("pilihan tidak dikenal: %1").arg(a), err);
+        } else {
+            words << a;
+        }
+    }
+    if (words.isEmpty())
+        return usageError(QStringLiteral("perintah belum diberikan."), err);
+
+    const QString command = words.takeFirst();
+    if (command == QLatin1String("help")) {
+        out << adminUsage();
+        return AdminOk;
+    }
+
+    // What is left after the command (and the operator's name) is the optional file.
+    auto fileFrom = [&](int at, QString* file) {
+        if (words.size() > at + 1)
+            return false;
+        *file = words.size() > at ? words.at(at) : DefaultFile;
+        return true;
+    };
+    QString file;
+
+    if (command == QLatin1String("init") || command == QLatin1String("demo")) {
+        if (!fileFrom(0, &file))
+            return usageError(QStringLiteral("terlalu banyak argumen untuk %1.").arg(command), err);
+        if (file.isEmpty())
+            return usageError(QStringLiteral("nama file tidak boleh kosong."), err);
+        return command == QLatin1String("init") ? cmdInit(file, out, err) : cmdDemo(file, out, err);
+    }
+
+    if (command != QLatin1String("operator"))
+        return usageError(QStringLiteral("perintah tidak dikenal: %1").arg(command), err);
+    if (words.isEmpty())
+        return usageError(QStringLiteral("operator perlu add, passwd, remove atau list."), err);
+
+    const QString action = words.takeFirst();
+    if (action == QLatin1String("list")) {
+        if (!fileFrom(0, &file))
+            return usageError(QStringLiteral("terlalu banyak argumen untuk operator list."), err);
+        if (file.isEmpty())
+            return usageError(QStringLiteral("nama file tidak boleh kosong."), err);
+        return cmdList(file, out, err);
+    }
+    if (action != QLatin1String("add") && action != QLatin1String("passwd") && action != QLatin1String("remove"))
+        return usageError(QStringLiteral("operator %1 tidak dikenal.").arg(action), err);
+    if (words.isEmpty())
+        return usageError(QStringLiteral("operator %1 perlu NAMA.").arg(action), err);
+    const QString name = words.takeFirst();
+    if (!fileFrom(0, &file))
+        return usageError(QStringLiteral("terlalu banyak argumen untuk operator %1.").arg(action), err);
+    if (file.isEmpty())
+        return usageError(QStringLiteral("nama file tidak boleh kosong."), err);
+    if (name.isEmpty())
+        return usageError(QStringLiteral("nama operator tidak boleh kosong."), err);
+
+    if (action == QLatin1String("add"))
+        return cmdAdd(name, file, in, out, err);
+    if (action == QLatin1String("passwd"))
+        return cmdPasswd(name, file, in, out, err);
+    return cmdRemove(name, file, out, err);
+}
+
+} // namespace
+
+QString adminUsage()
+{
+    return QStringLiteral(
+        "Pemakaian: dorva-admin PERINTAH [NAMA] [FILE]\n"
+        "\n"
+        "Mengelola file database toko DORVA (SQLite). FILE bawaan: DORVA.mdb di folder kerja.\n"
+        "\n"
+        "Perintah:\n"
+        "  init [FILE]                  membuat database baru yang kosong (file yang ada tidak ditimpa)\n"
+        "  demo [FILE]                  mengisi tabel Barang yang masih kosong dengan barang contoh\n"
+        "  operator add NAMA [FILE]     menambah operator; password ditanyakan\n"
+        "  operator passwd NAMA [FILE]  mengganti password operator\n"
+        "  operator remove NAMA [FILE]  menghapus operator\n"
+        "  operator list [FILE]         menampilkan nama operator (tanpa password)\n"
+        "  -h, --help                   menampilkan bantuan ini\n"
+        "\n"
+        "Password dibaca dari terminal tanpa ditampilkan (dua kali, harus sama), atau satu baris\n"
+        "dari masukan standar bila bukan terminal. Nama dan password paling banyak 25 karakter.\n"
+        "Password disimpan sebagai argon2id, tidak pernah sebagai teks biasa.\n"
+        "\n"
+        "Kode keluar: 0 berhasil, 1 gagal (masalah file, nama sudah ada atau tidak ada,\n"
+        "password ditolak), 2 pemakaian salah.\n");
+}
+
+int runAdmin(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    const int code = dispatch(args, in, out, err);
+    out.flush();
+    err.flush();
+    return code;
+}
+
+} // namespace dorva

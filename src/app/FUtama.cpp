@@ -1,0 +1,120 @@
+#include "app/FUtama.h"
+
+#include "app/FLogin.h"
+#include "goods/FBarang.h"
+#include "reports/FLBarang.h"
+#include "reports/FLPenjualan.h"
+#include "sales/FPenjualan.h"
+#include "ui/Twips.h"
+#include "ui/Windows.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace dorva {
+
+namespace {
+
+template <class Under> QMenu* menu(Under* under, const QString& name, const QString& caption)
+{
+    QMenu* m = under->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    return m;
+}
+
+QAction* entry(QMenu* under, const QString& name, const QString& caption)
+{
+    QAction* a = under->addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+
+} // namespace
+
+FUtama::FUtama(QWidget* parent)
+    : ui::Form(false, parent)
+    , MenuBar(new QMenuBar(this))
+    , MdiArea(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("FUtama"));
+    setWindowTitle(QStringLiteral("DORVA"));
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    // The desktop's colour for an empty workspace.
+    MdiArea->setBackground(palette().brush(QPalette::Dark));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MenuBar);
+    layout->addWidget(MdiArea);
+
+    MenuFile = menu(MenuBar, QStringLiteral("MenuFile"), QStringLiteral("File"));
+    MenuLogout = entry(MenuFile, QStringLiteral("MenuLogout"), QStringLiteral("Logout"));
+    MenuGaris1 = MenuFile->addSeparator();
+    MenuGaris1->setObjectName(QStringLiteral("MenuGaris1"));
+    MenuExit = entry(MenuFile, QStringLiteral("MenuExit"), QStringLiteral("Exit"));
+
+    MenuMaster = menu(MenuBar, QStringLiteral("MenuMaster"), QStringLiteral("Master"));
+    MenuBarang = entry(MenuMaster, QStringLiteral("MenuBarang"), QStringLiteral("Barang"));
+
+    MenuTraksaksi = menu(MenuBar, QStringLiteral("MenuTraksaksi"), QStringLiteral("Transaksi"));
+    MenuTPembelian = entry(MenuTraksaksi, QStringLiteral("MenuTPembelian"), QStringLiteral("Pembelian"));
+    MenuTPenjualan = entry(MenuTraksaksi, QStringLiteral("MenuTPenjualan"), QStringLiteral("Penjualan"));
+
+    MenuLap = menu(MenuBar, QStringLiteral("MenuLap"), QStringLiteral("Laporan"));
+    MenuLBarang = entry(MenuLap, QStringLiteral("MenuLBarang"), QStringLiteral("Barang"));
+    MenuLTrans = menu(MenuLap, QStringLiteral("MenuLTrans"), QStringLiteral("Transaksi"));
+    MenuLTBeli = entry(MenuLTrans, QStringLiteral("MenuLTBeli"), QStringLiteral("Pembelian"));
+    MenuLTJual = entry(MenuLTrans, QStringLiteral("MenuLTJual"), QStringLiteral("Penjualan"));
+
+    // The design size is what the window returns to from maximised.
+    resize(ui::twips(6720), ui::twips(5070));
+    setWindowState(Qt::WindowMaximized);
+    ui::Windows::setMdiArea(MdiArea);
+
+    connect(MenuLogout, &QAction::triggered, this, &FUtama::MenuLogout_Click);
+    connect(MenuExit, &QAction::triggered, this, &FUtama::MenuExit_Click);
+    connect(MenuBarang, &QAction::triggered, this, &FUtama::MenuBarang_Click);
+    connect(MenuTPenjualan, &QAction::triggered, this, &FUtama::MenuTPenjualan_Click);
+    connect(MenuLBarang, &QAction::triggered, this, &FUtama::MenuLBarang_Click);
+    connect(MenuLTJual, &QAction::triggered, this, &FUtama::MenuLTJual_Click);
+    // The two purchase entries are there and enabled, and do nothing yet.
+}
+
+void FUtama::MenuLogout_Click()
+{
+    ui::Windows::unload<FUtama>();
+    ui::Windows::show<FLogin>();
+}
+
+void FUtama::MenuExit_Click()
+{
+    ui::Windows::endProgram();
+}
+
+void FUtama::MenuBarang_Click()
+{
+    ui::Windows::show<FBarang>();
+}
+
+void FUtama::MenuTPenjualan_Click()
+{
+    ui::Windows::show<FPenjualan>();
+}
+
+void FUtama::MenuLBarang_Click()
+{
+    ui::Windows::show<FLBarang>();
+}
+
+void FUtama::MenuLTJual_Click()
+{
+    ui::Windows::show<FLPenjualan>();
+}
+
+} // namespace dorva

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/Form.h"
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+
+namespace dorva {
+
+// The main window: a workspace for the child windows and the menu that opens them.
+class FUtama final : public ui::Form {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FUtama)
+
+public:
+    explicit FUtama(QWidget* parent = nullptr);
+
+    QMenuBar* MenuBar;
+    QMdiArea* MdiArea;
+
+    QMenu* MenuFile;
+    QAction* MenuLogout;
+    QAction* MenuGaris1;
+    QAction* MenuExit;
+    QMenu* MenuMaster;
+    QAction* MenuBarang;
+    QMenu* MenuTraksaksi;
+    QAction* MenuTPembelian;
+    QAction* MenuTPenjualan;
+    QMenu* MenuLap;
+    QAction* MenuLBarang;
+    QMenu* MenuLTrans;
+    QAction* MenuLTBeli;
+    QAction* MenuLTJual;
+
+    void MenuLogout_Click();
+    void MenuExit_Click();
+    void MenuBarang_Click();
+    void MenuTPenjualan_Click();
+    void MenuLBarang_Click();
+    void MenuLTJual_Click();
+};
+
+} // namespace dorva

@@ -1,0 +1,18 @@
+#include "app/FLogin.h"
+#include "ui/MessageBox.h"
+#include "ui/Windows.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    // The program takes nothing from its command line: Qt sees only the program's name.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication app(qtArgc, argv);
+    dorva::ui::installFailureBoxes();
+    dorva::ui::Windows::show<dorva::FLogin>();
+    const int code = QApplication::exec();
+    // Windows that the end of the program left behind go before the application does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
+}

@@ -1,0 +1,182 @@
+#include "ui/Bindings.h"
+
+#include "data/DataSource.h"
+#include "data/DataSourceModel.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+namespace dorva::ui {
+
+namespace {
+
+class TextBoxBinding final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TextBoxBinding)
+
+public:
+    TextBoxBinding(QLineEdit* box, DataSource* source, int column)
+        : QObject(box)
+        , m_box(box)
+        , m_source(source)
+        , m_column(column)
+        , m_designMax(box->maxLength())
+    {
+        connect(source, &DataSource::snapshotReset, this, &TextBoxBinding::showRecord);
+        connect(source, &DataSource::currentMoved, this, &TextBoxBinding::showRecord);
+        connect(source, &DataSource::currentEdited, this, [this] {
+            // What this box wrote is already on screen as typed; another box of the same
+            // column, or the program, may have changed it.
+            if (!m_writing)
+                showRecord();
+        });
+        connect(source, &DataSource::recordChanged, this, [this](qint64 position) {
+            if (m_source && position == m_source->position())
+                showRecord();
+        });
+        connect(box, &QLineEdit::textChanged, this, &TextBoxBinding::write);
+        if (source->isOpen())
+            showRecord();
+    }
+
+private:
+    void showRecord()
+    {
+        if (!m_source)
+            return;
+        QString text;
+        if (!m_source->isEOF() && !m_source->isBOF())
+            text = valueText(m_source->field(m_column));
+        m_showing = true;
+        // A stored value longer than the box allows is shown whole, never cut: the cap on
+        // typing grows to it for this record.
+        const int cap = std::max<int>(m_designMax, int(text.size()));
+        if (m_box->maxLength() != cap)
+            m_box->setMaxLength(cap);
+        if (m_box->text() != text)
+            m_box->setText(text);
+        m_showing = false;
+    }
+
+    void write(const QString& text)
+    {
+        if (m_showing || !m_source)
+            return;
+        m_writing = true;
+        m_source->setField(m_column, text);
+        m_writing = false;
+    }
+
+    QLineEdit* m_box;
+    QPointer<DataSource> m_source;
+    int m_column;
+    int m_designMax;
+    bool m_showing = false;
+    bool m_writing = false;
+};
+
+class GridBinding final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GridBinding)
+
+public:
+    GridBinding(QTableView* grid, DataSource* source)
+        : QObject(grid)
+        , m_grid(grid)
+        , m_source(source)
+        , m_model(new DataSourceModel(source, grid))
+    {
+        grid->setModel(m_model);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Every row as high as the first: the grid never measures a hundred thousand rows.
+        QHeaderView* rows = grid->verticalHeader();
+        rows->setSectionResizeMode(QHeaderView::Fixed);
+        rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+
+        // The model listens to the data source first (it was made first), so its rows are
+        // in place when the grid follows the cursor.
+        connect(source, &DataSource::snapshotReset, this, &GridBinding::followSource);
+        connect(source, &DataSource::currentMoved, this, &GridBinding::followSource);
+        connect(source, &DataSource::recordInserted, this, &GridBinding::followSource);
+        connect(source, &DataSource::recordRemoved, this, &GridBinding::followSource);
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &GridBinding::userMoved);
+        if (source->isOpen())
+            followSource();
+    }
+
+    void redraw()
+    {
+        const int rows = m_model->rowCount();
+        const int columns = m_model->columnCount();
+        if (rows > 0 && columns > 0)
+            emit m_model->dataChanged(m_model->index(0, 0), m_model->index(rows - 1, columns - 1));
+        m_grid->viewport()->update();
+        followSource();
+    }
+
+private:
+    void followSource()
+    {
+        if (!m_source)
+            return;
+        const qint64 position = m_source->position();
+        while (position >= m_model->rowCount() && m_model->canFetchMore({}))
+            m_model->fetchMore({});
+        m_following = true;
+        QItemSelectionModel* selection = m_grid->selectionModel();
+        if (position >= 0 && position < m_model->rowCount()) {
+            const QModelIndex at = m_model->index(int(position), std::max(0, m_grid->currentIndex().column()));
+            if (selection->currentIndex() != at || !selection->isRowSelected(at.row()))
+                selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_grid->scrollTo(at);
+        } else {
+            selection->clear();
+        }
+        m_following = false;
+    }
+
+    void userMoved(const QModelIndex& current)
+    {
+        if (m_following || !current.isValid() || !m_source)
+            return;
+        if (current.row() != m_source->position())
+            m_source->moveTo(current.row());
+    }
+
+    QTableView* m_grid;
+    QPointer<DataSource> m_source;
+    DataSourceModel* m_model;
+    bool m_following = false;
+};
+
+} // namespace
+
+void bindTextBox(QLineEdit* box, DataSource* source, int column)
+{
+    new TextBoxBinding(box, source, column);
+}
+
+void bindGrid(QTableView* grid, DataSource* source)
+{
+    delete grid->findChild<GridBinding*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* previous = qobject_cast<DataSourceModel*>(grid->model());
+    new GridBinding(grid, source);
+    delete previous;
+}
+
+void refreshGrid(QTableView* grid)
+{
+    if (auto* binding = grid->findChild<GridBinding*>(QString(), Qt::FindDirectChildrenOnly))
+        binding->redraw();
+    else
+        grid->viewport()->update();
+}
+
+} // namespace dorva::ui
+
+#include "Bindings.moc"

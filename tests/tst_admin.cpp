@@ -1,0 +1,499 @@
+#include "Fixture.h"
+
+#include "admin/Admin.h"
+#include "data/Database.h"
+#include "data/Password.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace dorva;
+using dorva::test::Fixture;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// One dorva-admin command, with input as what stands on its standard input.
+Run admin(const QStringList& args, const QString& input = {})
+{
+    const QByteArray bytes = input.toUtf8();
+    QTextStream in(bytes);
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = runAdmin(args, in, out, err);
+    return r;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QString storedPassword(Fixture& f, const QString& user, const QString& name = QStringLiteral("DORVA.mdb"))
+{
+    return f.scalar("SELECT Password FROM Operator WHERE Username = ?", {user}, name).toString();
+}
+
+qint64 count(Fixture& f, const QString& table, const QString& name = QStringLiteral("DORVA.mdb"))
+{
+    return f.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), {}, name).toLongLong();
+}
+
+} // namespace
+
+class tst_Admin final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initMakesTheFourTablesWithKeys();
+    void initRefusesAnExistingFile_data();
+    void initRefusesAnExistingFile();
+    void initIntoMissingFolder();
+    void defaultFileIsInTheWorkingFolder();
+
+    void addStoresArgon2id();
+    void addRefusesAnExistingName();
+    void addWorksOnHandMadeFile();
+    void refusedNameOrPassword_data();
+    void refusedNameOrPassword();
+    void passwdReplaces();
+    void passwdOfMissingOperator();
+    void removeTakesOnlyThatOperator();
+    void listShowsNamesOnly();
+
+    void demoFillsEmptyBarang();
+    void demoRefusesNonEmptyBarang();
+
+    void badFile_data();
+    void badFile();
+    void lockedFile();
+
+    void usage_data();
+    void usage();
+    void help();
+};
+
+void tst_Admin::initMakesTheFourTablesWithKeys()
+{
+    Fixture f;
+    const QString path = f.path("baru.mdb");
+    const Run r = admin({"init", path});
+    QCOMPARE(r.code, int(AdminOk));
+    QVERIFY(r.out.contains(path));
+    QVERIFY(Database::checkFile(path).isEmpty());
+
+    const auto tables = f.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, "baru.mdb");
+    QCOMPARE(tables, (QList<QVariantList>{{"Barang"}, {"DetailPenjualan"}, {"Operator"}, {"Penjualan"}}));
+    for (const QString& table : schema::tableNames()) {
+        QStringList columns;
+        for (const auto& row : f.rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, "baru.mdb"))
+            columns << row.first().toString();
+        QCOMPARE(columns, schema::columnsOf(table));
+        QCOMPARE(count(f, table, "baru.mdb"), 0);
+    }
+    const QList<QPair<QString, QString>> keys = {
+        {"Operator", "Username"}, {"Barang", "KodeBarang"}, {"Penjualan", "KodeJual"}};
+    for (const auto& [table, column] : keys)
+        QCOMPARE(f.scalar("SELECT name FROM pragma_table_info(?) WHERE pk = 1", {table}, "baru.mdb").toString(), column);
+    QCOMPARE(f.scalar("SELECT ii.name FROM pragma_index_list('DetailPenjualan') AS il, pragma_index_info(il.name) AS ii",
+                      {}, "baru.mdb")
+                 .toString(),
+             QString("KodeJual"));
+    QCOMPARE(f.scalar("PRAGMA journal_mode", {}, "baru.mdb").toString(), QString("wal"));
+}
+
+void tst_Admin::initRefusesAnExistingFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("shop database") << "shop";
+    QTest::newRow("text file") << "text";
+    QTest::newRow("empty file") << "empty";
+}
+
+void tst_Admin::initRefusesAnExistingFile()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    if (kind == "shop") {
+        f.makeFresh();
+        f.addOperator("ani", HashPassword("satu"));
+        f.addGoods("BRG-001", "Beras", 12000, 5);
+    } else {
+        writeFile(f.path(), kind == "text" ? QByteArray("catatan toko\n") : QByteArray());
+    }
+    const QByteArray before = contents(f.path());
+
+    const Run r = admin({"init", f.path()});
+    QCOMPARE(r.code, int(AdminFailed));
+    QVERIFY(r.err.contains(f.path()));
+    QVERIFY(r.err.contains("sudah ada"));
+    QCOMPARE(contents(f.path()), before);
+}
+
+void tst_Admin::initIntoMissingFolder()
+{
+    Fixture f;
+    const QString path = f.path("tidak-ada/DORVA.mdb");
+    const Run r = admin({"init", path});
+    QCOMPARE(r.code, int(AdminFailed));
+    QVERIFY(r.err.contains(path));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void tst_Admin::defaultFileIsInTheWorkingFolder()
+{
+    Fixture f;
+    f.enter();
+    QCOMPARE(admin({"init"}).code, int(AdminOk));
+    QVERIFY(QFileInfo::exists(f.path()));
+    QCOMPARE(admin({"demo"}).code, int(AdminOk));
+    QCOMPARE(admin({"operator", "add", "ani"}, "rahasia\n").code, int(AdminOk));
+    const Run list = admin({"operator", "list"});
+    QCOMPARE(list.code, int(AdminOk));
+    QCOMPARE(list.out, QString("ani\n"));
+    QVERIFY(count(f, "Barang") > 0);
+}
+
+void tst_Admin::addStoresArgon2id()
+{
+    Fixture f;
+    f.makeFresh();
+    const Run r = admin({"operator", "add", "ani", f.path()}, "rahasia\n");
+    QCOMPARE(r.code, int(AdminOk));
+    QVERIFY(!r.out.contains("rahasia") && !r.err.contains("rahasia"));
+    QVERIFY(!r.out.contains("$argon2") && !r.err.contains("$argon2"));
+
+    QCOMPARE(count(f, "Operator"), 1);
+    const QString stored = storedPassword(f, "ani");
+    QVERIFY(stored.startsWith("$argon2id$"));
+    QVERIFY(PasswordMatches(stored, "rahasia"));
+    QVERIFY(!PasswordMatches(stored, "Rahasia"));
+    QVERIFY(!PasswordMatches(stored, "rahasia "));
+}
+
+void tst_Admin::addRefusesAnExistingName()
+{
+    Fixture f;
+    f.makeFresh();
+    f.makeHandMade("tangan.mdb"); // no key on Username: the tool itself must refuse
+    for (const QString& name : QStringList{"DORVA.mdb", "tangan.mdb"}) {
+        QCOMPARE(admin({"operator", "add", "ani", f.path(name)}, "satu\n").code, int(AdminOk));
+        const Run again = admin({"operator", "add", "ani", f.path(name)}, "dua\n");
+        QCOMPARE(again.code, int(AdminFailed));
+        QVERIFY(again.err.contains("ani"));
+        QVERIFY(again.err.contains(f.path(name)));
+        QCOMPARE(count(f, "Operator", name), 1);
+        QVERIFY(PasswordMatches(storedPassword(f, "ani", name), "satu"));
+
+        // User names compare exactly: another spelling is another operator.
+        QCOMPARE(admin({"operator", "add", "Ani", f.path(name)}, "tiga\n").code, int(AdminOk));
+        QCOMPARE(count(f, "Operator", name), 2);
+        QVERIFY(PasswordMatches(storedPassword(f, "ani", name), "satu"));
+    }
+}
+
+void tst_Admin::addWorksOnHandMadeFile()
+{
+    Fixture f;
+    f.makeHandMade();
+    QCOMPARE(admin({"operator", "add", "ani", f.path()}, "rahasia\n").code, int(AdminOk));
+    const auto rows = f.rows("SELECT * FROM Operator");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].size(), 3);
+    QCOMPARE(rows[0][0].toString(), QString("ani"));
+    QVERIFY(PasswordMatches(rows[0][1].toString(), "rahasia"));
+    QVERIFY(rows[0][2].isNull());
+}
+
+void tst_Admin::refusedNameOrPassword_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("code");
+
+    const QString max(25, QLatin1Char('a'));
+    QTest::newRow("25-character name and password") << max << max + "\n" << int(AdminOk);
+    QTest::newRow("password without line end") << "ani" << "rahasia" << int(AdminOk);
+    QTest::newRow("password with blanks kept") << "ani" << " kata sandi \n" << int(AdminOk);
+    QTest::newRow("empty password") << "ani" << "\n" << int(AdminFailed);
+    QTest::newRow("no input") << "ani" << "" << int(AdminFailed);
+    QTest::newRow("26-character password") << "ani" << max + "b\n" << int(AdminFailed);
+    QTest::newRow("control character in password") << "ani" << "ab\x01" "cd\n" << int(AdminFailed);
+    QTest::newRow("26-character name") << max + "b" << "rahasia\n" << int(AdminUsage);
+    QTest::newRow("tab in name") << "a\tni" << "rahasia\n" << int(AdminUsage);
+    QTest::newRow("empty name") << "" << "rahasia\n" << int(AdminUsage);
+}
+
+void tst_Admin::refusedNameOrPassword()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, input);
+    QFETCH(int, code);
+
+    Fixture f;
+    f.makeFresh();
+    const Run r = admin({"operator", "add", name, f.path()}, input);
+    QCOMPARE(r.code, code);
+    QCOMPARE(count(f, "Operator"), code == AdminOk ? 1 : 0);
+    if (code == AdminOk) {
+        QString typed = input;
+        if (typed.endsWith('\n'))
+            typed.chop(1);
+        QVERIFY(PasswordMatches(storedPassword(f, name), typed));
+    } else {
+        QVERIFY(!r.err.isEmpty());
+        if (!input.trimmed().isEmpty())
+            QVERIFY(!r.err.contains(input.trimmed()));
+    }
+}
+
+void tst_Admin::passwdReplaces()
+{
+    Fixture f;
+    f.makeFresh();
+    QCOMPARE(admin({"operator", "add", "ani", f.path()}, "satu\n").code, int(AdminOk));
+    f.addOperator("budi", "kuno"); // a plain-text row from an older file
+    const QString budiBefore = storedPassword(f, "budi");
+
+    QCOMPARE(admin({"operator", "passwd", "ani", f.path()}, "dua\n").code, int(AdminOk));
+    QVERIFY(PasswordMatches(storedPassword(f, "ani"), "dua"));
+    QVERIFY(!PasswordMatches(storedPassword(f, "ani"), "satu"));
+    QCOMPARE(storedPassword(f, "budi"), budiBefore);
+
+    QCOMPARE(admin({"operator", "passwd", "budi", f.path()}, "baru\n").code, int(AdminOk));
+    QVERIFY(storedPassword(f, "budi").startsWith("$argon2id$"));
+    QVERIFY(PasswordMatches(storedPassword(f, "budi"), "baru"));
+
+    // A refused password leaves the old one in place.
+    const QString aniBefore = storedPassword(f, "ani");
+    QCOMPARE(admin({"operator", "passwd", "ani", f.path()}, "\n").code, int(AdminFailed));
+    QCOMPARE(storedPassword(f, "ani"), aniBefore);
+    QCOMPARE(count(f, "Operator"), 2);
+}
+
+void tst_Admin::passwdOfMissingOperator()
+{
+    Fixture f;
+    f.makeFresh();
+    f.addOperator("ani", HashPassword("satu"));
+    const Run r = admin({"operator", "passwd", "Ani", f.path()}, "dua\n");
+    QCOMPARE(r.code, int(AdminFailed));
+    QVERIFY(r.err.contains("Ani"));
+    QVERIFY(r.err.contains(f.path()));
+    QCOMPARE(count(f, "Operator"), 1);
+    QVERIFY(PasswordMatches(storedPassword(f, "ani"), "satu"));
+}
+
+void tst_Admin::removeTakesOnlyThatOperator()
+{
+    Fixture f;
+    f.makeFresh();
+    f.addOperator("ani", HashPassword("satu"));
+    f.addOperator("budi", "kuno");
+
+    QCOMPARE(admin({"operator", "remove", "ani", f.path()}).code, int(AdminOk));
+    QCOMPARE(f.rows("SELECT Username FROM Operator"), (QList<QVariantList>{{"budi"}}));
+
+    const Run again = admin({"operator", "remove", "ani", f.path()});
+    QCOMPARE(again.code, int(AdminFailed));
+    QVERIFY(again.err.contains("ani"));
+    QVERIFY(again.err.contains(f.path()));
+    QCOMPARE(count(f, "Operator"), 1);
+}
+
+void tst_Admin::listShowsNamesOnly()
+{
+    Fixture f;
+    f.makeHandMade(); // no key, so a row without a name can be there
+    const Run empty = admin({"operator", "list", f.path()});
+    QCOMPARE(empty.code, int(AdminOk));
+    QVERIFY(empty.out.isEmpty());
+
+    f.addOperator("budi", "kuno");
+    f.addOperator("ani", HashPassword("satu"));
+    f.exec("INSERT INTO Operator (Username, Password) VALUES (NULL, ?)", {"tanpanama"});
+    const Run r = admin({"operator", "list", f.path()});
+    QCOMPARE(r.code, int(AdminOk));
+    QCOMPARE(r.out, QString("ani\nbudi\n"));
+    for (const QString& secret : QStringList{"kuno", "satu", "tanpanama", "$argon2"})
+        QVERIFY2(!r.out.contains(secret) && !r.err.contains(secret), qPrintable(secret));
+}
+
+void tst_Admin::demoFillsEmptyBarang()
+{
+    Fixture f;
+    f.makeFresh();
+    f.makeHandMade("tangan.mdb");
+    for (const QString& name : QStringList{"DORVA.mdb", "tangan.mdb"}) {
+        const Run r = admin({"demo", f.path(name)});
+        QCOMPARE(r.code, int(AdminOk));
+        const auto goods = f.rows("SELECT KodeBarang, NamaBarang, HargaBarang, Stok,"
+                                  " typeof(HargaBarang), typeof(Stok) FROM Barang ORDER BY rowid",
+                                  {}, name);
+        QVERIFY(goods.size() >= 3);
+        for (int i = 0; i < goods.size(); ++i) {
+            const auto& g = goods[i];
+            QCOMPARE(g[0].toString(), QString("BRG-%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+            QVERIFY(!g[1].toString().isEmpty() && g[1].toString().size() <= 50);
+            QVERIFY(g[2].toDouble() > 0 && g[2].toString().size() <= 8);
+            QVERIFY(g[3].toDouble() > 0 && g[3].toString().size() <= 3);
+            if (name == "DORVA.mdb") {
+                QVERIFY(g[4] == "integer" || g[4] == "real");
+                QVERIFY(g[5] == "integer" || g[5] == "real");
+            }
+        }
+        QCOMPARE(count(f, "Operator", name) + count(f, "Penjualan", name) + count(f, "DetailPenjualan", name), 0);
+    }
+}
+
+void tst_Admin::demoRefusesNonEmptyBarang()
+{
+    Fixture f;
+    f.makeFresh();
+    QCOMPARE(admin({"demo", f.path()}).code, int(AdminOk));
+    const auto before = f.rows("SELECT * FROM Barang");
+    const Run again = admin({"demo", f.path()});
+    QCOMPARE(again.code, int(AdminFailed));
+    QVERIFY(again.err.contains(f.path()));
+    QCOMPARE(f.rows("SELECT * FROM Barang"), before);
+
+    // One goods of the shop's own is enough to leave the table alone.
+    f.makeFresh("toko.mdb");
+    f.exec("INSERT INTO Barang VALUES ('BRG-007', 'Kecap Manis', 9000, 4)", {}, "toko.mdb");
+    QCOMPARE(admin({"demo", f.path("toko.mdb")}).code, int(AdminFailed));
+    QCOMPARE(f.rows("SELECT * FROM Barang", {}, "toko.mdb"),
+             (QList<QVariantList>{{"BRG-007", "Kecap Manis", 9000, 4}}));
+}
+
+void tst_Admin::badFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("mentions");
+
+    QTest::newRow("missing") << "missing" << "tidak ditemukan";
+    QTest::newRow("folder") << "folder" << "bukan file database";
+    QTest::newRow("text file") << "text" << "bukan database SQLite";
+    QTest::newRow("empty file") << "empty" << "kosong";
+    QTest::newRow("Access Jet file") << "jet" << "Microsoft Access";
+    QTest::newRow("Access ACE file") << "ace" << "Microsoft Access";
+    QTest::newRow("SQLite header, broken body") << "broken" << "rusak";
+    QTest::newRow("no Barang table") << "nobarang" << "Barang";
+}
+
+void tst_Admin::badFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, mentions);
+
+    Fixture f;
+    const QString path = f.path();
+    const QByteArray jetHead = QByteArray("\x00\x01\x00\x00", 4) + "Standard Jet DB" + QByteArray(64, '\0');
+    const QByteArray aceHead = QByteArray("\x00\x01\x00\x00", 4) + "Standard ACE DB" + QByteArray(64, '\0');
+    if (kind == "folder")
+        QVERIFY(QDir(f.dir()).mkdir("DORVA.mdb"));
+    else if (kind == "text")
+        writeFile(path, "KodeBarang;NamaBarang\nBRG-001;Beras\n");
+    else if (kind == "empty")
+        writeFile(path, {});
+    else if (kind == "jet")
+        writeFile(path, jetHead);
+    else if (kind == "ace")
+        writeFile(path, aceHead);
+    else if (kind == "broken")
+        writeFile(path, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
+    else if (kind == "nobarang") {
+        f.makeFresh();
+        f.exec("DROP TABLE Barang");
+    }
+    const QByteArray before = contents(path);
+
+    const QList<QStringList> commands = {
+        {"operator", "list", path},   {"operator", "add", "ani", path},    {"operator", "passwd", "ani", path},
+        {"operator", "remove", "ani", path}, {"demo", path},
+    };
+    for (const QStringList& args : commands) {
+        const Run r = admin(args, "rahasia\n");
+        QVERIFY2(r.code == AdminFailed, qPrintable(args.join(' ')));
+        QVERIFY2(r.err.contains(path), qPrintable(r.err));
+        QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        if (kind != "nobarang") // a file that is not the shop's is never written
+            QCOMPARE(contents(path), before);
+    }
+    if (kind == "missing")
+        QVERIFY(!QFileInfo::exists(path));
+}
+
+void tst_Admin::lockedFile()
+{
+    Fixture f;
+    f.makeFresh();
+    f.lock();
+    const Run r = admin({"operator", "add", "ani", f.path()}, "rahasia\n");
+    f.unlock();
+    QCOMPARE(r.code, int(AdminFailed));
+    QVERIFY(r.err.contains(f.path()));
+    QVERIFY(r.err.contains("dikunci"));
+    QCOMPARE(count(f, "Operator"), 0);
+}
+
+void tst_Admin::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"hapus"};
+    QTest::newRow("unknown option") << QStringList{"-x", "init"};
+    QTest::newRow("operator alone") << QStringList{"operator"};
+    QTest::newRow("unknown operator action") << QStringList{"operator", "rename", "ani"};
+    QTest::newRow("add without name") << QStringList{"operator", "add"};
+    QTest::newRow("init with two files") << QStringList{"init", "a.mdb", "b.mdb"};
+    QTest::newRow("demo with two files") << QStringList{"demo", "a.mdb", "b.mdb"};
+    QTest::newRow("list with two files") << QStringList{"operator", "list", "a.mdb", "b.mdb"};
+    QTest::newRow("add with two files") << QStringList{"operator", "add", "ani", "a.mdb", "b.mdb"};
+    QTest::newRow("empty file name") << QStringList{"init", ""};
+}
+
+void tst_Admin::usage()
+{
+    QFETCH(QStringList, args);
+    Fixture f;
+    f.enter();
+    const Run r = admin(args, "rahasia\n");
+    QCOMPARE(r.code, int(AdminUsage));
+    QVERIFY(r.err.contains("Pemakaian"));
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(QDir(f.dir()).isEmpty()); // nothing made on a wrong command line
+}
+
+void tst_Admin::help()
+{
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"operator", "add", "--help"}}) {
+        const Run r = admin(args);
+        QCOMPARE(r.code, int(AdminOk));
+        QCOMPARE(r.out, adminUsage());
+        QVERIFY(r.err.isEmpty());
+    }
+    for (const QString& word :
+         QStringList{"init", "demo", "operator add", "operator passwd", "operator remove", "operator list"})
+        QVERIFY2(adminUsage().contains(word), qPrintable(word));
+}
+
+QTEST_GUILESS_MAIN(tst_Admin)
+#include "tst_admin.moc"

@@ -1,0 +1,347 @@
+#include "ui/Form.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+#include "ui/Windows.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace dorva;
+using namespace dorva::ui;
+
+namespace {
+
+// What the probe windows went through, in order: "load 1", "unload main" ...
+QStringList journal;
+
+// A child window of the main window; N tells two kinds apart.
+template <int N> class Child final : public Form {
+public:
+    Child()
+        : Form(true)
+    {
+        setWindowTitle(QStringLiteral("Child %1").arg(N));
+        setClientTwips(this, 3000, 1500);
+        box = new QLineEdit(this);
+    }
+    QLineEdit* box;
+    bool visibleAtLoad = true;
+    QMdiSubWindow* subWindowAtLoad = nullptr;
+    void Form_Unload() override { journal << QStringLiteral("unload %1").arg(N); }
+
+protected:
+    void Form_Load() override
+    {
+        journal << QStringLiteral("load %1").arg(N);
+        visibleAtLoad = outer()->isVisible();
+        subWindowAtLoad = subWindow();
+    }
+};
+
+class MainProbe final : public Form {
+public:
+    MainProbe()
+        : Form(false)
+        , area(new QMdiArea(this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(area);
+        resize(800, 600);
+        Windows::setMdiArea(area);
+    }
+    QMdiArea* area;
+    void Form_Unload() override { journal << QStringLiteral("unload main"); }
+
+protected:
+    void Form_Load() override { journal << QStringLiteral("load main"); }
+};
+
+class TopProbe final : public Form {
+public:
+    TopProbe()
+        : Form(false)
+    {
+        setClientTwips(this, 3210, 1950);
+    }
+    void Form_Unload() override { journal << QStringLiteral("unload top"); }
+
+protected:
+    void Form_Load() override { journal << QStringLiteral("load top"); }
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TstToolkit final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { journal.clear(); }
+    void cleanup()
+    {
+        Windows::unloadAll();
+        flushDeletes();
+        MessageBoxService::clearAnswerer();
+        Windows::setEndProgram({});
+    }
+
+    void showLoadsOnceAndBringsToFront()
+    {
+        auto* main = Windows::show<MainProbe>();
+        auto* one = Windows::show<Child<1>>();
+        QVERIFY(one->isVisible());
+        // Load ran before the user saw the window, with its frame already in place.
+        QVERIFY(!one->visibleAtLoad);
+        QVERIFY(one->subWindowAtLoad);
+        QCOMPARE(one->outer(), one->subWindow());
+        QCOMPARE(one->subWindow()->mdiArea(), main->area);
+
+        auto* two = Windows::show<Child<2>>();
+        QCOMPARE(main->area->activeSubWindow(), two->subWindow());
+
+        QCOMPARE(Windows::show<Child<1>>(), one);
+        QCOMPARE(main->area->activeSubWindow(), one->subWindow());
+        QCOMPARE(Windows::instance<Child<1>>(), one);
+        QCOMPARE(journal, QStringList({"load main", "load 1", "load 2"}));
+        QCOMPARE(main->area->subWindowList().size(), 2);
+    }
+
+    void childFrameIsFixed()
+    {
+        Windows::show<MainProbe>();
+        auto* one = Windows::show<Child<1>>();
+        QMdiSubWindow* sub = one->subWindow();
+        const Qt::WindowFlags flags = sub->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(sub->minimumSize(), sub->maximumSize());
+        // The form keeps its own client size inside the frame.
+        QCOMPARE(one->size(), QSize(200, 100));
+        QVERIFY(sub->width() >= 200 && sub->height() > 100);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("Child 1"));
+    }
+
+    void unloadForgetsAndReloadsAfresh()
+    {
+        Windows::show<MainProbe>();
+        auto* one = Windows::show<Child<1>>();
+        one->box->setText(QStringLiteral("typed"));
+        QPointer<Form> old = one;
+        QPointer<QMdiSubWindow> oldSub = one->subWindow();
+
+        Windows::unload<Child<1>>();
+        QVERIFY(!Windows::instance<Child<1>>());
+        QVERIFY(!oldSub->isVisible());
+        flushDeletes();
+        QVERIFY(old.isNull());
+        QVERIFY(oldSub.isNull());
+
+        auto* again = Windows::show<Child<1>>();
+        QVERIFY(again->box->text().isEmpty());
+        QCOMPARE(journal, QStringList({"load main", "load 1", "unload 1", "load 1"}));
+        // Unloading what is not loaded does nothing.
+        Windows::unload<Child<2>>();
+        Windows::unloadForm(nullptr);
+    }
+
+    void closeBoxUnloads_data()
+    {
+        QTest::addColumn<bool>("child");
+        QTest::newRow("child window") << true;
+        QTest::newRow("top-level window") << false;
+    }
+    void closeBoxUnloads()
+    {
+        QFETCH(bool, child);
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        Windows::show<MainProbe>();
+        Form* form = child ? static_cast<Form*>(Windows::show<Child<1>>()) : Windows::show<TopProbe>();
+        QPointer<QWidget> outer = form->outer();
+        journal.clear();
+
+        QVERIFY(outer->close());
+        QVERIFY(child ? !Windows::instance<Child<1>>() : !Windows::instance<TopProbe>());
+        flushDeletes();
+        QVERIFY(outer.isNull());
+        // Unload ran once, and later unloads do not run it again.
+        Windows::unloadAll();
+        QCOMPARE(journal, QStringList({child ? "unload 1" : "unload top", "unload main"}));
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+    }
+
+    void mainWindowTakesItsChildren_data()
+    {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::newRow("unload") << false;
+        QTest::newRow("close box") << true;
+    }
+    void mainWindowTakesItsChildren()
+    {
+        QFETCH(bool, byCloseBox);
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        auto* main = Windows::show<MainProbe>();
+        Windows::show<Child<1>>();
+        Windows::show<Child<2>>();
+        auto* top = Windows::show<TopProbe>();
+        journal.clear();
+
+        if (byCloseBox)
+            main->close();
+        else
+            Windows::unload<MainProbe>();
+        QCOMPARE(journal, QStringList({"unload 1", "unload 2", "unload main"}));
+        QVERIFY(!Windows::instance<Child<1>>());
+        QVERIFY(!Windows::instance<Child<2>>());
+        QVERIFY(!Windows::instance<MainProbe>());
+        QVERIFY(!Windows::mdiArea());
+        QCOMPARE(Windows::instance<TopProbe>(), top);
+        flushDeletes();
+
+        // A new main window brings a new workspace; its children load afresh.
+        auto* again = Windows::show<MainProbe>();
+        QCOMPARE(Windows::show<Child<1>>()->subWindow()->mdiArea(), again->area);
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+    }
+
+    void endProgram()
+    {
+        Windows::show<MainProbe>();
+        Windows::show<Child<1>>();
+        int ended = 0;
+        Windows::setEndProgram([&ended] { ++ended; });
+        Windows::endProgram();
+        QCOMPARE(ended, 1);
+        QVERIFY(Windows::instance<Child<1>>());
+
+        // The real end closes every window at once, without their handlers.
+        Windows::setEndProgram({});
+        journal.clear();
+        QPointer<Form> main = Windows::instance<MainProbe>();
+        Windows::endProgram();
+        QVERIFY(!Windows::instance<MainProbe>());
+        QVERIFY(!Windows::instance<Child<1>>());
+        QVERIFY(!main->isVisible());
+        QVERIFY(journal.isEmpty());
+        flushDeletes();
+        QVERIFY(main.isNull());
+    }
+
+    // Change fires on every change of the text, typed or written, never for the same text.
+    void textChangeOnlyOnRealChange()
+    {
+        QLineEdit box;
+        QSignalSpy changes(&box, &QLineEdit::textChanged);
+        box.setText(QStringLiteral("BRG-001"));
+        box.setText(QStringLiteral("BRG-001"));
+        QCOMPARE(changes.size(), 1);
+        QTest::keyClicks(&box, QStringLiteral("2"));
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.last().first().toString(), QStringLiteral("BRG-0012"));
+        box.setText(QStringLiteral("BRG-0012"));
+        QCOMPARE(changes.size(), 2);
+        box.clear();
+        box.clear();
+        QCOMPARE(changes.size(), 3);
+    }
+
+    void answererSeesEveryBox()
+    {
+        QList<ShownBox> seen;
+        MessageBoxService::setAnswerer([&seen](const ShownBox& box) {
+            seen << box;
+            return BoxYes;
+        });
+        QCOMPARE(MsgBox(QStringLiteral("Yakin Akan Disimpan ?"), BoxStyle::QuestionYesNo), BoxYes);
+        MsgBox(QStringLiteral("Data Tidak Ditemukan"), BoxStyle::InformationOk, QStringLiteral("Lain"));
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].text, QStringLiteral("Yakin Akan Disimpan ?"));
+        QCOMPARE(seen[0].title, QStringLiteral("Perhatian"));
+        QCOMPARE(seen[0].style, BoxStyle::QuestionYesNo);
+        QCOMPARE(seen[1].title, QStringLiteral("Lain"));
+        QCOMPARE(seen[1].style, BoxStyle::InformationOk);
+    }
+
+    // The real modal box: its icon, its buttons and what pressing each gives back.
+    void realBox_data()
+    {
+        QTest::addColumn<BoxStyle>("style");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("press"); // a standard button, or 0 for Esc
+        QTest::addColumn<int>("result");
+        const int ok = QMessageBox::Ok, yesNo = QMessageBox::Yes | QMessageBox::No;
+        QTest::newRow("critical") << BoxStyle::CriticalOk << int(QMessageBox::Critical) << ok << ok << 1;
+        QTest::newRow("information") << BoxStyle::InformationOk << int(QMessageBox::Information) << ok << ok << 1;
+        QTest::newRow("question yes") << BoxStyle::QuestionYesNo << int(QMessageBox::Question) << yesNo
+                                      << int(QMessageBox::Yes) << 6;
+        QTest::newRow("question no") << BoxStyle::QuestionYesNo << int(QMessageBox::Question) << yesNo
+                                     << int(QMessageBox::No) << 7;
+        QTest::newRow("question esc") << BoxStyle::QuestionYesNo << int(QMessageBox::Question) << yesNo << 0 << 7;
+        QTest::newRow("yes/no yes") << BoxStyle::YesNo << int(QMessageBox::NoIcon) << yesNo
+                                    << int(QMessageBox::Yes) << 6;
+        QTest::newRow("yes/no no") << BoxStyle::YesNo << int(QMessageBox::NoIcon) << yesNo
+                                   << int(QMessageBox::No) << 7;
+    }
+    void realBox()
+    {
+        QFETCH(BoxStyle, style);
+        QFETCH(int, icon);
+        QFETCH(int, buttons);
+        QFETCH(int, press);
+        QFETCH(int, result);
+        QString title, text;
+        int shownIcon = -1, shownButtons = -1;
+        // Runs once the modal box is up.
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            shownIcon = box->icon();
+            shownButtons = int(box->standardButtons());
+            if (press)
+                box->button(QMessageBox::StandardButton(press))->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(MsgBox(QStringLiteral("Yakin ?"), style), result);
+        QCOMPARE(title, QStringLiteral("Perhatian"));
+        QCOMPARE(text, QStringLiteral("Yakin ?"));
+        QCOMPARE(shownIcon, icon);
+        QCOMPARE(shownButtons, buttons);
+    }
+
+    void twips()
+    {
+        QWidget window;
+        setClientTwips(&window, 3210, 1950);
+        QCOMPARE(window.minimumSize(), QSize(214, 130));
+        QCOMPARE(window.maximumSize(), QSize(214, 130));
+
+        auto* box = new QLineEdit(&window);
+        placeTwips(box, 1440, 240, 1575, 375);
+        QCOMPARE(box->geometry(), QRect(96, 16, 105, 25));
+
+        auto* label = new QLabel(QStringLiteral("Username"), &window);
+        placeLabelTwips(label, 240, 720);
+        QCOMPARE(label->pos(), QPoint(16, 48));
+        QCOMPARE(label->size(), label->sizeHint());
+        QCOMPARE(ui::twips(toTwips(37)), 37);
+    }
+};
+
+QTEST_MAIN(TstToolkit)
+#include "tst_toolkit.moc"
