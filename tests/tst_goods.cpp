@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace dorva;
@@ -69,6 +70,7 @@ private slots:
 
     void layoutAsDesigned_data();
     void layoutAsDesigned();
+    void opensCentredOnFirstRecordInBrowseMode_data();
     void opensCentredOnFirstRecordInBrowseMode();
     void tabOrderFollowsTheDesign();
     void typingIsCappedButShownValuesAreWhole();
@@ -219,8 +221,18 @@ void TstGoods::layoutAsDesigned()
     }
 }
 
+void TstGoods::opensCentredOnFirstRecordInBrowseMode_data()
+{
+    QTest::addColumn<QSize>("mainSize");
+    QTest::newRow("main window larger") << QSize(1100, 760);
+    // A smaller main window would put the title bar out of reach: the corner instead.
+    QTest::newRow("main window smaller") << QSize(400, 260);
+}
+
 void TstGoods::opensCentredOnFirstRecordInBrowseMode()
 {
+    QFETCH(QSize, mainSize);
+    m_main->resize(mainSize);
     FBarang* f = open({QStringLiteral("BRG-001"), QStringLiteral("BRG-002")});
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Master Barang"));
@@ -230,8 +242,8 @@ void TstGoods::opensCentredOnFirstRecordInBrowseMode()
     QVERIFY(qobject_cast<QMdiSubWindow*>(sub));
     QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(sub->windowFlags() & Qt::WindowMinimizeButtonHint));
-    QCOMPARE(sub->x(), (m_main->frameGeometry().width() - sub->frameGeometry().width()) / 2);
-    QCOMPARE(sub->y(), (m_main->frameGeometry().height() - sub->frameGeometry().height()) / 2);
+    QCOMPARE(sub->x(), std::max(0, (m_main->frameGeometry().width() - sub->frameGeometry().width()) / 2));
+    QCOMPARE(sub->y(), std::max(0, (m_main->frameGeometry().height() - sub->frameGeometry().height()) / 2));
 
     QCOMPARE(f->TxtKode->text(), QStringLiteral("BRG-001"));
     QCOMPARE(f->TxtNama->text(), QStringLiteral("Barang 1"));

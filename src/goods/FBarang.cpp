@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
 #include <iterator>
 
 namespace dorva {
@@ -147,12 +148,14 @@ FBarang::FBarang(QWidget* parent)
 void FBarang::Form_Load()
 {
     // Centred in the main window by the outer sizes of both: first the left, then the top.
+    // In a main window smaller than this one it opens at the corner, so that its title bar
+    // and close box stay within reach (the workspace has no scroll bars).
     QMdiArea* area = ui::Windows::mdiArea();
     if (area && area->window() && outer() != this) {
         const QWidget* main = area->window();
         QWidget* me = outer();
-        me->move((main->frameGeometry().width() - me->frameGeometry().width()) / 2, me->y());
-        me->move(me->x(), (main->frameGeometry().height() - me->frameGeometry().height()) / 2);
+        me->move(std::max(0, (main->frameGeometry().width() - me->frameGeometry().width()) / 2), me->y());
+        me->move(me->x(), std::max(0, (main->frameGeometry().height() - me->frameGeometry().height()) / 2));
     }
 
     Adodc1.refresh();
