@@ -1,3 +1,8 @@
+#include "Fixture.h"
+
+#include "data/DataSource.h"
+#include "data/Failure.h"
+#include "ui/Bindings.h"
 #include "ui/Form.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -8,7 +13,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +42,7 @@ public:
     QLineEdit* box;
     bool visibleAtLoad = true;
     QMdiSubWindow* subWindowAtLoad = nullptr;
+    QSize sizeAtLoad;
     void Form_Unload() override { journal << QStringLiteral("unload %1").arg(N); }
 
 protected:
@@ -43,6 +51,9 @@ protected:
         journal << QStringLiteral("load %1").arg(N);
         visibleAtLoad = outer()->isVisible();
         subWindowAtLoad = subWindow();
+        sizeAtLoad = outer()->size();
+        if (N == 2)
+            outer()->move(50, 40); // a window that places itself when it loads
     }
 };
 
@@ -108,8 +119,10 @@ private slots:
         QCOMPARE(one->outer(), one->subWindow());
         QCOMPARE(one->subWindow()->mdiArea(), main->area);
 
+        QCOMPARE(one->sizeAtLoad, one->subWindow()->size());
         auto* two = Windows::show<Child<2>>();
         QCOMPARE(main->area->activeSubWindow(), two->subWindow());
+        QCOMPARE(two->subWindow()->pos(), QPoint(50, 40));
 
         QCOMPARE(Windows::show<Child<1>>(), one);
         QCOMPARE(main->area->activeSubWindow(), one->subWindow());
@@ -130,7 +143,8 @@ private slots:
         QCOMPARE(sub->minimumSize(), sub->maximumSize());
         // The form keeps its own client size inside the frame.
         QCOMPARE(one->size(), QSize(200, 100));
-        QVERIFY(sub->width() >= 200 && sub->height() > 100);
+        QCOMPARE(sub->contentsRect(), one->geometry());
+        QCOMPARE(sub->size(), one->size().grownBy(sub->contentsMargins()));
         QCOMPARE(sub->windowTitle(), QStringLiteral("Child 1"));
     }
 
@@ -322,6 +336,133 @@ private slots:
         QCOMPARE(text, QStringLiteral("Yakin ?"));
         QCOMPARE(shownIcon, icon);
         QCOMPARE(shownButtons, buttons);
+    }
+
+    void failuresBecomeBoxes()
+    {
+        QList<ShownBox> seen;
+        MessageBoxService::setAnswerer([&seen](const ShownBox& box) {
+            seen << box;
+            return BoxOk;
+        });
+        installFailureBoxes();
+        reportFailure(QStringLiteral("Berkas DORVA.mdb tidak ditemukan."));
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, QStringLiteral("Berkas DORVA.mdb tidak ditemukan."));
+        QCOMPARE(seen[0].title, QStringLiteral("Perhatian"));
+        QCOMPARE(seen[0].style, BoxStyle::CriticalOk);
+    }
+
+    // A bound text box shows the current record; showing is not an edit, typing and the
+    // program's writes are.
+    void boundTextBox()
+    {
+        test::Fixture shop;
+        shop.makeFresh();
+        shop.addGoods(QStringLiteral("BRG-001"), QStringLiteral("Sabun Mandi Wangi"), 2500, 10);
+        shop.addGoods(QStringLiteral("BRG-002"), QStringLiteral("Sikat"), 1.5, 3);
+        DataSource goods;
+        goods.setDatabasePath(shop.path());
+        goods.setRecordSource(RecordSource::orderedBy(QStringLiteral("Barang"), QStringLiteral("KodeBarang")));
+        QLineEdit name, sameName, price;
+        name.setMaxLength(10);
+        bindTextBox(&name, &goods, 1);
+        bindTextBox(&sameName, &goods, 1);
+        bindTextBox(&price, &goods, 2);
+        QSignalSpy edits(&goods, &DataSource::currentEdited);
+        QSignalSpy nameChanges(&name, &QLineEdit::textChanged);
+
+        QVERIFY(goods.refresh());
+        // Shown whole although longer than the box allows; not an edit of the record.
+        QCOMPARE(name.text(), QStringLiteral("Sabun Mandi Wangi"));
+        QCOMPARE(price.text(), QStringLiteral("2500"));
+        QCOMPARE(nameChanges.size(), 1); // Change fires when a record is shown
+        QVERIFY(!goods.hasPending());
+        QCOMPARE(edits.size(), 0);
+
+        QVERIFY(goods.moveNext());
+        QCOMPARE(name.text(), QStringLiteral("Sikat"));
+        QCOMPARE(name.maxLength(), 10);
+        QCOMPARE(price.text(), QStringLiteral("1.5"));
+        QVERIFY(!goods.hasPending());
+
+        // Typing goes into the record and shows in the other box of the column; the box
+        // typed into keeps what was typed.
+        QTest::keyClicks(&price, QStringLiteral("0"));
+        QCOMPARE(price.text(), QStringLiteral("1.50"));
+        QTest::keyClicks(&name, QStringLiteral(" Gigi"));
+        QCOMPARE(goods.fieldText(1), QStringLiteral("Sikat Gigi"));
+        QCOMPARE(sameName.text(), QStringLiteral("Sikat Gigi"));
+        QVERIFY(goods.hasPending());
+        sameName.setText(QStringLiteral("Sikat Kecil"));
+        QCOMPARE(goods.fieldText(1), QStringLiteral("Sikat Kecil"));
+        QCOMPARE(name.text(), QStringLiteral("Sikat Kecil"));
+        QVERIFY(goods.update());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT NamaBarang FROM Barang WHERE KodeBarang = 'BRG-002'")),
+                 QVariant(QStringLiteral("Sikat Kecil")));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT HargaBarang FROM Barang WHERE KodeBarang = 'BRG-002'")).toDouble(),
+                 1.5);
+
+        // Past the last record the boxes are empty, and that is no edit either.
+        goods.moveNext();
+        QVERIFY(goods.isEOF());
+        QCOMPARE(name.text(), QString());
+        QCOMPARE(price.text(), QString());
+        QVERIFY(!goods.hasPending());
+    }
+
+    void boundGrid()
+    {
+        test::Fixture shop;
+        shop.makeFresh();
+        for (int i = 1; i <= 30; ++i)
+            shop.addGoods(QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Barang %1").arg(i), i, i);
+        DataSource goods;
+        goods.setDatabasePath(shop.path());
+        goods.setRecordSource(RecordSource::orderedBy(QStringLiteral("Barang"), QStringLiteral("KodeBarang")));
+        QTableView grid;
+        grid.resize(400, 200);
+        QLineEdit code;
+        bindGrid(&grid, &goods);
+        bindTextBox(&code, &goods, 0);
+        grid.show();
+        QVERIFY(goods.refresh());
+
+        QCOMPARE(grid.model()->rowCount(), 30);
+        QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(grid.selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(grid.currentIndex().row(), 0);
+
+        // The cursor moves the grid ...
+        goods.moveLast();
+        QCOMPARE(grid.currentIndex().row(), 29);
+        QVERIFY(grid.selectionModel()->isRowSelected(29));
+        QCOMPARE(code.text(), QStringLiteral("BRG-030"));
+        goods.moveFirst();
+        QCOMPARE(grid.currentIndex().row(), 0);
+
+        // ... and the user's moving in the grid moves the cursor.
+        const QModelIndex third = grid.model()->index(2, 1);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(third).center());
+        QCOMPARE(goods.position(), 2);
+        QCOMPARE(code.text(), QStringLiteral("BRG-003"));
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(goods.position(), 3);
+        QCOMPARE(code.text(), QStringLiteral("BRG-004"));
+        // A double click does not open an editor.
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(third).center());
+        QVERIFY(!grid.viewport()->findChild<QWidget*>());
+        QVERIFY(!goods.hasPending());
+
+        // A new record becomes the current row; redrawing keeps it.
+        QVERIFY(goods.addNew());
+        QCOMPARE(grid.model()->rowCount(), 31);
+        QCOMPARE(grid.currentIndex().row(), 30);
+        refreshGrid(&grid);
+        QCOMPARE(grid.currentIndex().row(), 30);
+        goods.cancelPending();
+        QCOMPARE(grid.model()->rowCount(), 30);
     }
 
     void twips()

@@ -883,10 +883,7 @@ QStringList DataSource::columnTexts(int column)
     if (!m_snapshot->hasOverlay()) {
         if (m_snapshot->countKnown())
             texts.reserve(m_snapshot->knownCount());
-        if (!m_snapshot->scanColumn(column, [&](qint64, const QVariant& value) {
-                texts << valueText(value);
-                return true;
-            }))
+        if (!m_snapshot->scanColumnTexts(column, texts))
             return {};
         for (const Row& r : m_snapshot->appended())
             texts << valueText(r.values.value(column));

@@ -368,6 +368,38 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const QVa
     return true;
 }
 
+bool Snapshot::scanColumnTexts(int column, QStringList& texts)
+{
+    if (column < 0 || column >= columnCount())
+        return false;
+    sql::Statement st(m_conn, QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column]) + fromClause()
+                                  + orderClause(false));
+    if (!st.isValid()) {
+        fail(st.prepareCode());
+        return false;
+    }
+    st.bindAll(filterValues());
+    sqlite3_stmt* raw = st.get();
+    qint64 position = 0;
+    int rc;
+    // A pick list of a hundred thousand codes: text straight from the row, no variant between.
+    while ((rc = st.step()) == SQLITE_ROW) {
+        ++position;
+        if (sqlite3_column_type(raw, 0) == SQLITE_TEXT)
+            texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
+                                       sqlite3_column_bytes(raw, 0));
+        else
+            texts << valueText(st.column(0));
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc);
+        return false;
+    }
+    if (m_baseCount < 0)
+        m_baseCount = position;
+    return true;
+}
+
 bool Snapshot::fastFindAllowed() const
 {
     return !m_ordered && !hasOverlay();

@@ -66,6 +66,9 @@ public:
     // Only while nothing was deleted or changed here (hasOverlay() false). False on failure.
     bool scanColumn(int column, const std::function<bool(qint64 position, const QVariant& value)>& visit);
 
+    // The same pass, turning each value into its text as a column read shows it.
+    bool scanColumnTexts(int column, QStringList& texts);
+
     // This data source's own changes.
     qint64 appendNew();                     // returns the serial of the new record
     bool removeAppended(qint64 serial);     // drops an appended record

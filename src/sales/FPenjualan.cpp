@@ -1,11 +1,288 @@
 #include "sales/FPenjualan.h"
 
+#include "common/Conversions.h"
+#include "common/RecordCode.h"
+#include "ui/Bindings.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+#include "ui/Windows.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTableView>
+
 namespace dorva {
+
+namespace {
+
+// A list that drops down below the box with a handful of rows, instead of a menu-like popup
+// that lines up the chosen item: the menu kind measures every item before it opens, which
+// at a hundred thousand goods codes takes the better part of a second.
+class DropDownListStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QLineEdit* textBox(QWidget* parent, const char* name, bool locked)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setReadOnly(locked);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+} // namespace
 
 FPenjualan::FPenjualan(QWidget* parent)
     : ui::Form(true, parent)
 {
+    setObjectName(QStringLiteral("FPenjualan"));
     setWindowTitle(QStringLiteral("Transaksi Penjualan"));
+    ui::setClientTwips(this, 7905, 3975);
+    // The layout is measured for the shop's usual 8-point sans serif: a label then ends
+    // before its field.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    ADOBarang.setObjectName(QStringLiteral("ADOBarang"));
+    ADOBarang.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
+    ADOJual.setObjectName(QStringLiteral("ADOJual"));
+    ADOJual.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
+    ADODJual.setObjectName(QStringLiteral("ADODJual"));
+    ADODJual.setRecordSource(RecordSource::wholeTable(QStringLiteral("DetailPenjualan")));
+
+    Frame1 = new QGroupBox(QStringLiteral("Detail Penjualan"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    ui::placeTwips(Frame1, 240, 120, 3855, 3135);
+
+    txtKode = textBox(Frame1, "txtKode", true);
+    ui::placeTwips(txtKode, 1440, 360, 855, 285);
+    CmbKodeBarang = new QComboBox(Frame1);
+    CmbKodeBarang->setObjectName(QStringLiteral("CmbKodeBarang"));
+    CmbKodeBarang->setEditable(false); // pick only
+    // The list may hold every goods code of the shop: never measure its items.
+    CmbKodeBarang->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CmbKodeBarang->setMinimumContentsLength(7);
+    if (auto* list = qobject_cast<QListView*>(CmbKodeBarang->view()))
+        list->setUniformItemSizes(true);
+    auto* listStyle = new DropDownListStyle;
+    listStyle->setParent(CmbKodeBarang);
+    CmbKodeBarang->setStyle(listStyle);
+    ui::placeTwips(CmbKodeBarang, 1440, 720, 1335, 315);
+    txtNama = textBox(Frame1, "txtNama", true);
+    ui::placeTwips(txtNama, 1440, 1080, 2175, 285);
+    txtHarga = textBox(Frame1, "txtHarga", true);
+    ui::placeTwips(txtHarga, 1440, 1440, 1335, 285);
+    txtQty = textBox(Frame1, "txtQty", false);
+    txtQty->setMaxLength(2);
+    ui::placeTwips(txtQty, 1440, 1800, 375, 285);
+    txtTotal = textBox(Frame1, "txtTotal", true);
+    ui::placeTwips(txtTotal, 1440, 2160, 1335, 285);
+    CmdTambah = button(Frame1, "CmdTambah", QStringLiteral("Tambah"));
+    ui::placeTwips(CmdTambah, 1440, 2520, 1095, 375);
+
+    Label1 = label(Frame1, "Label1", QStringLiteral("Kode Jual"), txtKode);
+    ui::placeLabelTwips(Label1, 240, 360);
+    Label2 = label(Frame1, "Label2", QStringLiteral("Kode Barang"), CmbKodeBarang);
+    ui::placeLabelTwips(Label2, 240, 720);
+    Label3 = label(Frame1, "Label3", QStringLiteral("Nama Barang"), txtNama);
+    ui::placeLabelTwips(Label3, 240, 1080);
+    Label4 = label(Frame1, "Label4", QStringLiteral("Harga Barang"), txtHarga);
+    ui::placeLabelTwips(Label4, 240, 1440);
+    Label5 = label(Frame1, "Label5", QStringLiteral("Qty"), txtQty);
+    ui::placeLabelTwips(Label5, 240, 1800);
+    Label6 = label(Frame1, "Label6", QStringLiteral("Total"), txtTotal);
+    ui::placeLabelTwips(Label6, 240, 2160);
+
+    GRID = new QTableView(this);
+    GRID->setObjectName(QStringLiteral("GRID"));
+    ui::placeTwips(GRID, 4200, 240, 3495, 2175);
+
+    txtTotalBayar = textBox(this, "txtTotalBayar", true);
+    ui::placeTwips(txtTotalBayar, 5760, 2520, 1455, 285);
+    Label7 = label(this, "Label7", QStringLiteral("Total Bayar"), txtTotalBayar);
+    ui::placeLabelTwips(Label7, 4680, 2520);
+    CmdSimpan = button(this, "CmdSimpan", QStringLiteral("Simpan"));
+    ui::placeTwips(CmdSimpan, 4560, 2880, 1335, 375);
+    CmdKeluar = button(this, "CmdKeluar", QStringLiteral("Keluar"));
+    ui::placeTwips(CmdKeluar, 6000, 2880, 1335, 375);
+
+    // Locked text boxes keep their place in the order; focus starts in txtKode.
+    QWidget* const order[] = {txtKode, CmbKodeBarang, txtNama,   txtHarga,      txtQty,   txtTotal,
+                              GRID,    CmdTambah,     CmdSimpan, txtTotalBayar, CmdKeluar};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    setFocusProxy(txtKode);
+
+    connect(CmbKodeBarang, &QComboBox::activated, this, &FPenjualan::CmbKodeBarang_Click);
+    connect(txtQty, &QLineEdit::textChanged, this, &FPenjualan::txtQty_Change);
+    connect(CmdTambah, &QPushButton::clicked, this, &FPenjualan::CmdTambah_Click);
+    connect(CmdSimpan, &QPushButton::clicked, this, &FPenjualan::CmdSimpan_Click);
+    connect(CmdKeluar, &QPushButton::clicked, this, &FPenjualan::CmdKeluar_Click);
+}
+
+FPenjualan::~FPenjualan()
+{
+    // The grid reads ADODJual until it goes; let it go before the data sources do.
+    delete GRID;
+}
+
+void FPenjualan::Form_Load()
+{
+    ADOBarang.refresh();
+    // Every goods code, in table order, read in one pass and handed to the list in one step.
+    CmbKodeBarang->setModel(new QStringListModel(ADOBarang.columnTexts(0), CmbKodeBarang));
+    CmbKodeBarang->setCurrentIndex(-1);
+
+    GenerateKode();
+
+    // The open sale's lines; the code is a bound value.
+    ADODJual.setRecordSource(
+        RecordSource::where(QStringLiteral("DetailPenjualan"), QStringLiteral("KodeJual"), txtKode->text()));
+    ui::bindGrid(GRID, &ADODJual);
+    ADODJual.refresh();
+    ui::refreshGrid(GRID);
+
+    // Lines left by an earlier "Keluar" belong to this sale: the amount payable starts at
+    // their sum, so the saved sale pays for all its lines.
+    if (!ADODJual.isEmpty()) {
+        double sum = 0;
+        for (ADODJual.moveFirst(); !ADODJual.isEOF();) {
+            sum += TextToNumber(ADODJual.fieldText(3));
+            if (!ADODJual.moveNext())
+                break;
+        }
+        ADODJual.moveFirst();
+        txtTotalBayar->setText(NumberToText(sum));
+    }
+    txtKode->setFocus();
+}
+
+void FPenjualan::GenerateKode()
+{
+    ADOJual.refresh();
+    if (ADOJual.isEmpty()) {
+        txtKode->setText(ProposeRecordCode(saleCodeScheme(), nullptr, [](const QString&) { return false; }));
+        return;
+    }
+    ADOJual.moveLast();
+    const QString last = ADOJual.fieldText(0);
+    txtKode->setText(ProposeRecordCode(saleCodeScheme(), &last,
+                                       [this](const QString& code) { return ADOJual.contains(0, code); }));
+}
+
+void FPenjualan::CmbKodeBarang_Click()
+{
+    ADOBarang.refresh();
+    // The cursor stays on the chosen goods: "Tambah" takes the stock off that record.
+    if (ADOBarang.findFirst(0, CmbKodeBarang->currentText(), Comparison::Exact)) {
+        txtNama->setText(ADOBarang.fieldText(1));
+        txtHarga->setText(ADOBarang.fieldText(2));
+    }
+}
+
+void FPenjualan::txtQty_Change()
+{
+    txtTotal->setText(NumberToText(TextToNumber(txtQty->text()) * TextToNumber(txtHarga->text())));
+}
+
+void FPenjualan::CmdTambah_Click()
+{
+    // Without a chosen goods code the line would bear an empty code and the stock would
+    // come off whatever goods the cursor last stood on.
+    if (CmbKodeBarang->currentIndex() < 0) {
+        ui::MsgBox(QStringLiteral("Pilih Kode Barang terlebih dahulu"), ui::BoxStyle::InformationOk);
+        CmbKodeBarang->setFocus();
+        return;
+    }
+
+    const double qty = TextToNumber(txtQty->text());
+    bool ok = false;
+    {
+        // The line and its stock reduction are written together or not at all. On a
+        // failure the data source has told the user; the transaction undoes the rest and
+        // the entry stays as it was, ready to try again.
+        WriteTransaction tx(ADODJual);
+        if (tx.isActive()) {
+            ADODJual.addNew();
+            ADODJual.setField(0, txtKode->text());
+            ADODJual.setField(1, CmbKodeBarang->currentText());
+            ADODJual.setField(2, qty);
+            ADODJual.setField(3, TextToNumber(txtTotal->text()));
+            ok = ADODJual.update() && ADOBarang.subtractFromField(3, qty) && tx.commit();
+            if (!ok && ADODJual.hasPending())
+                ADODJual.cancelPending();
+        }
+    }
+    ui::refreshGrid(GRID);
+    if (!ok)
+        return;
+
+    txtTotalBayar->setText(NumberToText(TextToNumber(txtTotal->text()) + TextToNumber(txtTotalBayar->text())));
+
+    CmbKodeBarang->setCurrentIndex(-1);
+    txtNama->setText(QString());
+    txtHarga->setText(QString());
+    txtQty->setText(QString()); // recomputes the line amount to "0" ...
+    txtTotal->setText(QString()); // ... which is emptied here
+}
+
+void FPenjualan::CmdSimpan_Click()
+{
+    if (ui::MsgBox(QStringLiteral("Yakin untuk menyimpan"), ui::BoxStyle::YesNo) != ui::BoxYes)
+        return;
+    ADOJual.addNew();
+    ADOJual.setField(0, txtKode->text());
+    ADOJual.setField(1, TextToNumber(txtTotalBayar->text()));
+    if (!ADOJual.update()) {
+        // Told already (another copy may have saved this code first); the sale stays open
+        // with its lines.
+        ADOJual.cancelPending();
+        return;
+    }
+    startNextSale(this);
+}
+
+void FPenjualan::startNextSale(FPenjualan* done)
+{
+    ui::Windows::unloadForm(done);
+    ui::Windows::show<FPenjualan>();
+}
+
+void FPenjualan::CmdKeluar_Click()
+{
+    ui::Windows::unloadForm(this);
 }
 
 } // namespace dorva

@@ -1,16 +1,64 @@
 #pragma once
 
+#include "data/DataSource.h"
 #include "ui/Form.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
 
 namespace dorva {
 
-// Placeholder until the window is built.
+// The sales window: one sale entered line by line. Each line is written, and its quantity
+// taken off the goods' stock, as soon as it is added; the sale row with its amount payable
+// is written only when the sale is saved.
 class FPenjualan final : public ui::Form {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FPenjualan)
 
 public:
     explicit FPenjualan(QWidget* parent = nullptr);
+    ~FPenjualan() override;
+
+protected:
+    void Form_Load() override;
+
+private:
+    void GenerateKode();
+    void CmbKodeBarang_Click();
+    void txtQty_Change();
+    void CmdTambah_Click();
+    void CmdSimpan_Click();
+    void CmdKeluar_Click();
+    // Closes this window and opens it afresh on the next sale code; touches no member.
+    static void startNextSale(FPenjualan* done);
+
+    DataSource ADOBarang;
+    DataSource ADOJual;
+    DataSource ADODJual;
+
+    QGroupBox* Frame1;
+    QLabel* Label1;
+    QLineEdit* txtKode;
+    QLabel* Label2;
+    QComboBox* CmbKodeBarang;
+    QLabel* Label3;
+    QLineEdit* txtNama;
+    QLabel* Label4;
+    QLineEdit* txtHarga;
+    QLabel* Label5;
+    QLineEdit* txtQty;
+    QLabel* Label6;
+    QLineEdit* txtTotal;
+    QPushButton* CmdTambah;
+    QTableView* GRID;
+    QLabel* Label7;
+    QLineEdit* txtTotalBayar;
+    QPushButton* CmdSimpan;
+    QPushButton* CmdKeluar;
 };
 
 } // namespace dorva

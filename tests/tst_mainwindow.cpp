@@ -1,0 +1,257 @@
+#include "app/FLogin.h"
+#include "app/FUtama.h"
+#include "goods/FBarang.h"
+#include "reports/FLBarang.h"
+#include "reports/FLPenjualan.h"
+#include "sales/FPenjualan.h"
+#include "Fixture.h"
+#include "ui/MessageBox.h"
+#include "ui/Windows.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace dorva;
+using namespace dorva::ui;
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The menu as the user sees it: "name caption" per entry, submenus indented.
+void describe(const QList<QAction*>& actions, const QString& indent, QStringList& out)
+{
+    for (QAction* a : actions) {
+        out << QStringLiteral("%1%2 %3").arg(indent, a->objectName(), a->isSeparator() ? "-" : a->text());
+        if (a->menu())
+            describe(a->menu()->actions(), indent + QStringLiteral("  "), out);
+    }
+}
+
+QAction* entry(FUtama* main, const char* name)
+{
+    return main->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TstMainWindow final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::Fixture> m_shop;
+    QList<ShownBox> m_boxes;
+    int m_ended = 0;
+
+    FUtama* logIn()
+    {
+        FLogin* login = Windows::show<FLogin>();
+        QTest::keyClicks(login->Text1, QStringLiteral("kasir"));
+        QTest::keyClicks(login->Text2, QStringLiteral("rahasia"));
+        QTest::mouseClick(login->Command1, Qt::LeftButton);
+        return Windows::instance<FUtama>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installFailureBoxes();
+        // Only the tests that run the event loop let the last window end the program.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init()
+    {
+        m_shop = std::make_unique<test::Fixture>();
+        m_shop->makeFresh();
+        m_shop->addOperator(QStringLiteral("kasir"), QStringLiteral("rahasia"));
+        m_shop->enter();
+        m_boxes.clear();
+        m_ended = 0;
+        MessageBoxService::setAnswerer([this](const ShownBox& box) {
+            m_boxes << box;
+            return BoxOk;
+        });
+        Windows::setEndProgram([this] { ++m_ended; });
+    }
+
+    void cleanup()
+    {
+        Windows::unloadAll();
+        flushDeletes();
+        MessageBoxService::clearAnswerer();
+        Windows::setEndProgram({});
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        m_shop.reset();
+    }
+
+    void layoutAndMenu()
+    {
+        FUtama* main = logIn();
+        QVERIFY(main);
+        QCOMPARE(main->windowTitle(), QStringLiteral("DORVA"));
+        QVERIFY(main->windowState() & Qt::WindowMaximized);
+        QVERIFY(!main->isMdiChild());
+        QCOMPARE(Windows::mdiArea(), main->MdiArea);
+        QCOMPARE(main->MdiArea->background().color(), main->palette().color(QPalette::Dark));
+
+        QStringList menu;
+        describe(main->MenuBar->actions(), QString(), menu);
+        const QStringList expected{
+            "MenuFile File",
+            "  MenuLogout Logout",
+            "  MenuGaris1 -",
+            "  MenuExit Exit",
+            "MenuMaster Master",
+            "  MenuBarang Barang",
+            "MenuTraksaksi Transaksi",
+            "  MenuTPembelian Pembelian",
+            "  MenuTPenjualan Penjualan",
+            "MenuLap Laporan",
+            "  MenuLBarang Barang",
+            "  MenuLTrans Transaksi",
+            "    MenuLTBeli Pembelian",
+            "    MenuLTJual Penjualan",
+        };
+        QCOMPARE(menu, expected);
+        for (QAction* a : main->findChildren<QAction*>())
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        QCOMPARE(main->findChild<QMenu*>(QStringLiteral("MenuLTrans")), main->MenuLTrans);
+    }
+
+    void entriesOpenTheirWindowOnce_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Master > Barang") << "MenuBarang" << "dorva::FBarang";
+        QTest::newRow("Transaksi > Penjualan") << "MenuTPenjualan" << "dorva::FPenjualan";
+        QTest::newRow("Laporan > Barang") << "MenuLBarang" << "dorva::FLBarang";
+        QTest::newRow("Laporan > Transaksi > Penjualan") << "MenuLTJual" << "dorva::FLPenjualan";
+    }
+    void entriesOpenTheirWindowOnce()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, window);
+        FUtama* main = logIn();
+        QAction* action = main->findChild<QAction*>(entry);
+        QVERIFY(action);
+        action->trigger();
+        QCOMPARE(main->MdiArea->subWindowList().size(), 1);
+        QMdiSubWindow* sub = main->MdiArea->subWindowList().first();
+        QCOMPARE(sub->widget()->metaObject()->className(), window.toLatin1());
+        QVERIFY(sub->isVisible());
+
+        // Another window in front, then the same entry again: the first comes to the front.
+        QAction* other = entry == QLatin1String("MenuBarang") ? main->MenuLBarang : main->MenuBarang;
+        other->trigger();
+        QCOMPARE(main->MdiArea->subWindowList().size(), 2);
+        QVERIFY(main->MdiArea->activeSubWindow() != sub);
+        action->trigger();
+        QCOMPARE(main->MdiArea->subWindowList().size(), 2);
+        QCOMPARE(main->MdiArea->activeSubWindow(), sub);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void purchasesDoNothing()
+    {
+        FUtama* main = logIn();
+        entry(main, "MenuTPembelian")->trigger();
+        entry(main, "MenuLTBeli")->trigger();
+        QVERIFY(main->MdiArea->subWindowList().isEmpty());
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(m_ended, 0);
+        QCOMPARE(Windows::instance<FUtama>(), main);
+        QVERIFY(!Windows::instance<FLogin>());
+    }
+
+    void logoutClosesEverything()
+    {
+        FUtama* main = logIn();
+        main->MenuBarang->trigger();
+        main->MenuTPenjualan->trigger();
+        QPointer<Form> goods = Windows::instance<FBarang>();
+        QPointer<Form> sales = Windows::instance<FPenjualan>();
+        QPointer<FUtama> oldMain = main;
+
+        main->MenuLogout->trigger();
+        QVERIFY(!Windows::instance<FUtama>());
+        QVERIFY(!Windows::instance<FBarang>());
+        QVERIFY(!Windows::instance<FPenjualan>());
+        FLogin* login = Windows::instance<FLogin>();
+        QVERIFY(login);
+        QVERIFY(login->isVisible());
+        QVERIFY(login->Text1->text().isEmpty());
+        QVERIFY(login->Text2->text().isEmpty());
+        flushDeletes();
+        QVERIFY(goods.isNull() && sales.isNull() && oldMain.isNull());
+
+        // After the next login the windows open afresh in the new main window.
+        FUtama* again = logIn();
+        QVERIFY(again);
+        again->MenuBarang->trigger();
+        QCOMPARE(again->MdiArea->subWindowList().size(), 1);
+        QCOMPARE(Windows::instance<FBarang>()->subWindow()->mdiArea(), again->MdiArea);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void exitEndsTheProgram()
+    {
+        FUtama* main = logIn();
+        main->MenuBarang->trigger();
+        main->MenuExit->trigger();
+        QCOMPARE(m_ended, 1);
+    }
+
+    // Under the running program: Exit leaves the event loop with every window gone, the
+    // close box of the last window ends it too, and logging out does not.
+    void theProgramEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("Exit") << "exit" << true;
+        QTest::newRow("close box of the main window") << "close" << true;
+        QTest::newRow("logout") << "logout" << false;
+    }
+    void theProgramEnds()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, ends);
+        FUtama* main = logIn();
+        main->MenuBarang->trigger();
+        Windows::setEndProgram({});
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        QTimer::singleShot(0, main, [main, how] {
+            if (how == QLatin1String("exit")) {
+                main->MenuExit->trigger();
+            } else if (how == QLatin1String("close")) {
+                main->close(); // Qt ends the loop once the last window is gone
+            } else {
+                main->MenuLogout->trigger();
+                // Reached only because the program goes on.
+                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(5); }, Qt::QueuedConnection);
+            }
+        });
+        const int result = QApplication::exec();
+        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+        QCOMPARE(result, ends ? 0 : 5);
+        QCOMPARE(lastClosed.size(), how == QLatin1String("close") ? 1 : 0);
+        QCOMPARE(bool(Windows::instance<FLogin>()), !ends);
+        QVERIFY(!Windows::instance<FUtama>());
+        QVERIFY(!Windows::instance<FBarang>());
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

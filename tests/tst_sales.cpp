@@ -1,0 +1,492 @@
+// The sales window driven as the cashier drives it: pick a goods code, type a quantity,
+// press the buttons; the results are read back from the shop's file.
+
+#include "data/DataSource.h"
+#include "data/Database.h"
+#include "sales/FPenjualan.h"
+#include "Fixture.h"
+#include "ui/MessageBox.h"
+#include "ui/Windows.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace dorva;
+using dorva::test::Fixture;
+
+class TstSales final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnFirstCodeWithEmptyEntry();
+    void controlsAsLaidOut();
+    void choosingGoodsFillsNameAndPrice();
+    void quantityGivesLineAmount_data();
+    void quantityGivesLineAmount();
+    void otherGoodsKeepOldAmountUntilQuantityChanges();
+    void twoLinesThenSaveStartsNextSale();
+    void linesStayAllowed();
+    void saveAnsweredNo_data();
+    void saveAnsweredNo();
+    void saveWithoutLinesWritesZero();
+    void leaveKeepsLinesAndReopenShowsTheirSum();
+    void addWithoutGoodsWritesNothing_data();
+    void addWithoutGoodsWritesNothing();
+    void lockedFileLeavesWindowAndFileAsTheyWere();
+    void lineIsUndoneWhenItsStockCannotBeTaken();
+    void saleCodeSavedFirstElsewhereKeepsLines();
+    void stockStaysRightWhenTwoCopiesSell();
+
+private:
+    FPenjualan* window() const { return ui::Windows::instance<FPenjualan>(); }
+    template <class W> W* control(const char* name) const
+    {
+        auto* w = window()->findChild<W*>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString text(const char* name) const { return control<QLineEdit>(name)->text(); }
+    int gridRows() const { return control<QTableView>("GRID")->model()->rowCount(); }
+    FPenjualan* open();
+    void pick(const QString& code);
+    void typeQty(const QString& keys);
+    void press(const char* button);
+    void addLine(const QString& code, const QString& qty);
+    double stock(const QString& code) const;
+    // Boxes shown since the last call.
+    QList<ui::ShownBox> takeBoxes() { return std::exchange(m_boxes, {}); }
+
+    std::unique_ptr<Fixture> m_fx;
+    std::unique_ptr<QMdiArea> m_area;
+    QList<ui::ShownBox> m_boxes;
+    int m_yesNoAnswer = ui::BoxYes;
+};
+
+void TstSales::initTestCase()
+{
+    ui::installFailureBoxes();
+    ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
+        m_boxes << box;
+        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? m_yesNoAnswer
+                                                                                           : ui::BoxOk;
+    });
+    m_area = std::make_unique<QMdiArea>();
+    m_area->resize(900, 600);
+    ui::Windows::setMdiArea(m_area.get());
+    m_area->show();
+}
+
+void TstSales::init()
+{
+    Database::setBusyTimeoutMs(5000);
+    m_fx = std::make_unique<Fixture>();
+    m_fx->makeFresh();
+    m_fx->enter();
+    m_fx->addGoods("BRG-001", "Sabun", 250, 10);
+    m_fx->addGoods("BRG-002", "Teh", 100, 20);
+    m_boxes.clear();
+    m_yesNoAnswer = ui::BoxYes;
+}
+
+void TstSales::cleanup()
+{
+    ui::Windows::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_fx.reset();
+}
+
+FPenjualan* TstSales::open()
+{
+    auto* f = ui::Windows::show<FPenjualan>();
+    if (!f)
+        qFatal("the sales window did not open");
+    return f;
+}
+
+// Home, then down the list, as a user picks from a closed pick-only list.
+void TstSales::pick(const QString& code)
+{
+    auto* cmb = control<QComboBox>("CmbKodeBarang");
+    const int target = cmb->findText(code, Qt::MatchExactly);
+    QVERIFY2(target >= 0, qPrintable(code));
+    QTest::keyClick(cmb, Qt::Key_Home);
+    for (int i = 0; i < target; ++i)
+        QTest::keyClick(cmb, Qt::Key_Down);
+    QCOMPARE(cmb->currentText(), code);
+}
+
+void TstSales::typeQty(const QString& keys)
+{
+    QTest::keyClicks(control<QLineEdit>("txtQty"), keys);
+}
+
+void TstSales::press(const char* button)
+{
+    QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+}
+
+void TstSales::addLine(const QString& code, const QString& qty)
+{
+    pick(code);
+    typeQty(qty);
+    press("CmdTambah");
+}
+
+double TstSales::stock(const QString& code) const
+{
+    return m_fx->scalar("SELECT Stok FROM Barang WHERE KodeBarang = ?", {code}).toDouble();
+}
+
+void TstSales::opensOnFirstCodeWithEmptyEntry()
+{
+    m_fx->addGoods("BRG-000", "Gula", 50, 1); // a later row stays later in the list
+    auto* f = open();
+    QCOMPARE(f->windowTitle(), QStringLiteral("Transaksi Penjualan"));
+    QCOMPARE(text("txtKode"), QStringLiteral("J-001"));
+    QCOMPARE(gridRows(), 0);
+    auto* cmb = control<QComboBox>("CmbKodeBarang");
+    QCOMPARE(cmb->currentIndex(), -1);
+    QCOMPARE(cmb->count(), 3);
+    QCOMPARE(cmb->itemText(0), QStringLiteral("BRG-001"));
+    QCOMPARE(cmb->itemText(2), QStringLiteral("BRG-000"));
+    for (const char* box : {"txtNama", "txtHarga", "txtQty", "txtTotal", "txtTotalBayar"})
+        QVERIFY2(text(box).isEmpty(), box);
+    QCOMPARE(f->focusWidget(), control<QLineEdit>("txtKode"));
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TstSales::controlsAsLaidOut()
+{
+    open();
+    QCOMPARE(control<QGroupBox>("Frame1")->title(), QStringLiteral("Detail Penjualan"));
+    const QList<std::pair<const char*, QString>> labels = {
+        {"Label1", "Kode Jual"},    {"Label2", "Kode Barang"}, {"Label3", "Nama Barang"}, {"Label4", "Harga Barang"},
+        {"Label5", "Qty"},          {"Label6", "Total"},       {"Label7", "Total Bayar"},
+    };
+    for (const auto& [name, caption] : labels) {
+        QCOMPARE(control<QLabel>(name)->text(), caption);
+        QVERIFY2(control<QLabel>(name)->buddy(), name);
+    }
+    QCOMPARE(control<QPushButton>("CmdTambah")->text(), QStringLiteral("Tambah"));
+    QCOMPARE(control<QPushButton>("CmdSimpan")->text(), QStringLiteral("Simpan"));
+    QCOMPARE(control<QPushButton>("CmdKeluar")->text(), QStringLiteral("Keluar"));
+    QVERIFY(!control<QComboBox>("CmbKodeBarang")->isEditable());
+
+    for (const char* locked : {"txtKode", "txtNama", "txtHarga", "txtTotal", "txtTotalBayar"})
+        QVERIFY2(control<QLineEdit>(locked)->isReadOnly(), locked);
+    QVERIFY(!control<QLineEdit>("txtQty")->isReadOnly());
+    QCOMPARE(control<QLineEdit>("txtQty")->maxLength(), 2);
+
+    const QStringList order = {"txtKode", "CmbKodeBarang", "txtNama",   "txtHarga",      "txtQty",   "txtTotal",
+                               "GRID",    "CmdTambah",     "CmdSimpan", "txtTotalBayar", "CmdKeluar"};
+    QWidget* w = control<QLineEdit>("txtKode");
+    for (int i = 1; i < order.size(); ++i) {
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(window()))
+            w = w->nextInFocusChain();
+        QCOMPARE(w->objectName(), order[i]);
+    }
+}
+
+void TstSales::choosingGoodsFillsNameAndPrice()
+{
+    open();
+    pick("BRG-002");
+    QCOMPARE(text("txtNama"), QStringLiteral("Teh"));
+    QCOMPARE(text("txtHarga"), QStringLiteral("100"));
+    pick("BRG-001");
+    QCOMPARE(text("txtNama"), QStringLiteral("Sabun"));
+    QCOMPARE(text("txtHarga"), QStringLiteral("250"));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 0);
+}
+
+void TstSales::quantityGivesLineAmount_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("3 x 250") << "3" << 0 << "750";
+    QTest::newRow("a letter after the digit") << "1a" << 0 << "250";
+    QTest::newRow("two digits") << "12" << 0 << "3000";
+    QTest::newRow("quantity emptied") << "3" << 1 << "0";
+    QTest::newRow("no number") << "x" << 0 << "0";
+}
+
+void TstSales::quantityGivesLineAmount()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, backspaces);
+    QFETCH(QString, total);
+    open();
+    pick("BRG-001");
+    typeQty(keys);
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(control<QLineEdit>("txtQty"), Qt::Key_Backspace);
+    QCOMPARE(text("txtTotal"), total);
+}
+
+void TstSales::otherGoodsKeepOldAmountUntilQuantityChanges()
+{
+    open();
+    pick("BRG-001");
+    typeQty("3");
+    pick("BRG-002");
+    QCOMPARE(text("txtHarga"), QStringLiteral("100"));
+    QCOMPARE(text("txtTotal"), QStringLiteral("750"));
+    typeQty("0");
+    QCOMPARE(text("txtTotal"), QStringLiteral("3000"));
+}
+
+void TstSales::twoLinesThenSaveStartsNextSale()
+{
+    auto* first = open();
+    addLine("BRG-001", "3");
+    // The stock is taken off with the line, before the sale is saved.
+    QCOMPARE(stock("BRG-001"), 7.0);
+    QCOMPARE(gridRows(), 1);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("750"));
+    QCOMPARE(control<QComboBox>("CmbKodeBarang")->currentIndex(), -1);
+    for (const char* box : {"txtNama", "txtHarga", "txtQty", "txtTotal"})
+        QVERIFY2(text(box).isEmpty(), box);
+
+    addLine("BRG-002", "1");
+    QCOMPARE(stock("BRG-002"), 19.0);
+    QCOMPARE(gridRows(), 2);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("850"));
+    QCOMPARE(m_fx->rows("SELECT KodeJual, KodeBarang, Qty, Total FROM DetailPenjualan ORDER BY rowid"),
+             (QList<QVariantList>{{"J-001", "BRG-001", 3, 750}, {"J-001", "BRG-002", 1, 100}}));
+    QVERIFY(m_boxes.isEmpty());
+
+    press("CmdSimpan");
+    const auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Yakin untuk menyimpan"));
+    QCOMPARE(boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(boxes[0].style, ui::BoxStyle::YesNo);
+    QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan"), (QList<QVariantList>{{"J-001", 850}}));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window());
+    QVERIFY(window() != first || !window()->isHidden());
+    QCOMPARE(text("txtKode"), QStringLiteral("J-002"));
+    QCOMPARE(gridRows(), 0);
+    QCOMPARE(control<QComboBox>("CmbKodeBarang")->currentIndex(), -1);
+    for (const char* box : {"txtNama", "txtHarga", "txtQty", "txtTotal", "txtTotalBayar"})
+        QVERIFY2(text(box).isEmpty(), box);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 2);
+}
+
+void TstSales::linesStayAllowed()
+{
+    m_fx->exec("UPDATE Barang SET Stok = 2 WHERE KodeBarang = 'BRG-001'");
+    open();
+    addLine("BRG-001", "5"); // more than in stock
+    addLine("BRG-001", "");  // the same goods again, with no quantity
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(stock("BRG-001"), -3.0);
+    QCOMPARE(m_fx->rows("SELECT KodeBarang, Qty, Total FROM DetailPenjualan ORDER BY rowid"),
+             (QList<QVariantList>{{"BRG-001", 5, 1250}, {"BRG-001", 0, 0}}));
+    QCOMPARE(gridRows(), 2);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("1250"));
+}
+
+void TstSales::saveAnsweredNo_data()
+{
+    QTest::addColumn<bool>("withLine");
+    QTest::newRow("no lines") << false;
+    QTest::newRow("one line") << true;
+}
+
+void TstSales::saveAnsweredNo()
+{
+    QFETCH(bool, withLine);
+    auto* f = open();
+    if (withLine)
+        addLine("BRG-001", "3");
+    pick("BRG-002");
+    typeQty("2");
+    m_yesNoAnswer = ui::BoxNo;
+    press("CmdSimpan");
+    QCOMPARE(takeBoxes().size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(window(), f);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Penjualan").toInt(), 0);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), withLine ? 1 : 0);
+    QCOMPARE(text("txtKode"), QStringLiteral("J-001"));
+    QCOMPARE(text("txtTotalBayar"), withLine ? QStringLiteral("750") : QString());
+    QCOMPARE(text("txtNama"), QStringLiteral("Teh"));
+    QCOMPARE(text("txtQty"), QStringLiteral("2"));
+    QCOMPARE(text("txtTotal"), QStringLiteral("200"));
+    QCOMPARE(gridRows(), withLine ? 1 : 0);
+}
+
+void TstSales::saveWithoutLinesWritesZero()
+{
+    m_fx->addSale("J-041", 10);
+    open();
+    QCOMPARE(text("txtKode"), QStringLiteral("J-042"));
+    press("CmdSimpan");
+    QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan WHERE KodeJual = 'J-042'"),
+             (QList<QVariantList>{{"J-042", 0}}));
+    QCOMPARE(text("txtKode"), QStringLiteral("J-043"));
+}
+
+void TstSales::leaveKeepsLinesAndReopenShowsTheirSum()
+{
+    open();
+    addLine("BRG-001", "3");
+    addLine("BRG-002", "1");
+    press("CmdKeluar");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window());
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan WHERE KodeJual = 'J-001'").toInt(), 2);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Penjualan").toInt(), 0);
+    QCOMPARE(stock("BRG-001"), 7.0);
+    QCOMPARE(stock("BRG-002"), 19.0);
+
+    // The open sale is the same one: its lines come back, and so does what it owes.
+    open();
+    QCOMPARE(text("txtKode"), QStringLiteral("J-001"));
+    QCOMPARE(gridRows(), 2);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("850"));
+    addLine("BRG-002", "2");
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("1050"));
+    press("CmdSimpan");
+    QCOMPARE(m_fx->scalar("SELECT TotalBayar FROM Penjualan WHERE KodeJual = 'J-001'").toDouble(), 1050.0);
+    QCOMPARE(m_fx->scalar("SELECT SUM(Total) FROM DetailPenjualan WHERE KodeJual = 'J-001'").toDouble(), 1050.0);
+}
+
+void TstSales::addWithoutGoodsWritesNothing_data()
+{
+    QTest::addColumn<bool>("afterLine");
+    QTest::newRow("right after opening") << false;
+    QTest::newRow("after a line cleared the choice") << true;
+}
+
+void TstSales::addWithoutGoodsWritesNothing()
+{
+    QFETCH(bool, afterLine);
+    open();
+    if (afterLine)
+        addLine("BRG-001", "3");
+    const int lines = afterLine ? 1 : 0;
+    typeQty("4");
+    press("CmdTambah");
+    const auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(boxes[0].style, ui::BoxStyle::InformationOk);
+    QVERIFY(boxes[0].text.contains(QStringLiteral("Kode Barang")));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), lines);
+    QCOMPARE(stock("BRG-001"), afterLine ? 7.0 : 10.0);
+    QCOMPARE(stock("BRG-002"), 20.0);
+    QCOMPARE(gridRows(), lines);
+    QCOMPARE(text("txtQty"), QStringLiteral("4"));
+    QCOMPARE(text("txtTotalBayar"), afterLine ? QStringLiteral("750") : QString());
+}
+
+void TstSales::lockedFileLeavesWindowAndFileAsTheyWere()
+{
+    Database::setBusyTimeoutMs(200);
+    open();
+    addLine("BRG-002", "1");
+    pick("BRG-001");
+    typeQty("3");
+    m_fx->lock();
+    press("CmdTambah");
+    m_fx->unlock();
+
+    const auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 1);
+    QCOMPARE(stock("BRG-001"), 10.0);
+    QCOMPARE(gridRows(), 1);
+    QCOMPARE(control<QComboBox>("CmbKodeBarang")->currentText(), QStringLiteral("BRG-001"));
+    QCOMPARE(text("txtNama"), QStringLiteral("Sabun"));
+    QCOMPARE(text("txtHarga"), QStringLiteral("250"));
+    QCOMPARE(text("txtQty"), QStringLiteral("3"));
+    QCOMPARE(text("txtTotal"), QStringLiteral("750"));
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("100"));
+
+    // Once the file is free the same entry goes through, once.
+    press("CmdTambah");
+    QVERIFY(takeBoxes().isEmpty());
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 2);
+    QCOMPARE(stock("BRG-001"), 7.0);
+    QCOMPARE(gridRows(), 2);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("850"));
+}
+
+void TstSales::lineIsUndoneWhenItsStockCannotBeTaken()
+{
+    open();
+    addLine("BRG-002", "1");
+    pick("BRG-001");
+    typeQty("3");
+    // Deleted from another computer after it was chosen: the line is written first, then
+    // the stock reduction finds no goods, and the line must go with it.
+    m_fx->exec("DELETE FROM Barang WHERE KodeBarang = 'BRG-001'");
+    press("CmdTambah");
+    const auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(m_fx->rows("SELECT KodeBarang FROM DetailPenjualan"), (QList<QVariantList>{{"BRG-002"}}));
+    QCOMPARE(stock("BRG-002"), 19.0);
+    QCOMPARE(gridRows(), 1);
+    QCOMPARE(text("txtQty"), QStringLiteral("3"));
+    QCOMPARE(text("txtTotal"), QStringLiteral("750"));
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("100"));
+}
+
+void TstSales::saleCodeSavedFirstElsewhereKeepsLines()
+{
+    auto* f = open();
+    addLine("BRG-001", "3");
+    m_fx->addSale("J-001", 5); // another copy of the program saved this code first
+    press("CmdSimpan");
+    const auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 2); // the question, then what went wrong
+    QCOMPARE(boxes[1].title, QStringLiteral("Perhatian"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(window(), f);
+    QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan"), (QList<QVariantList>{{"J-001", 5}}));
+    QCOMPARE(text("txtKode"), QStringLiteral("J-001"));
+    QCOMPARE(gridRows(), 1);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("750"));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 1);
+}
+
+void TstSales::stockStaysRightWhenTwoCopiesSell()
+{
+    open();
+    // A second copy of the program with its own view of the goods, read before any sale.
+    DataSource otherGoods;
+    otherGoods.setRecordSource(RecordSource::wholeTable("Barang"));
+    QVERIFY(otherGoods.findFirst(0, "BRG-001", Comparison::Exact));
+
+    pick("BRG-001");
+    typeQty("3");
+    m_fx->exec("UPDATE Barang SET Stok = Stok - 2 WHERE KodeBarang = 'BRG-001'"); // sold meanwhile
+    press("CmdTambah");
+    QCOMPARE(stock("BRG-001"), 5.0);
+    QVERIFY(otherGoods.subtractFromField(3, 1)); // from a snapshot that still says 10
+    QCOMPARE(stock("BRG-001"), 4.0);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+QTEST_MAIN(TstSales)
+#include "tst_sales.moc"
