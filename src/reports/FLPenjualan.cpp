@@ -74,16 +74,10 @@ FLPenjualan::FLPenjualan(QWidget* parent)
 
 void FLPenjualan::Form_Load()
 {
-    // The sale codes as they stand now, in table order; a sale saved later is listed when
-    // the window is opened again. The list is handed over whole, in one step.
-    QStringList codes;
-    if (ADODC.refresh()) {
-        while (!ADODC.isEOF()) {
-            codes << ADODC.fieldText(0);
-            if (!ADODC.moveNext())
-                break;
-        }
-    }
+    // The sale codes as they stand now, in table order (what a walk over every record reads);
+    // a sale saved later is listed when the window is opened again. The list is handed over
+    // whole, in one step.
+    const QStringList codes = ADODC.refresh() ? ADODC.columnTexts(0) : QStringList();
     cmbKode->clear();
     m_codes->setStringList(codes);
     cmbKode->setCurrentIndex(-1);
