@@ -206,6 +206,14 @@ void ReportsTest::goodsReportListsEveryRecord()
     QVERIFY(form->CR.window() != window);
     QVERIFY(form->CR.report()->text().contains("5\tBRG-005\tGula Pasir\t15000\t3"));
     QCOMPARE(reportWindows().size(), 2);
+
+    // A window closed by the user is gone; the rest close with the window that opened them.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(form->CR.windows().size(), 1);
+    ui::Windows::unload<FLBarang>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(reportWindows().isEmpty());
 }
 
 void ReportsTest::goodsReportOnHandMadeFile()

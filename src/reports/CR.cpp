@@ -15,7 +15,20 @@ CR::CR(QObject* parent)
     setObjectName(QStringLiteral("CR"));
 }
 
-CR::~CR() = default;
+CR::~CR()
+{
+    for (const QPointer<ReportWindow>& w : m_windows)
+        delete w.data();
+}
+
+QList<ReportWindow*> CR::windows() const
+{
+    QList<ReportWindow*> open;
+    for (const QPointer<ReportWindow>& w : m_windows)
+        if (w)
+            open << w.data();
+    return open;
+}
 
 void CR::setDataFiles(int index, const QString& file)
 {
@@ -53,6 +66,8 @@ bool CR::setAction(int action)
     m_report = report;
     auto* window = new ReportWindow(report, m_title);
     m_window = window;
+    m_windows.removeAll(nullptr);
+    m_windows << window;
     switch (m_windowState) {
     case 2:
         // The whole free screen even where no window manager maximises it.

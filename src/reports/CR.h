@@ -56,6 +56,9 @@ public:
     // The report last produced and the window that shows it (tests look at both).
     std::shared_ptr<Report> report() const { return m_report; }
     ReportWindow* window() const { return m_window; }
+    // The report windows this control opened that are still open. They close with it, when
+    // the window that holds the control is unloaded (a logout leaves no report on screen).
+    QList<ReportWindow*> windows() const;
 
 private:
     QStringList m_dataFiles;
@@ -65,6 +68,7 @@ private:
     QString m_title;
     std::shared_ptr<Report> m_report;
     QPointer<ReportWindow> m_window;
+    QList<QPointer<ReportWindow>> m_windows;
 };
 
 } // namespace dorva::reports
