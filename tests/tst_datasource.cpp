@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "data/DataSource.h"
+#include "data/DataSourceListModel.h"
 #include "data/DataSourceModel.h"
 #include "data/Database.h"
 #include "data/Failure.h"
@@ -425,6 +426,26 @@ private slots:
         QCOMPARE(ds.position(), found + 1);
     }
 
+    void capitalsBeyondPlainLetters()
+    {
+        Fixture f;
+        f.makeHandMade();
+        // A dotless i in capitals is a plain I: the search must still see it.
+        f.execScript(QString::fromUtf8("INSERT INTO Barang VALUES ('BRG-001', 'a', 1, 1, NULL);"
+                                       "INSERT INTO Barang VALUES ('kopı', 'b', 1, 1, NULL);"
+                                       "INSERT INTO Barang VALUES ('Gula É', 'c', 1, 1, NULL);"));
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.findFirst(0, "KOPI", Comparison::Capitals));
+        QCOMPARE(ds.position(), 1);
+        QVERIFY(!ds.findFirst(0, "KOPI", Comparison::Exact));
+        QVERIFY(ds.findFirst(0, QString::fromUtf8("gula é"), Comparison::Capitals));
+        QCOMPARE(ds.position(), 2);
+        QVERIFY(ds.findFirst(0, "brg-001", Comparison::Capitals));
+        QCOMPARE(ds.position(), 0);
+    }
+
     void foundRecordKeepsCursorForStock()
     {
         Fixture f;
@@ -538,6 +559,31 @@ private slots:
         QCOMPARE(ds.fieldText(0), "BRG-999"); // sorted as text
         QCOMPARE(walk(ds), (QStringList{"BRG-002", "BRG-010", "BRG-1000", "BRG-999"}));
         QVERIFY(ds.contains(0, "BRG-1000"));
+    }
+
+    void pickList()
+    {
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 600);
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        DataSourceListModel list(&ds, 0);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(ds.refresh());
+        QCOMPARE(list.rowCount(), 600);
+        QCOMPARE(list.index(599, 0).data().toString(), "BRG-600");
+        QCOMPARE(list.index(300, 0).data().toString(), "BRG-301");
+        // The list is the goods as they stood when it was read.
+        f.addGoods("BRG-601", "x", 1, 1);
+        QCOMPARE(list.rowCount(), 600);
+        QCOMPARE(ds.textsStartingWith(0, "BRG-60", 5), (QStringList{"BRG-600"}));
+        QVERIFY(ds.refresh());
+        QCOMPARE(list.rowCount(), 601);
+        QCOMPARE(ds.textsStartingWith(0, "BRG-60", 5), (QStringList{"BRG-600", "BRG-601"}));
+        QCOMPARE(ds.textsStartingWith(0, "BRG-0", 3), (QStringList{"BRG-001", "BRG-002", "BRG-003"}));
+        QVERIFY(ds.textsStartingWith(0, "X", 5).isEmpty());
     }
 
     void gridModel()

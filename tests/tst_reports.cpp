@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStringListModel>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace dorva;
@@ -354,9 +356,10 @@ void ReportsTest::saleCodesListedAtOpen()
     shop.addSale("J-010", 300);
     shop.enter();
     auto* form = openSales();
-    auto* model = qobject_cast<QStringListModel*>(form->cmbKode->model());
-    QVERIFY(model);
-    QCOMPARE(model->stringList(), (QStringList{"J-002", "J-001", "J-010"}));
+    QStringList listed;
+    for (int i = 0; i < form->cmbKode->count(); ++i)
+        listed << form->cmbKode->itemText(i);
+    QCOMPARE(listed, (QStringList{"J-002", "J-001", "J-010"}));
     QCOMPARE(form->cmbKode->currentText(), QString());
     QCOMPARE(form->cmbKode->currentIndex(), -1);
 
@@ -368,6 +371,14 @@ void ReportsTest::saleCodesListedAtOpen()
     form = openSales();
     QCOMPARE(form->cmbKode->count(), 4);
     QCOMPARE(form->cmbKode->itemText(3), QStringLiteral("J-011"));
+
+    // Typing is completed from the codes that begin with it, in small letters too.
+    QTest::keyClicks(form->cmbKode->lineEdit(), "j-01");
+    QAbstractItemModel* suggested = form->cmbKode->completer()->completionModel();
+    QStringList offered;
+    for (int i = 0; i < suggested->rowCount(); ++i)
+        offered << suggested->index(i, 0).data().toString();
+    QCOMPARE(offered, (QStringList{"J-010", "J-011"}));
 }
 
 void ReportsTest::saleReportShowsChosenSale()

@@ -7,6 +7,7 @@
 #include "data/Snapshot.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace dorva {
 
@@ -419,6 +420,28 @@ QString DataSource::columnName(int position)
 }
 
 namespace {
+bool isAscii(const char* bytes, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+bool asciiEquals(const char* a, const char* b, int n, Comparison how)
+{
+    if (how == Comparison::Exact)
+        return std::memcmp(a, b, size_t(n)) == 0;
+    for (int i = 0; i < n; ++i) {
+        char c = a[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != b[i])
+            return false;
+    }
+    return true;
+}
+
 QVariantList currentValuesOf(Snapshot& snapshot, const Row& row)
 {
     if (row.serial != 0) {
@@ -843,10 +866,25 @@ std::optional<qint64> DataSource::firstMatch(int column, const QString& text, Co
     std::optional<qint64> found;
     if (!m_snapshot->hasOverlay()) {
         const QString wanted = how == Comparison::Capitals ? UpperText(text) : text;
-        const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, const QVariant& value) {
-            if (value.isNull())
+        const QByteArray wantedBytes = wanted.toUtf8();
+        const bool wantedAscii = isAscii(wantedBytes.constData(), int(wantedBytes.size()));
+        const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, sqlite3_stmt* row) {
+            const int type = sqlite3_column_type(row, 0);
+            if (type == SQLITE_NULL)
                 return true;
-            const QString t = valueText(value);
+            if (type == SQLITE_TEXT && wantedAscii) {
+                // Plain letters and digits, as codes are: compared byte by byte.
+                const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+                const int n = sqlite3_column_bytes(row, 0);
+                if (isAscii(bytes, n)) {
+                    if (n == wantedBytes.size() && asciiEquals(bytes, wantedBytes.constData(), n, how)) {
+                        found = pos;
+                        return false;
+                    }
+                    return true;
+                }
+            }
+            const QString t = valueText(sql::columnValue(row, 0));
             if ((how == Comparison::Capitals ? UpperText(t) : t) == wanted) {
                 found = pos;
                 return false;
@@ -883,7 +921,16 @@ QStringList DataSource::columnTexts(int column)
     if (!m_snapshot->hasOverlay()) {
         if (m_snapshot->countKnown())
             texts.reserve(m_snapshot->knownCount());
-        if (!m_snapshot->scanColumnTexts(column, texts))
+        // A pick list of a hundred thousand codes: text straight from the row.
+        const bool ok = m_snapshot->scanColumn(column, [&](qint64, sqlite3_stmt* row) {
+            if (sqlite3_column_type(row, 0) == SQLITE_TEXT)
+                texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                                           sqlite3_column_bytes(row, 0));
+            else
+                texts << valueText(sql::columnValue(row, 0));
+            return true;
+        });
+        if (!ok)
             return {};
         for (const Row& r : m_snapshot->appended())
             texts << valueText(r.values.value(column));
@@ -913,6 +960,24 @@ bool DataSource::contains(int column, const QString& text)
     if (trusted)
         return false;
     return firstMatch(column, text, Comparison::Exact).has_value();
+}
+
+QStringList DataSource::textsStartingWith(int column, const QString& prefix, int limit)
+{
+    QStringList texts;
+    if (!ensureOpen() || column < 0 || column >= m_snapshot->columnCount() || limit <= 0)
+        return texts;
+    // Text sorts byte by byte, so everything that begins with the prefix lies between the
+    // prefix and the prefix followed by the highest character there is.
+    const QString upper = prefix + QString(QChar(0xDBFF)) + QString(QChar(0xDFFF));
+    if (!m_snapshot->textsInRange(column, prefix, upper, limit, texts))
+        return {};
+    for (const Row& r : m_snapshot->appended()) {
+        const QString t = valueText(r.values.value(column));
+        if (texts.size() < limit && t.startsWith(prefix))
+            texts << t;
+    }
+    return texts;
 }
 
 QVariant DataSource::valueAt(qint64 position, int column)

@@ -106,6 +106,10 @@ public:
     // record to the end reads (for a pick list). The cursor does not move.
     QStringList columnTexts(int column);
 
+    // Up to limit texts of the column that begin with prefix (capitals as typed), in the
+    // column's order, for completing what the user types. The cursor does not move.
+    QStringList textsStartingWith(int column, const QString& prefix, int limit);
+
     // Read access for a grid, without moving the cursor.
     QVariant valueAt(qint64 position, int column);
 

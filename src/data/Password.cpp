@@ -41,9 +41,13 @@ QString HashPassword(const QString& password)
         return {};
     QByteArray typed = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
+    // Two passes over 32 MiB: above the usual argon2id minimum (19 MiB), and a login on a
+    // shop's till still answers well within a blink. The cost is kept in each stored string,
+    // so older strings with other costs still verify.
+    constexpr size_t MemoryBytes = 32u * 1024u * 1024u;
     const int rc = crypto_pwhash_str_alg(out, typed.constData(), static_cast<unsigned long long>(typed.size()),
-                                         crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                         crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13);
+                                         crypto_pwhash_OPSLIMIT_INTERACTIVE, MemoryBytes,
+                                         crypto_pwhash_ALG_ARGON2ID13);
     wipe(typed);
     if (rc != 0) {
         sodium_memzero(out, sizeof out);

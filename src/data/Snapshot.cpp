@@ -342,7 +342,7 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
     return st.columnInt64(0);
 }
 
-bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const QVariant&)>& visit)
+bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_stmt*)>& visit)
 {
     if (column < 0 || column >= columnCount())
         return false;
@@ -356,7 +356,7 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const QVa
     qint64 position = 0;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
-        if (!visit(position++, st.column(0)))
+        if (!visit(position++, st.get()))
             return true;
     }
     if (rc != SQLITE_DONE) {
@@ -368,35 +368,30 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const QVa
     return true;
 }
 
-bool Snapshot::scanColumnTexts(int column, QStringList& texts)
+bool Snapshot::textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts)
 {
     if (column < 0 || column >= columnCount())
         return false;
-    sql::Statement st(m_conn, QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column]) + fromClause()
-                                  + orderClause(false));
+    const QString col = sql::quoteIdentifier(m_columns[column]);
+    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    sql::Statement st(m_conn, QStringLiteral("SELECT ") + col + fromClause() + andOrWhere + col
+                                  + QStringLiteral(" >= ?2 AND ") + col + QStringLiteral(" < ?3 ORDER BY ") + col
+                                  + QStringLiteral(" LIMIT ?4"));
     if (!st.isValid()) {
         fail(st.prepareCode());
         return false;
     }
     st.bindAll(filterValues());
-    sqlite3_stmt* raw = st.get();
-    qint64 position = 0;
+    st.bind(2, from);
+    st.bind(3, to);
+    st.bind(4, limit);
     int rc;
-    // A pick list of a hundred thousand codes: text straight from the row, no variant between.
-    while ((rc = st.step()) == SQLITE_ROW) {
-        ++position;
-        if (sqlite3_column_type(raw, 0) == SQLITE_TEXT)
-            texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
-                                       sqlite3_column_bytes(raw, 0));
-        else
-            texts << valueText(st.column(0));
-    }
+    while ((rc = st.step()) == SQLITE_ROW)
+        texts << valueText(st.column(0));
     if (rc != SQLITE_DONE) {
         fail(rc);
         return false;
     }
-    if (m_baseCount < 0)
-        m_baseCount = position;
     return true;
 }
 

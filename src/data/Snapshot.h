@@ -64,10 +64,11 @@ public:
 
     // Reads one column of every file row in order, in one pass, until visit returns false.
     // Only while nothing was deleted or changed here (hasOverlay() false). False on failure.
-    bool scanColumn(int column, const std::function<bool(qint64 position, const QVariant& value)>& visit);
+    // The visitor reads the value as column 0 of the statement's current row.
+    bool scanColumn(int column, const std::function<bool(qint64 position, sqlite3_stmt* row)>& visit);
 
-    // The same pass, turning each value into its text as a column read shows it.
-    bool scanColumnTexts(int column, QStringList& texts);
+    // File rows whose column text lies in [from, to), in the column's order.
+    bool textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts);
 
     // This data source's own changes.
     qint64 appendNew();                     // returns the serial of the new record

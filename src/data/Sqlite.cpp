@@ -90,16 +90,20 @@ void Statement::reset()
 
 QVariant Statement::column(int index) const
 {
-    switch (sqlite3_column_type(m_st, index)) {
+    return columnValue(m_st, index);
+}
+
+QVariant columnValue(sqlite3_stmt* st, int index)
+{
+    switch (sqlite3_column_type(st, index)) {
     case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_st, index)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_st, index));
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, index)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, index));
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_st, index)),
-                          sqlite3_column_bytes(m_st, index));
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, index)), sqlite3_column_bytes(st, index));
     default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_st, index)),
-                                 sqlite3_column_bytes(m_st, index));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, index)),
+                                 sqlite3_column_bytes(st, index));
     }
 }
 

@@ -41,6 +41,9 @@ private:
     int m_prepareCode = SQLITE_OK;
 };
 
+// A column of the statement's current row as a variant (null, integer, real, text, blob).
+QVariant columnValue(sqlite3_stmt* st, int index);
+
 QString quoteIdentifier(const QString& name);
 // Runs SQL text without results; returns the sqlite result code.
 int exec(sqlite3* db, const QString& text);

@@ -1,5 +1,7 @@
 #include "reports/FLPenjualan.h"
 
+#include "common/Conversions.h"
+#include "data/DataSourceListModel.h"
 #include "data/Schema.h"
 #include "reports/ProgramFolder.h"
 #include "reports/Selection.h"
@@ -23,7 +25,7 @@ FLPenjualan::FLPenjualan(QWidget* parent)
     , cmdCetak(new QPushButton(QStringLiteral("Cetak"), this))
     , ADODC(this)
     , CR(this)
-    , m_codes(new QStringListModel(this))
+    , m_suggestions(new QStringListModel(this))
 {
     setObjectName(QStringLiteral("FLPenjualan"));
     setWindowTitle(QStringLiteral("Laporan Transaksi Penjualan"));
@@ -50,14 +52,16 @@ FLPenjualan::FLPenjualan(QWidget* parent)
     auto* list = new QListView(cmbKode);
     list->setUniformItemSizes(true);
     cmbKode->setView(list);
-    cmbKode->setModel(m_codes);
-    auto* completer = new QCompleter(m_codes, cmbKode);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    completer->setFilterMode(Qt::MatchStartsWith);
+    // The list reads the codes of ADODC as it shows them; what the user types is completed
+    // from the codes that begin with it, looked up in the file rather than in a million
+    // list entries.
+    cmbKode->setModel(new DataSourceListModel(&ADODC, 0, cmbKode));
+    auto* completer = new QCompleter(m_suggestions, cmbKode);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     if (auto* popup = qobject_cast<QListView*>(completer->popup()))
         popup->setUniformItemSizes(true);
     cmbKode->setCompleter(completer);
+    connect(cmbKode->lineEdit(), &QLineEdit::textEdited, this, &FLPenjualan::suggest);
     ui::placeTwips(cmbKode, 1800, 240, 1455, 315);
 
     cmdCetak->setAutoDefault(false);
@@ -77,11 +81,31 @@ void FLPenjualan::Form_Load()
     // The sale codes as they stand now, in table order (what a walk over every record reads);
     // a sale saved later is listed when the window is opened again. The list is handed over
     // whole, in one step.
-    const QStringList codes = ADODC.refresh() ? ADODC.columnTexts(0) : QStringList();
-    cmbKode->clear();
-    m_codes->setStringList(codes);
+    ADODC.refresh();
     cmbKode->setCurrentIndex(-1);
     cmbKode->setEditText(QString());
+}
+
+void FLPenjualan::suggest(const QString& typed)
+{
+    constexpr int Shown = 20;
+    QStringList codes;
+    if (!typed.isEmpty()) {
+        // Sale codes are written in capitals: "j-0" finds J-001 too.
+        codes = ADODC.textsStartingWith(0, typed, Shown);
+        const QString upper = UpperText(typed);
+        if (upper != typed)
+            for (const QString& c : ADODC.textsStartingWith(0, upper, Shown))
+                if (codes.size() < Shown && !codes.contains(c))
+                    codes << c;
+    }
+    m_suggestions->setStringList(codes);
+    if (auto* completer = cmbKode->completer()) {
+        if (codes.isEmpty())
+            completer->popup()->hide();
+        else
+            completer->complete();
+    }
 }
 
 void FLPenjualan::cmdCetak_Click()

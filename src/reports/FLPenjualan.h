@@ -32,7 +32,8 @@ protected:
     void Form_Load() override;
 
 private:
-    QStringListModel* m_codes;
+    QStringListModel* m_suggestions;
+    void suggest(const QString& typed);
 };
 
 } // namespace dorva

@@ -2,6 +2,7 @@
 
 #include "common/Conversions.h"
 #include "common/RecordCode.h"
+#include "data/DataSourceListModel.h"
 #include "ui/Bindings.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -14,7 +15,6 @@
 #include <QListView>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTableView>
 
 namespace dorva {
@@ -77,6 +77,7 @@ FPenjualan::FPenjualan(QWidget* parent)
 
     ADOBarang.setObjectName(QStringLiteral("ADOBarang"));
     ADOBarang.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
+    m_goodsList.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
     ADOJual.setObjectName(QStringLiteral("ADOJual"));
     ADOJual.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
     ADODJual.setObjectName(QStringLiteral("ADODJual"));
@@ -161,8 +162,10 @@ FPenjualan::~FPenjualan()
 void FPenjualan::Form_Load()
 {
     ADOBarang.refresh();
-    // Every goods code, in table order, read in one pass and handed to the list in one step.
-    CmbKodeBarang->setModel(new QStringListModel(ADOBarang.columnTexts(0), CmbKodeBarang));
+    // Every goods code, in table order, as the goods stood now; the list reads the codes as
+    // it shows them, so a hundred thousand goods open as fast as ten.
+    m_goodsList.refresh();
+    CmbKodeBarang->setModel(new DataSourceListModel(&m_goodsList, 0, CmbKodeBarang));
     CmbKodeBarang->setCurrentIndex(-1);
 
     GenerateKode();

@@ -39,6 +39,9 @@ private:
     DataSource ADOBarang;
     DataSource ADOJual;
     DataSource ADODJual;
+    // The goods codes as they stood when the window opened: the pick list reads them from here
+    // as it shows them, while ADOBarang is read afresh at every choice.
+    DataSource m_goodsList;
 
     QGroupBox* Frame1;
     QLabel* Label1;
