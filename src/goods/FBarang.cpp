@@ -3,6 +3,7 @@
 #include "common/Conversions.h"
 #include "common/RecordCode.h"
 #include "ui/Bindings.h"
+#include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -21,38 +22,6 @@
 namespace dorva {
 
 namespace {
-
-QGroupBox* frame(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    // Enter and Esc have no action of their own in this window.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-QLineEdit* textBox(QWidget* parent, const char* name)
-{
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(QLatin1String(name));
-    return t;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget* field)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setBuddy(field);
-    return l;
-}
 
 const QString kNotFound = QStringLiteral("Data Tidak Ditemukan");
 
@@ -76,54 +45,54 @@ FBarang::FBarang(QWidget* parent)
     DataGrid1->setTabKeyNavigation(false);
     ui::placeTwips(DataGrid1, 240, 240, 4455, 2895);
 
-    FrmCari = frame(this, "FrmCari", QStringLiteral("Pencarian Data"));
+    FrmCari = ui::makeFrame(this, "FrmCari", QStringLiteral("Pencarian Data"));
     ui::placeTwips(FrmCari, 4800, 240, 3375, 855);
-    TxtCari = textBox(FrmCari, "TxtCari");
+    TxtCari = ui::makeTextBox(FrmCari, "TxtCari");
     TxtCari->setMaxLength(7);
     ui::placeTwips(TxtCari, 240, 360, 2055, 285);
-    CmdCari = button(FrmCari, "CmdCari", QStringLiteral("Go"));
+    CmdCari = ui::makeButton(FrmCari, "CmdCari", QStringLiteral("Go"));
     ui::placeTwips(CmdCari, 2400, 360, 735, 375);
 
-    FrmData = frame(this, "FrmData", QStringLiteral("Detail Data"));
+    FrmData = ui::makeFrame(this, "FrmData", QStringLiteral("Detail Data"));
     ui::placeTwips(FrmData, 4800, 1200, 3375, 1935);
-    TxtKode = textBox(FrmData, "TxtKode");
+    TxtKode = ui::makeTextBox(FrmData, "TxtKode");
     ui::placeTwips(TxtKode, 960, 360, 1215, 285);
-    TxtNama = textBox(FrmData, "TxtNama");
+    TxtNama = ui::makeTextBox(FrmData, "TxtNama");
     TxtNama->setMaxLength(50); // before binding: a longer stored value is still shown whole
     ui::placeTwips(TxtNama, 960, 720, 2175, 285);
-    TxtHarga = textBox(FrmData, "TxtHarga");
+    TxtHarga = ui::makeTextBox(FrmData, "TxtHarga");
     TxtHarga->setMaxLength(8);
     ui::placeTwips(TxtHarga, 960, 1080, 1575, 285);
-    txtStok = textBox(FrmData, "txtStok");
+    txtStok = ui::makeTextBox(FrmData, "txtStok");
     txtStok->setMaxLength(3);
     ui::placeTwips(txtStok, 960, 1440, 1575, 285);
-    Label1 = label(FrmData, "Label1", QStringLiteral("Kode"), TxtKode);
+    Label1 = ui::makeLabel(FrmData, "Label1", QStringLiteral("Kode"), TxtKode);
     ui::placeLabelTwips(Label1, 240, 360);
-    Label2 = label(FrmData, "Label2", QStringLiteral("Nama"), TxtNama);
+    Label2 = ui::makeLabel(FrmData, "Label2", QStringLiteral("Nama"), TxtNama);
     ui::placeLabelTwips(Label2, 240, 720);
-    Label3 = label(FrmData, "Label3", QStringLiteral("Harga"), TxtHarga);
+    Label3 = ui::makeLabel(FrmData, "Label3", QStringLiteral("Harga"), TxtHarga);
     ui::placeLabelTwips(Label3, 240, 1080);
-    Label4 = label(FrmData, "Label4", QStringLiteral("Stok"), txtStok);
+    Label4 = ui::makeLabel(FrmData, "Label4", QStringLiteral("Stok"), txtStok);
     ui::placeLabelTwips(Label4, 240, 1440);
 
-    FrmNavigasi = frame(this, "FrmNavigasi", QStringLiteral("Navigasi"));
+    FrmNavigasi = ui::makeFrame(this, "FrmNavigasi", QStringLiteral("Navigasi"));
     ui::placeTwips(FrmNavigasi, 600, 3240, 3735, 975);
-    CmdFirst = button(FrmNavigasi, "CmdFirst", QStringLiteral("<<"));
+    CmdFirst = ui::makeButton(FrmNavigasi, "CmdFirst", QStringLiteral("<<"));
     ui::placeTwips(CmdFirst, 240, 360, 735, 375);
-    CmdPrior = button(FrmNavigasi, "CmdPrior", QStringLiteral("<"));
+    CmdPrior = ui::makeButton(FrmNavigasi, "CmdPrior", QStringLiteral("<"));
     ui::placeTwips(CmdPrior, 1080, 360, 735, 375);
-    CmdNext = button(FrmNavigasi, "CmdNext", QStringLiteral(">"));
+    CmdNext = ui::makeButton(FrmNavigasi, "CmdNext", QStringLiteral(">"));
     ui::placeTwips(CmdNext, 1920, 360, 735, 375);
-    CmdLast = button(FrmNavigasi, "CmdLast", QStringLiteral(">>"));
+    CmdLast = ui::makeButton(FrmNavigasi, "CmdLast", QStringLiteral(">>"));
     ui::placeTwips(CmdLast, 2760, 360, 735, 375);
 
-    FrmOperator = frame(this, "FrmOperator", QStringLiteral("Operator"));
+    FrmOperator = ui::makeFrame(this, "FrmOperator", QStringLiteral("Operator"));
     ui::placeTwips(FrmOperator, 4800, 3240, 3375, 975);
-    CmdTambah = button(FrmOperator, "CmdTambah", QStringLiteral("Tambah"));
+    CmdTambah = ui::makeButton(FrmOperator, "CmdTambah", QStringLiteral("Tambah"));
     ui::placeTwips(CmdTambah, 120, 360, 975, 375);
-    CmdUbah = button(FrmOperator, "CmdUbah", QStringLiteral("Ubah"));
+    CmdUbah = ui::makeButton(FrmOperator, "CmdUbah", QStringLiteral("Ubah"));
     ui::placeTwips(CmdUbah, 1200, 360, 975, 375);
-    CmdHapus = button(FrmOperator, "CmdHapus", QStringLiteral("Hapus"));
+    CmdHapus = ui::makeButton(FrmOperator, "CmdHapus", QStringLiteral("Hapus"));
     ui::placeTwips(CmdHapus, 2280, 360, 975, 375);
 
     // Focus starts in the search field; fields of a frame that is not enabled are passed over.

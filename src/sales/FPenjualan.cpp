@@ -4,6 +4,7 @@
 #include "common/RecordCode.h"
 #include "data/DataSourceListModel.h"
 #include "ui/Bindings.h"
+#include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -35,31 +36,6 @@ public:
     }
 };
 
-QLineEdit* textBox(QWidget* parent, const char* name, bool locked)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(locked);
-    return box;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget* buddy)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setBuddy(buddy);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
 FPenjualan::FPenjualan(QWidget* parent)
@@ -87,7 +63,7 @@ FPenjualan::FPenjualan(QWidget* parent)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     ui::placeTwips(Frame1, 240, 120, 3855, 3135);
 
-    txtKode = textBox(Frame1, "txtKode", true);
+    txtKode = ui::makeTextBox(Frame1, "txtKode", true);
     ui::placeTwips(txtKode, 1440, 360, 855, 285);
     CmbKodeBarang = new QComboBox(Frame1);
     CmbKodeBarang->setObjectName(QStringLiteral("CmbKodeBarang"));
@@ -101,42 +77,42 @@ FPenjualan::FPenjualan(QWidget* parent)
     listStyle->setParent(CmbKodeBarang);
     CmbKodeBarang->setStyle(listStyle);
     ui::placeTwips(CmbKodeBarang, 1440, 720, 1335, 315);
-    txtNama = textBox(Frame1, "txtNama", true);
+    txtNama = ui::makeTextBox(Frame1, "txtNama", true);
     ui::placeTwips(txtNama, 1440, 1080, 2175, 285);
-    txtHarga = textBox(Frame1, "txtHarga", true);
+    txtHarga = ui::makeTextBox(Frame1, "txtHarga", true);
     ui::placeTwips(txtHarga, 1440, 1440, 1335, 285);
-    txtQty = textBox(Frame1, "txtQty", false);
+    txtQty = ui::makeTextBox(Frame1, "txtQty", false);
     txtQty->setMaxLength(2);
     ui::placeTwips(txtQty, 1440, 1800, 375, 285);
-    txtTotal = textBox(Frame1, "txtTotal", true);
+    txtTotal = ui::makeTextBox(Frame1, "txtTotal", true);
     ui::placeTwips(txtTotal, 1440, 2160, 1335, 285);
-    CmdTambah = button(Frame1, "CmdTambah", QStringLiteral("Tambah"));
+    CmdTambah = ui::makeButton(Frame1, "CmdTambah", QStringLiteral("Tambah"));
     ui::placeTwips(CmdTambah, 1440, 2520, 1095, 375);
 
-    Label1 = label(Frame1, "Label1", QStringLiteral("Kode Jual"), txtKode);
+    Label1 = ui::makeLabel(Frame1, "Label1", QStringLiteral("Kode Jual"), txtKode);
     ui::placeLabelTwips(Label1, 240, 360);
-    Label2 = label(Frame1, "Label2", QStringLiteral("Kode Barang"), CmbKodeBarang);
+    Label2 = ui::makeLabel(Frame1, "Label2", QStringLiteral("Kode Barang"), CmbKodeBarang);
     ui::placeLabelTwips(Label2, 240, 720);
-    Label3 = label(Frame1, "Label3", QStringLiteral("Nama Barang"), txtNama);
+    Label3 = ui::makeLabel(Frame1, "Label3", QStringLiteral("Nama Barang"), txtNama);
     ui::placeLabelTwips(Label3, 240, 1080);
-    Label4 = label(Frame1, "Label4", QStringLiteral("Harga Barang"), txtHarga);
+    Label4 = ui::makeLabel(Frame1, "Label4", QStringLiteral("Harga Barang"), txtHarga);
     ui::placeLabelTwips(Label4, 240, 1440);
-    Label5 = label(Frame1, "Label5", QStringLiteral("Qty"), txtQty);
+    Label5 = ui::makeLabel(Frame1, "Label5", QStringLiteral("Qty"), txtQty);
     ui::placeLabelTwips(Label5, 240, 1800);
-    Label6 = label(Frame1, "Label6", QStringLiteral("Total"), txtTotal);
+    Label6 = ui::makeLabel(Frame1, "Label6", QStringLiteral("Total"), txtTotal);
     ui::placeLabelTwips(Label6, 240, 2160);
 
     GRID = new QTableView(this);
     GRID->setObjectName(QStringLiteral("GRID"));
     ui::placeTwips(GRID, 4200, 240, 3495, 2175);
 
-    txtTotalBayar = textBox(this, "txtTotalBayar", true);
+    txtTotalBayar = ui::makeTextBox(this, "txtTotalBayar", true);
     ui::placeTwips(txtTotalBayar, 5760, 2520, 1455, 285);
-    Label7 = label(this, "Label7", QStringLiteral("Total Bayar"), txtTotalBayar);
+    Label7 = ui::makeLabel(this, "Label7", QStringLiteral("Total Bayar"), txtTotalBayar);
     ui::placeLabelTwips(Label7, 4680, 2520);
-    CmdSimpan = button(this, "CmdSimpan", QStringLiteral("Simpan"));
+    CmdSimpan = ui::makeButton(this, "CmdSimpan", QStringLiteral("Simpan"));
     ui::placeTwips(CmdSimpan, 4560, 2880, 1335, 375);
-    CmdKeluar = button(this, "CmdKeluar", QStringLiteral("Keluar"));
+    CmdKeluar = ui::makeButton(this, "CmdKeluar", QStringLiteral("Keluar"));
     ui::placeTwips(CmdKeluar, 6000, 2880, 1335, 375);
 
     // Locked text boxes keep their place in the order; focus starts in txtKode.

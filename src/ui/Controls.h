@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace dorva::ui {
+
+// The controls of a window, each named as the window's layout names it.
+
+// A button that Enter and Esc leave alone: no window has a default or cancel button.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption);
+// A label that names its field for a screen reader and for its shortcut.
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QWidget* field);
+// A text box; a locked one takes no typing but still shows what the program writes.
+QLineEdit* makeTextBox(QWidget* parent, const char* name, bool locked = false);
+QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption);
+
+} // namespace dorva::ui
