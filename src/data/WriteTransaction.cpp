@@ -1,0 +1,63 @@
+#include "data/DataSource.h"
+
+#include "data/Database.h"
+#include "data/Failure.h"
+#include "data/Sqlite.h"
+
+namespace dorva {
+
+WriteTransaction::WriteTransaction(DataSource& anyOfTheFile)
+{
+    if (!anyOfTheFile.ensureOpen())
+        return;
+    m_db = anyOfTheFile.m_db;
+    if (m_db->m_txDepth > 0) {
+        reportFailure(QStringLiteral("Penulisan sebelumnya ke file %1 belum selesai.").arg(m_db->path()));
+        m_db.reset();
+        return;
+    }
+    const int rc = sql::exec(m_db->writer(), QStringLiteral("BEGIN IMMEDIATE"));
+    if (rc != SQLITE_OK) {
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QStringLiteral(" Data tidak disimpan."));
+        m_db.reset();
+        return;
+    }
+    m_db->m_txDepth = 1;
+    m_active = true;
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    rollback();
+}
+
+bool WriteTransaction::commit()
+{
+    if (!m_active)
+        return false;
+    const int rc = sql::exec(m_db->writer(), QStringLiteral("COMMIT"));
+    if (rc != SQLITE_OK) {
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QStringLiteral(" Data tidak disimpan."));
+        rollback();
+        return false;
+    }
+    m_db->m_txDepth = 0;
+    m_db->m_undo.clear();
+    m_active = false;
+    return true;
+}
+
+void WriteTransaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    sql::exec(m_db->writer(), QStringLiteral("ROLLBACK"));
+    m_db->m_txDepth = 0;
+    auto undo = std::move(m_db->m_undo);
+    m_db->m_undo.clear();
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+        (*it)();
+}
+
+} // namespace dorva
