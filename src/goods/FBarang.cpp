@@ -220,8 +220,15 @@ void FBarang::CmdTambah_Click()
         TxtNama->setFocus();
         return;
     }
+    saveEntry();
+}
+
+void FBarang::saveEntry()
+{
     // A refused save (a code already taken, text in a number column, a locked file) has
-    // been reported by the data source; the fields stay as typed for another try.
+    // been reported by the data source; the fields stay as typed for another try. Only the
+    // fields the user changed are written: a stock that a sale took down since the window
+    // opened stays as the sale left it.
     if (!Adodc1.update()) {
         TxtNama->setFocus();
         return;
@@ -241,14 +248,7 @@ void FBarang::CmdUbah_Click()
         TxtNama->setFocus();
         return;
     }
-    // Only the fields the user changed are written: a stock that a sale took down since
-    // the window opened stays as the sale left it.
-    if (!Adodc1.update()) {
-        TxtNama->setFocus();
-        return;
-    }
-    setMode(GoodsMode::Browse);
-    ui::refreshGrid(DataGrid1);
+    saveEntry();
 }
 
 void FBarang::CmdHapus_Click()

@@ -67,6 +67,7 @@ private:
     void GenerateKode();
 
     void setMode(GoodsMode mode);
+    void saveEntry();
     bool hasCurrentRecord();
 };
 
