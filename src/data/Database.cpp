@@ -80,6 +80,18 @@ sqlite3* connect(const QString& path, QString* error, bool shopSettings = true)
             sqlite3_close(db);
             return nullptr;
         }
+        // Each window reads its own snapshot while others write: without the write-ahead
+        // log (a folder that cannot hold it, such as some network shares) every write would
+        // wait for the readers, so such a file is refused with the reason.
+        if (step == SQLITE_ROW && QByteArray(pragma).contains("journal_mode")
+            && st.column(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+            *error = QStringLiteral("File database %1 tidak bisa dipakai: folder ini tidak mendukung "
+                                    "catatan tulis (WAL) yang diperlukan. Simpan file di disk komputer "
+                                    "ini.")
+                         .arg(path);
+            sqlite3_close(db);
+            return nullptr;
+        }
     }
     return db;
 }
