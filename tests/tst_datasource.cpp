@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace dorva;
@@ -231,6 +232,51 @@ private slots:
         QVERIFY(b.findFirst(0, "BRG-300", Comparison::Capitals));
         QVERIFY(b.refresh());
         QCOMPARE(b.recordCount(), 599);
+        QVERIFY(a.refresh());
+        QCOMPARE(walk(a).last(), "BRG-NEW");
+    }
+
+    // A window that sits open with its data source must not keep the write-ahead log from
+    // starting over while another copy writes all day.
+    void openSnapshotLetsTheLogStartOver()
+    {
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 600);
+        DataSource a;
+        a.setDatabasePath(f.path());
+        a.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(a.refresh());
+        QVERIFY(a.moveTo(300));
+        QCoreApplication::processEvents(); // the program waits for the user
+        QString sql;
+        for (int i = 0; i < 3000; ++i)
+            sql += QStringLiteral("UPDATE Barang SET Stok = Stok - 1 WHERE KodeBarang = 'BRG-%1';")
+                       .arg(i % 600 + 1, 3, 10, QLatin1Char('0'));
+        f.execScript(sql);
+        // About 3000 pages were written; the log starts over after every checkpoint of 1000.
+        QVERIFY2(QFileInfo(f.path() + "-wal").size() < 6 * 1024 * 1024,
+                 qPrintable(QString::number(QFileInfo(f.path() + "-wal").size())));
+        // The snapshot still reads on, from the rows it holds.
+        QCOMPARE(a.fieldText(0), "BRG-301");
+        QCOMPARE(walk(a).size(), 600);
+    }
+
+    // Rows added to the file after a refresh stay out of the snapshot, also pages read later.
+    void rowsAddedLaterStayOutOfView()
+    {
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 600);
+        DataSource a;
+        a.setDatabasePath(f.path());
+        a.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(a.refresh());
+        QCoreApplication::processEvents();
+        f.exec("INSERT INTO Barang VALUES ('BRG-NEW', 'baru', 1, 1)");
+        QCOMPARE(a.recordCount(), 600);
+        QCOMPARE(walk(a).last(), "BRG-600");
+        QVERIFY(!a.findFirst(0, "BRG-NEW", Comparison::Exact));
         QVERIFY(a.refresh());
         QCOMPARE(walk(a).last(), "BRG-NEW");
     }

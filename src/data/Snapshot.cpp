@@ -4,6 +4,9 @@
 #include "data/DataSource.h"
 #include "data/Failure.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace dorva {
@@ -18,8 +21,45 @@ Snapshot::Snapshot(std::shared_ptr<Database> db, sqlite3* conn, RecordSource sou
 
 Snapshot::~Snapshot()
 {
+    endRead();
+}
+
+bool Snapshot::beginRead()
+{
     if (m_inTransaction)
-        sql::exec(m_conn, QStringLiteral("ROLLBACK"));
+        return true;
+    const int rc = sql::exec(m_conn, QStringLiteral("BEGIN"));
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        return false;
+    }
+    m_inTransaction = true;
+    // The read is let go as soon as the program waits for the user again: everything one
+    // handler reads comes from one moment of the file, and no window keeps the write-ahead
+    // log from starting over while it sits open. Without an event loop (the admin tool) the
+    // read ends with the snapshot.
+    if (QCoreApplication::instance()) {
+        std::weak_ptr<int> alive = m_alive;
+        QTimer::singleShot(0, [this, alive] {
+            if (alive.lock())
+                endRead();
+        });
+    }
+    return true;
+}
+
+void Snapshot::endRead()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    sql::exec(m_conn, QStringLiteral("COMMIT"));
+}
+
+void Snapshot::bindSource(sql::Statement& st) const
+{
+    st.bindAll(filterValues());
+    st.bind(HighMarkParameter, m_high);
 }
 
 void Snapshot::fail(int code)
@@ -29,9 +69,11 @@ void Snapshot::fail(int code)
 
 QString Snapshot::fromClause() const
 {
-    QString s = QStringLiteral(" FROM ") + sql::quoteIdentifier(m_source.table);
+    // Rows added after the refresh, by anyone, lie above the high mark and stay out of view.
+    QString s = QStringLiteral(" FROM ") + sql::quoteIdentifier(m_source.table) + QStringLiteral(" WHERE rowid <= ?")
+        + QString::number(HighMarkParameter);
     if (!m_source.filterColumn.isEmpty())
-        s += QStringLiteral(" WHERE ") + sql::quoteIdentifier(m_source.filterColumn) + QStringLiteral(" = ?1");
+        s += QStringLiteral(" AND ") + sql::quoteIdentifier(m_source.filterColumn) + QStringLiteral(" = ?1");
     return s;
 }
 
@@ -53,12 +95,8 @@ QVariantList Snapshot::filterValues() const
 
 bool Snapshot::begin()
 {
-    int rc = sql::exec(m_conn, QStringLiteral("BEGIN"));
-    if (rc != SQLITE_OK) {
-        fail(rc);
+    if (!beginRead())
         return false;
-    }
-    m_inTransaction = true;
     // The columns of the table in their own order; a table without rowid is not one of ours.
     sql::Statement probe(m_conn, QStringLiteral("SELECT *") + fromClause() + QStringLiteral(" LIMIT 0"));
     if (!probe.isValid()) {
@@ -68,7 +106,18 @@ bool Snapshot::begin()
     }
     for (int i = 0; i < probe.columnCount(); ++i)
         m_columns << probe.columnName(i);
-    // Reading the first page fixes the snapshot at this moment.
+    // The snapshot holds the rows there are now: the highest row number marks its end.
+    sql::Statement high(m_conn, QStringLiteral("SELECT max(rowid) FROM ") + sql::quoteIdentifier(m_source.table));
+    if (!high.isValid()) {
+        fail(high.prepareCode());
+        return false;
+    }
+    const int rc = high.step();
+    if (rc != SQLITE_ROW) {
+        fail(rc);
+        return false;
+    }
+    m_high = high.columnInt64(0);
     return fetchForward(0);
 }
 
@@ -97,15 +146,17 @@ bool Snapshot::runPage(sql::Statement& st, std::vector<Row>& out)
 
 bool Snapshot::fetchForward(qint64 page)
 {
+    if (!beginRead())
+        return false;
     const QString select = QStringLiteral("SELECT rowid, *") + fromClause();
-    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    const QString andOrWhere = QStringLiteral(" AND ");
     std::vector<Row> rows;
     bool fromStart = false;
     if (!m_ordered && m_forward.count(page - 1) && m_forward[page - 1].size() == size_t(PageSize)) {
         // Walking on: continue after the last row of the page before.
         sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid > ?2") + orderClause(false)
                                       + QStringLiteral(" LIMIT ?3"));
-        st.bindAll(filterValues());
+        bindSource(st);
         st.bind(2, m_forward[page - 1].back().rowid);
         st.bind(3, PageSize);
         if (!runPage(st, rows))
@@ -114,7 +165,7 @@ bool Snapshot::fetchForward(qint64 page)
     } else if (!m_ordered && m_forward.count(page + 1) && !m_forward[page + 1].empty()) {
         sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid < ?2") + orderClause(true)
                                       + QStringLiteral(" LIMIT ?3"));
-        st.bindAll(filterValues());
+        bindSource(st);
         st.bind(2, m_forward[page + 1].front().rowid);
         st.bind(3, PageSize);
         if (!runPage(st, rows))
@@ -129,7 +180,7 @@ bool Snapshot::fetchForward(qint64 page)
             return true;
         }
         sql::Statement st(m_conn, select + orderClause(true) + QStringLiteral(" LIMIT ?2 OFFSET ?3"));
-        st.bindAll(filterValues());
+        bindSource(st);
         st.bind(2, n);
         st.bind(3, m_baseCount - first - n);
         if (!runPage(st, rows))
@@ -137,7 +188,7 @@ bool Snapshot::fetchForward(qint64 page)
         std::reverse(rows.begin(), rows.end());
     } else {
         sql::Statement st(m_conn, select + orderClause(false) + QStringLiteral(" LIMIT ?2 OFFSET ?3"));
-        st.bindAll(filterValues());
+        bindSource(st);
         st.bind(2, PageSize);
         st.bind(3, page * PageSize);
         if (!runPage(st, rows))
@@ -153,20 +204,22 @@ bool Snapshot::fetchForward(qint64 page)
 
 bool Snapshot::fetchReverse(qint64 page)
 {
+    if (!beginRead())
+        return false;
     const QString select = QStringLiteral("SELECT rowid, *") + fromClause();
-    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    const QString andOrWhere = QStringLiteral(" AND ");
     std::vector<Row> rows;
     if (!m_ordered && m_reverse.count(page - 1) && m_reverse[page - 1].size() == size_t(PageSize)) {
         sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid < ?2") + orderClause(true)
                                       + QStringLiteral(" LIMIT ?3"));
-        st.bindAll(filterValues());
+        bindSource(st);
         st.bind(2, m_reverse[page - 1].back().rowid);
         st.bind(3, PageSize);
         if (!runPage(st, rows))
             return false;
     } else {
         sql::Statement st(m_conn, select + orderClause(true) + QStringLiteral(" LIMIT ?2 OFFSET ?3"));
-        st.bindAll(filterValues());
+        bindSource(st);
         st.bind(2, PageSize);
         st.bind(3, page * PageSize);
         if (!runPage(st, rows))
@@ -204,12 +257,14 @@ bool Snapshot::ensureBaseCount()
 {
     if (m_baseCount >= 0)
         return true;
+    if (!beginRead())
+        return false;
     sql::Statement st(m_conn, QStringLiteral("SELECT count(*)") + fromClause());
     if (!st.isValid()) {
         fail(st.prepareCode());
         return false;
     }
-    st.bindAll(filterValues());
+    bindSource(st);
     const int rc = st.step();
     if (rc != SQLITE_ROW) {
         fail(rc);
@@ -324,15 +379,17 @@ std::optional<Row> Snapshot::fromEnd(qint64 back)
 
 std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
 {
+    if (!beginRead())
+        return std::nullopt;
     if (m_ordered || !m_deleted.empty())
         return std::nullopt;
-    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    const QString andOrWhere = QStringLiteral(" AND ");
     sql::Statement st(m_conn, QStringLiteral("SELECT count(*)") + fromClause() + andOrWhere + QStringLiteral("rowid < ?2"));
     if (!st.isValid()) {
         fail(st.prepareCode());
         return std::nullopt;
     }
-    st.bindAll(filterValues());
+    bindSource(st);
     st.bind(2, rowid);
     const int rc = st.step();
     if (rc != SQLITE_ROW) {
@@ -344,6 +401,8 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
 
 bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_stmt*)>& visit)
 {
+    if (!beginRead())
+        return false;
     if (column < 0 || column >= columnCount())
         return false;
     sql::Statement st(m_conn, QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column]) + fromClause()
@@ -352,7 +411,7 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_s
         fail(st.prepareCode());
         return false;
     }
-    st.bindAll(filterValues());
+    bindSource(st);
     qint64 position = 0;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
@@ -370,10 +429,12 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_s
 
 bool Snapshot::textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts)
 {
+    if (!beginRead())
+        return false;
     if (column < 0 || column >= columnCount())
         return false;
     const QString col = sql::quoteIdentifier(m_columns[column]);
-    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    const QString andOrWhere = QStringLiteral(" AND ");
     sql::Statement st(m_conn, QStringLiteral("SELECT ") + col + fromClause() + andOrWhere + col
                                   + QStringLiteral(" >= ?2 AND ") + col + QStringLiteral(" < ?3 ORDER BY ") + col
                                   + QStringLiteral(" LIMIT ?4"));
@@ -381,7 +442,7 @@ bool Snapshot::textsInRange(int column, const QString& from, const QString& to, 
         fail(st.prepareCode());
         return false;
     }
-    st.bindAll(filterValues());
+    bindSource(st);
     st.bind(2, from);
     st.bind(3, to);
     st.bind(4, limit);
@@ -403,15 +464,15 @@ bool Snapshot::fastFindAllowed() const
 std::optional<Row> Snapshot::findExact(int column, const QString& text, bool* trusted)
 {
     *trusted = false;
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= columnCount() || !beginRead())
         return std::nullopt;
-    const QString andOrWhere = m_source.filterColumn.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    const QString andOrWhere = QStringLiteral(" AND ");
     sql::Statement st(m_conn, QStringLiteral("SELECT rowid, *") + fromClause() + andOrWhere
                                   + sql::quoteIdentifier(m_columns[column]) + QStringLiteral(" = ?2")
                                   + orderClause(false) + QStringLiteral(" LIMIT 16"));
     if (!st.isValid())
         return std::nullopt;
-    st.bindAll(filterValues());
+    bindSource(st);
     st.bind(2, text);
     std::vector<Row> rows;
     if (!runPage(st, rows))

@@ -1,8 +1,12 @@
 #pragma once
 
-// The inside of a data source: a read transaction of its own on the file (so the records
-// it shows stay as they were when it was refreshed), fetched page by page as the cursor
-// and the grid ask for them, with this data source's own changes kept on top.
+// The inside of a data source: the rows of its record source as they stood when it was
+// refreshed, fetched page by page as the cursor and the grid ask for them, with this data
+// source's own changes kept on top. Rows added to the file afterwards (by anyone) stay out
+// of view: the snapshot ends at the highest row number there was. Each handler's reads come
+// from one short read transaction that ends when the program waits for the user again, so
+// an open window never holds the file; a page first read later is read as the file stands
+// then (a row another copy changed or deleted meanwhile shows as it is now).
 
 #include "data/RecordSource.h"
 #include "data/Sqlite.h"
@@ -85,6 +89,12 @@ public:
     void restoreModified(qint64 rowid, const std::optional<QVariantList>& values);
 
 private:
+    // The high mark is bound as this parameter in every statement on the record source.
+    static constexpr int HighMarkParameter = 9;
+
+    bool beginRead();
+    void endRead();
+    void bindSource(sql::Statement& st) const;
     std::optional<Row> baseAt(qint64 base);
     std::optional<Row> baseFromEnd(qint64 back);
     bool fetchForward(qint64 page);
@@ -103,6 +113,8 @@ private:
     QStringList m_columns;
     bool m_ordered = false;
     bool m_inTransaction = false;
+    qint64 m_high = 0; // highest row number in the snapshot
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     qint64 m_baseCount = -1;
     std::map<qint64, std::vector<Row>> m_forward; // page → rows from the start
