@@ -309,7 +309,7 @@ private slots:
         QTest::newRow("whole") << "2500" << true << QVariant(2500);
         QTest::newRow("blanks around") << " 12 " << true << QVariant(12);
         QTest::newRow("fraction") << "1.5" << true << QVariant(1.5);
-        QTest::newRow("empty is null") << "" << true << QVariant();
+        QTest::newRow("empty is 0") << "" << true << QVariant(0);
         QTest::newRow("letters after") << "12a" << false << QVariant();
         QTest::newRow("letters") << "abc" << false << QVariant();
     }
@@ -337,10 +337,8 @@ private slots:
             return;
         }
         QCOMPARE(rows.size(), 1);
-        if (stored.isNull())
-            QVERIFY(rows[0][0].isNull());
-        else
-            QCOMPARE(rows[0][0].toDouble(), stored.toDouble());
+        QVERIFY(!rows[0][0].isNull());
+        QCOMPARE(rows[0][0].toDouble(), stored.toDouble());
     }
 
     void localeDecimalSeparator()

@@ -501,12 +501,11 @@ void TstGoods::priceFieldStaysNumeric()
     QCOMPARE(f->TxtHarga->text(), shown);
     click(f->CmdTambah);
     QVERIFY2(m_boxes.isEmpty(), m_boxes.isEmpty() ? "" : qPrintable(m_boxes.first().text));
-    // What the field shows is what reaches the file; an empty price is stored as null.
+    // What the field shows is what reaches the file; an empty price counts as 0, as a
+    // number and never as null.
     const QVariant price = m_shop->scalar(QStringLiteral("SELECT HargaBarang FROM Barang"));
-    if (shown.isEmpty())
-        QVERIFY(price.isNull());
-    else
-        QCOMPARE(price.toDouble(), shown.toDouble());
+    QVERIFY(!price.isNull());
+    QCOMPARE(price.toDouble(), shown.isEmpty() ? 0.0 : shown.toDouble());
 }
 
 void TstGoods::deleteAsksFirst_data()

@@ -5,6 +5,8 @@
 #include "data/Database.h"
 #include "sales/FPenjualan.h"
 #include "Fixture.h"
+
+#include "data/CodeHold.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
@@ -35,7 +37,7 @@ private slots:
     void choosingGoodsFillsNameAndPrice();
     void quantityGivesLineAmount_data();
     void quantityGivesLineAmount();
-    void otherGoodsKeepOldAmountUntilQuantityChanges();
+    void choosingOtherGoodsRecomputesLineAmount();
     void twoLinesThenSaveStartsNextSale();
     void linesStayAllowed();
     void saveAnsweredNo_data();
@@ -48,6 +50,13 @@ private slots:
     void lineIsUndoneWhenItsStockCannotBeTaken();
     void saleCodeSavedFirstElsewhereKeepsLines();
     void stockStaysRightWhenTwoCopiesSell();
+    void fileGoneWhileChoosingWritesNothing();
+    void goodsChangedAfterChoosingWritesNothing();
+    void onlyExactNumbersAreSold_data();
+    void onlyExactNumbersAreSold();
+    void codeHeldByAnotherTillIsPassedOver();
+    void savedTotalIsTheSumOfTheLinesInTheFile();
+    void saleCodeStaysUniqueWithoutKeys();
 
 private:
     FPenjualan* window() const { return ui::Windows::instance<FPenjualan>(); }
@@ -238,16 +247,21 @@ void TstSales::quantityGivesLineAmount()
     QCOMPARE(text("txtTotal"), total);
 }
 
-void TstSales::otherGoodsKeepOldAmountUntilQuantityChanges()
+void TstSales::choosingOtherGoodsRecomputesLineAmount()
 {
     open();
     pick("BRG-001");
     typeQty("3");
+    QCOMPARE(text("txtTotal"), QStringLiteral("750"));
+    // The amount shown and written follows the goods chosen now, never the ones before.
     pick("BRG-002");
     QCOMPARE(text("txtHarga"), QStringLiteral("100"));
-    QCOMPARE(text("txtTotal"), QStringLiteral("750"));
-    typeQty("0");
-    QCOMPARE(text("txtTotal"), QStringLiteral("3000"));
+    QCOMPARE(text("txtTotal"), QStringLiteral("300"));
+    press("CmdTambah");
+    QCOMPARE(m_fx->rows("SELECT KodeBarang, Qty, Total FROM DetailPenjualan"),
+             (QList<QVariantList>{{"BRG-002", 3, 300}}));
+    QCOMPARE(stock("BRG-002"), 17.0);
+    QCOMPARE(stock("BRG-001"), 10.0);
 }
 
 void TstSales::twoLinesThenSaveStartsNextSale()
@@ -486,6 +500,155 @@ void TstSales::stockStaysRightWhenTwoCopiesSell()
     QVERIFY(otherGoods.subtractFromField(3, 1)); // from a snapshot that still says 10
     QCOMPARE(stock("BRG-001"), 4.0);
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TstSales::fileGoneWhileChoosingWritesNothing()
+{
+    open();
+    // The file is away for a moment (a share that drops) while the goods are chosen.
+    QVERIFY(QFile::rename(m_fx->path(), m_fx->path() + ".away"));
+    pick("BRG-002");
+    QVERIFY(!takeBoxes().isEmpty()); // the failure was told
+    QVERIFY(text("txtNama").isEmpty());
+    QVERIFY(QFile::rename(m_fx->path() + ".away", m_fx->path()));
+    typeQty("2");
+    press("CmdTambah");
+    const auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].text.contains("BRG-002"), qPrintable(boxes[0].text));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 0);
+    QCOMPARE(stock("BRG-001"), 10.0);
+    QCOMPARE(stock("BRG-002"), 20.0);
+    // Chosen again once the file is back, the line goes through.
+    pick("BRG-001");
+    pick("BRG-002");
+    press("CmdTambah");
+    QVERIFY(takeBoxes().isEmpty());
+    QCOMPARE(m_fx->rows("SELECT KodeBarang, Qty, Total FROM DetailPenjualan"),
+             (QList<QVariantList>{{"BRG-002", 2, 200}}));
+    QCOMPARE(stock("BRG-002"), 18.0);
+}
+
+void TstSales::goodsChangedAfterChoosingWritesNothing()
+{
+    open();
+    pick("BRG-002");
+    typeQty("2");
+    // Another computer puts other goods in the chosen record's place, then changes the
+    // price of the next one: neither is the record the operator saw.
+    m_fx->exec("UPDATE Barang SET KodeBarang = 'BRG-009', NamaBarang = 'Kopi' WHERE KodeBarang = 'BRG-002'");
+    press("CmdTambah");
+    QCOMPARE(takeBoxes().size(), 1);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 0);
+    QCOMPARE(stock("BRG-009"), 20.0);
+
+    pick("BRG-001");
+    m_fx->exec("UPDATE Barang SET HargaBarang = 300 WHERE KodeBarang = 'BRG-001'");
+    press("CmdTambah");
+    QCOMPARE(takeBoxes().size(), 1);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 0);
+    QCOMPARE(stock("BRG-001"), 10.0);
+    QVERIFY(text("txtTotalBayar").isEmpty());
+}
+
+void TstSales::onlyExactNumbersAreSold_data()
+{
+    QTest::addColumn<QString>("stock");  // SQL literal
+    QTest::addColumn<QString>("price");  // SQL literal
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<bool>("sold");
+    QTest::addColumn<QString>("stockAfter"); // SQL literal, compared in the file
+    QTest::newRow("whole numbers") << "10" << "250" << "3" << true << "7";
+    QTest::newRow("empty stock") << "NULL" << "250" << "3" << false << "NULL";
+    QTest::newRow("stock as letters") << "'abc'" << "250" << "3" << false << "'abc'";
+    QTest::newRow("stock as digits text") << "'12'" << "250" << "3" << true << "9";
+    QTest::newRow("stock near 2^63") << "9223372036854775000" << "1" << "3" << true << "9223372036854774997";
+    QTest::newRow("stock would overflow") << "9223372036854775807" << "1" << "-1" << false << "9223372036854775807";
+    QTest::newRow("infinite price") << "10" << "9e999" << "1" << false << "10";
+    QTest::newRow("empty price") << "10" << "NULL" << "1" << false << "10";
+}
+
+void TstSales::onlyExactNumbersAreSold()
+{
+    QFETCH(QString, stock);
+    QFETCH(QString, price);
+    QFETCH(QString, qty);
+    QFETCH(bool, sold);
+    QFETCH(QString, stockAfter);
+    // A file made by hand with columns of no declared type takes any value as it is.
+    m_fx.reset();
+    m_fx = std::make_unique<Fixture>();
+    m_fx->makeHandMade();
+    m_fx->enter();
+    m_fx->execScript("DROP TABLE Barang; CREATE TABLE Barang (KodeBarang, NamaBarang, HargaBarang, Stok);"
+                     "DROP TABLE DetailPenjualan; CREATE TABLE DetailPenjualan (KodeJual, KodeBarang, Qty, Total);");
+    m_fx->execScript(QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) "
+                                    "VALUES ('BRG-001', 'Sabun', %1, %2);")
+                         .arg(price, stock));
+    open();
+    addLine("BRG-001", qty);
+    QCOMPARE(takeBoxes().isEmpty(), sold);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), sold ? 1 : 0);
+    QVERIFY(m_fx->scalar(QStringLiteral("SELECT Stok IS %1 AND typeof(Stok) = typeof(%1) FROM Barang").arg(stockAfter))
+                .toBool());
+    if (sold)
+        QVERIFY(m_fx->scalar("SELECT typeof(Qty) = 'integer' AND typeof(Total) = 'integer' FROM DetailPenjualan")
+                    .toBool());
+}
+
+void TstSales::codeHeldByAnotherTillIsPassedOver()
+{
+    // Another till has opened J-001 and holds it while its operator enters the lines.
+    CodeHolds otherTill;
+    QVERIFY(otherTill.hold(m_fx->path(), "Penjualan", "J-001"));
+    open();
+    QCOMPARE(text("txtKode"), QStringLiteral("J-002"));
+    addLine("BRG-001", "1");
+    press("CmdKeluar");
+    // This till's own sale, left with a line, comes back to it; the other till may not take
+    // it meanwhile.
+    QVERIFY(!otherTill.hold(m_fx->path(), "Penjualan", "J-002"));
+    otherTill.release(m_fx->path(), "Penjualan", "J-001");
+    m_fx->addSale("J-001", 0);
+    open();
+    QCOMPARE(text("txtKode"), QStringLiteral("J-002"));
+    QCOMPARE(gridRows(), 1);
+    press("CmdSimpan");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Saved, the code is nobody's to hold any more, and the next sale is J-003.
+    QCOMPARE(text("txtKode"), QStringLiteral("J-003"));
+    QVERIFY(otherTill.hold(m_fx->path(), "Penjualan", "J-002"));
+}
+
+void TstSales::savedTotalIsTheSumOfTheLinesInTheFile()
+{
+    open();
+    addLine("BRG-001", "2");
+    // A line that reached the file another way (an older copy of the program) belongs to
+    // the sale all the same.
+    m_fx->addLine("J-001", "BRG-002", 1, 100);
+    press("CmdSimpan");
+    QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan"), (QList<QVariantList>{{"J-001", 600}}));
+}
+
+void TstSales::saleCodeStaysUniqueWithoutKeys()
+{
+    m_fx.reset();
+    m_fx = std::make_unique<Fixture>();
+    m_fx->makeHandMade();
+    m_fx->enter();
+    m_fx->addGoods("BRG-001", "Sabun", 250, 10);
+    open();
+    addLine("BRG-001", "1");
+    m_fx->addSale("J-001", 5); // saved first by a copy that holds no codes
+    press("CmdSimpan");
+    QCOMPARE(takeBoxes().size(), 2); // the question, then the refusal
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Penjualan WHERE KodeJual = 'J-001'").toInt(), 1);
+    // Nor does the saved sale take more lines.
+    addLine("BRG-001", "1");
+    QCOMPARE(takeBoxes().size(), 1);
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 1);
+    QCOMPARE(stock("BRG-001"), 9.0);
 }
 
 QTEST_MAIN(TstSales)

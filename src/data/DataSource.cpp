@@ -1,5 +1,6 @@
 #include "data/DataSource.h"
 
+#include "common/Amounts.h"
 #include "common/Conversions.h"
 #include "data/Database.h"
 #include "data/Failure.h"
@@ -10,6 +11,38 @@
 #include <cstring>
 
 namespace dorva {
+
+namespace {
+
+// A write that is not part of a caller's transaction gets one of its own, so that what it
+// checks in the file still holds when it writes.
+class OwnWrite final {
+public:
+    OwnWrite(DataSource& ds, const Database& db)
+    {
+        if (db.transactionDepth() == 0)
+            m_tx.emplace(ds);
+    }
+    bool isActive() const { return !m_tx || m_tx->isActive(); }
+    bool commit() { return !m_tx || m_tx->commit(); }
+
+private:
+    std::optional<WriteTransaction> m_tx;
+};
+
+QString duplicateMessage(const QString& column, const QString& value, const QString& table, const QString& what)
+{
+    return QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4 tidak disimpan.").arg(column, value, table, what);
+}
+
+QString goneMessage(const QVariant& code, const QString& table, const QString& path, const QString& what)
+{
+    return QStringLiteral("Data \"%1\" di tabel %2 sudah diubah atau dihapus di file %3 sejak ditampilkan. "
+                          "%4 tidak disimpan.")
+        .arg(valueText(code), table, path, what);
+}
+
+} // namespace
 
 struct DataSource::Current {
     bool valid = false;
@@ -567,7 +600,9 @@ bool DataSource::numbersChecked(QHash<int, QVariant>& values)
             continue;
         const QString text = v.toString().trimmed();
         if (text.isEmpty()) {
-            it.value() = QVariant();
+            // An empty number field counts as 0: a stock left empty must still go down
+            // when the goods are sold.
+            it.value() = QVariant(qlonglong(0));
             continue;
         }
         double number = 0;
@@ -597,8 +632,7 @@ bool DataSource::writeFailed(int code, const QString& what)
         const int pos = int(m_snapshot->columns().indexOf(column));
         const QString value = pos >= 0 && m_pending.contains(pos) ? valueText(m_pending.value(pos)) : QString();
         if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
-            message = QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4 tidak disimpan.")
-                          .arg(column.isEmpty() ? QStringLiteral("Kode") : column, value, m_source.table, what);
+            message = duplicateMessage(column.isEmpty() ? QStringLiteral("Kode") : column, value, m_source.table, what);
         else if (extended == SQLITE_CONSTRAINT_NOTNULL)
             message = QStringLiteral("Isian %1 tidak boleh kosong. %2 tidak disimpan.").arg(column, what);
         else
@@ -610,6 +644,34 @@ bool DataSource::writeFailed(int code, const QString& what)
     }
     reportFailure(message);
     return false;
+}
+
+bool DataSource::codeAlreadyThere(const QHash<int, QVariant>& values, qint64 rowid, const QString& what)
+{
+    // Goods and sales are known by their codes: a second record with a code already there is
+    // refused also on a file made without keys, inside the same transaction as the write.
+    const int column = schema::uniqueCodeColumn(m_source.table);
+    if (column < 0 || !values.contains(column))
+        return false;
+    const QVariant code = values.value(column);
+    if (rowid != 0 && valueEquals(currentValuesOf(*m_snapshot, m_current->row).value(column), valueText(code),
+                                  Comparison::Exact))
+        return false; // unchanged: a file that already holds the code twice still saves
+    sql::Statement st(m_db->writer(), QStringLiteral("SELECT 1 FROM ") + sql::quoteIdentifier(m_source.table)
+                                          + QStringLiteral(" WHERE ")
+                                          + sql::quoteIdentifier(m_snapshot->columns().value(column))
+                                          + QStringLiteral(" = ?1 AND rowid <> ?2 LIMIT 1"));
+    if (!st.isValid())
+        return !writeFailed(st.prepareCode(), what);
+    st.bind(1, code);
+    st.bind(2, rowid);
+    const int rc = st.step();
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW)
+        return !writeFailed(rc, what);
+    reportFailure(duplicateMessage(m_snapshot->columns().value(column), valueText(code), m_source.table, what));
+    return true;
 }
 
 namespace {
@@ -638,6 +700,12 @@ bool DataSource::update()
     QHash<int, QVariant> values = m_pending;
     if (!numbersChecked(values))
         return false;
+    const QString what = isNew ? QStringLiteral("Data") : QStringLiteral("Perubahan");
+    OwnWrite own(*this, *m_db);
+    if (!own.isActive())
+        return false;
+    if (codeAlreadyThere(values, isNew ? 0 : m_current->row.rowid, what))
+        return false;
     sqlite3* writer = m_db->writer();
     const QStringList& columns = m_snapshot->columns();
     QList<int> keys = values.keys();
@@ -659,31 +727,33 @@ bool DataSource::update()
         }
         sql::Statement st(writer, text);
         if (!st.isValid())
-            return writeFailed(st.prepareCode(), QStringLiteral("Data"));
+            return writeFailed(st.prepareCode(), what);
         for (int i = 0; i < keys.size(); ++i)
             st.bind(i + 1, values.value(keys[i]));
         const int rc = st.step();
         if (rc != SQLITE_DONE)
-            return writeFailed(rc, QStringLiteral("Data"));
+            return writeFailed(rc, what);
         rowid = sqlite3_last_insert_rowid(writer);
     } else {
         QStringList sets;
         for (int k : keys)
             sets << sql::quoteIdentifier(columns[k]) + QStringLiteral(" = ?");
+        // The record shown, by its row and its code: never another one that took its place.
+        const QVariant shownCode = currentValuesOf(*m_snapshot, m_current->row).value(0);
         sql::Statement st(writer, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
-                                      + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"));
+                                      + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ? AND ")
+                                      + sql::quoteIdentifier(columns[0]) + QStringLiteral(" IS ?"));
         if (!st.isValid())
-            return writeFailed(st.prepareCode(), QStringLiteral("Perubahan"));
+            return writeFailed(st.prepareCode(), what);
         for (int i = 0; i < keys.size(); ++i)
             st.bind(i + 1, values.value(keys[i]));
         st.bind(int(keys.size()) + 1, rowid);
+        st.bind(int(keys.size()) + 2, shownCode);
         const int rc = st.step();
         if (rc != SQLITE_DONE)
-            return writeFailed(rc, QStringLiteral("Perubahan"));
+            return writeFailed(rc, what);
         if (sqlite3_changes(writer) != 1) {
-            reportFailure(QStringLiteral("Data ini sudah tidak ada di file %1 (mungkin dihapus dari komputer "
-                                         "lain). Perubahan tidak disimpan.")
-                              .arg(m_db->path()));
+            reportFailure(goneMessage(shownCode, m_source.table, m_db->path(), what));
             return false;
         }
     }
@@ -715,6 +785,8 @@ bool DataSource::update()
             emit currentEdited();
         });
     }
+    if (!own.commit())
+        return false;
     m_pending.clear();
     if (const auto pos = knownPosition())
         emit recordChanged(*pos);
@@ -722,60 +794,145 @@ bool DataSource::update()
     return true;
 }
 
-bool DataSource::subtractFromField(int position, double amount)
+RecordKey DataSource::currentKey(const QList<int>& identity)
+{
+    if (!m_snapshot || !m_current->valid || m_cursor == Cursor::Before || m_cursor == Cursor::After)
+        return {};
+    if (m_current->row.rowid == 0)
+        return {};
+    RecordKey key;
+    key.m_row = m_current->row.rowid;
+    const QVariantList values = currentValuesOf(*m_snapshot, m_current->row);
+    for (int c : identity)
+        key.m_shown.insert(c, values.value(c));
+    return key;
+}
+
+void DataSource::showStored(qint64 rowid, qint64 serial, const QVariantList& stored)
+{
+    if (serial != 0) {
+        Row* r = m_snapshot->appendedBySerial(serial);
+        if (!r)
+            return;
+        const Row before = *r;
+        r->values = stored;
+        registerUndo([this, before] {
+            if (Row* r2 = m_snapshot->appendedBySerial(before.serial))
+                *r2 = before;
+            emit currentEdited();
+        });
+    } else {
+        Row row;
+        row.rowid = rowid;
+        const auto before = m_snapshot->modifiedValues(rowid);
+        m_snapshot->setRowValues(row, stored);
+        registerUndo([this, rowid, before] {
+            m_snapshot->restoreModified(rowid, before);
+            emit currentEdited();
+        });
+    }
+}
+
+bool DataSource::subtractFromField(int position, const QVariant& amount)
 {
     if (!requireCurrent())
         return false;
+    const RecordKey key = currentKey({0});
+    if (!key.isValid()) {
+        reportFailure(QStringLiteral("Data di tabel %1 belum disimpan.").arg(m_source.table));
+        return false;
+    }
+    return subtractFromField(key, position, amount);
+}
+
+bool DataSource::subtractFromField(const RecordKey& key, int position, const QVariant& amount)
+{
+    if (!ensureOpen())
+        return false;
+    if (!key.isValid()) {
+        reportFailure(QStringLiteral("Tidak ada data yang dipilih di tabel %1. Perubahan tidak disimpan.")
+                          .arg(m_source.table));
+        return false;
+    }
     if (position < 0 || position >= m_snapshot->columnCount()) {
         reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(position).arg(m_source.table));
         return false;
     }
-    const qint64 rowid = m_current->row.rowid;
-    if (rowid == 0) {
-        reportFailure(QStringLiteral("Data di tabel %1 belum disimpan.").arg(m_source.table));
+    const QString what = QStringLiteral("Perubahan");
+    OwnWrite own(*this, *m_db);
+    if (!own.isActive())
         return false;
-    }
     sqlite3* writer = m_db->writer();
-    const QString column = sql::quoteIdentifier(m_snapshot->columns()[position]);
-    // In the file itself: another copy of the program may have sold the same goods since.
-    sql::Statement st(writer, QStringLiteral("UPDATE ") + sql::quoteIdentifier(m_source.table) + QStringLiteral(" SET ")
-                                  + column + QStringLiteral(" = ") + column + QStringLiteral(" - ?1 WHERE rowid = ?2"));
-    if (!st.isValid())
-        return writeFailed(st.prepareCode(), QStringLiteral("Perubahan"));
-    st.bind(1, amount);
-    st.bind(2, rowid);
-    const int rc = st.step();
-    if (rc != SQLITE_DONE)
-        return writeFailed(rc, QStringLiteral("Perubahan"));
-    if (sqlite3_changes(writer) != 1) {
-        reportFailure(QStringLiteral("Data ini sudah tidak ada di tabel %1 pada file %2. Perubahan tidak disimpan.")
-                          .arg(m_source.table, m_db->path()));
+    const QStringList& columns = m_snapshot->columns();
+    const QString table = sql::quoteIdentifier(m_source.table);
+    // The record as it was chosen: its row, still showing the values the user saw.
+    QString identity = QStringLiteral(" WHERE rowid = ?1");
+    QList<int> shownColumns = key.m_shown.keys();
+    std::sort(shownColumns.begin(), shownColumns.end());
+    for (int i = 0; i < shownColumns.size(); ++i)
+        identity += QStringLiteral(" AND ") + sql::quoteIdentifier(columns.value(shownColumns[i]))
+            + QStringLiteral(" IS ?") + QString::number(i + 2);
+    const auto bindKey = [&](sql::Statement& st) {
+        st.bind(1, key.m_row);
+        for (int i = 0; i < shownColumns.size(); ++i)
+            st.bind(i + 2, key.m_shown.value(shownColumns[i]));
+    };
+    const QVariant code = key.m_shown.contains(0) ? key.m_shown.value(0) : QVariant();
+
+    sql::Statement read(writer, QStringLiteral("SELECT ") + sql::quoteIdentifier(columns[position])
+                                    + QStringLiteral(" FROM ") + table + identity);
+    if (!read.isValid())
+        return writeFailed(read.prepareCode(), what);
+    bindKey(read);
+    int rc = read.step();
+    if (rc == SQLITE_DONE) {
+        reportFailure(goneMessage(code, m_source.table, m_db->path(), what));
         return false;
     }
-    const auto stored = readRow(writer, m_source.table, rowid);
+    if (rc != SQLITE_ROW)
+        return writeFailed(rc, what);
+    // Only an exact result is written: a stock that is empty or not a number, or one that
+    // would lose digits, is refused rather than bent.
+    const QVariant present = read.column(0);
+    const auto result = ExactDifference(present, amount);
+    if (!result) {
+        reportFailure(QStringLiteral("Isian %1 dari data \"%2\" (\"%3\") tidak bisa dikurangi %4 dengan tepat. "
+                                     "Perbaiki dulu datanya. %5 tidak disimpan.")
+                          .arg(columns[position], valueText(code), valueText(present), valueText(amount), what));
+        return false;
+    }
+    read.reset();
+
+    // In the file itself: another copy of the program may have sold the same goods since.
+    const QString column = sql::quoteIdentifier(columns[position]);
+    sql::Statement st(writer, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column
+                                  + QStringLiteral(" = ") + column + QStringLiteral(" - ?")
+                                  + QString::number(shownColumns.size() + 2) + identity);
+    if (!st.isValid())
+        return writeFailed(st.prepareCode(), what);
+    bindKey(st);
+    st.bind(int(shownColumns.size()) + 2, *ExactNumber(amount));
+    rc = st.step();
+    if (rc != SQLITE_DONE)
+        return writeFailed(rc, what);
+    if (sqlite3_changes(writer) != 1) {
+        reportFailure(goneMessage(code, m_source.table, m_db->path(), what));
+        return false;
+    }
+    const auto stored = readRow(writer, m_source.table, key.m_row);
+    if (!own.commit())
+        return false;
     if (stored) {
-        const Row row = m_current->row;
-        if (row.serial != 0) {
-            Row* r = m_snapshot->appendedBySerial(row.serial);
-            const Row before = *r;
-            r->values = *stored;
-            registerUndo([this, before] {
-                if (Row* r2 = m_snapshot->appendedBySerial(before.serial))
-                    *r2 = before;
-                emit currentEdited();
-            });
-        } else {
-            const auto before = m_snapshot->modifiedValues(rowid);
-            m_snapshot->setRowValues(row, *stored);
-            registerUndo([this, rowid, before] {
-                m_snapshot->restoreModified(rowid, before);
-                emit currentEdited();
-            });
+        // Shown at once where the snapshot holds the record.
+        if (m_current->valid && m_current->row.rowid == key.m_row) {
+            showStored(m_current->row.rowid, m_current->row.serial, *stored);
+            if (const auto pos = knownPosition())
+                emit recordChanged(*pos);
+            emit currentEdited();
+        } else if (m_snapshot->modifiedValues(key.m_row)) {
+            showStored(key.m_row, 0, *stored);
         }
     }
-    if (const auto pos = knownPosition())
-        emit recordChanged(*pos);
-    emit currentEdited();
     return true;
 }
 
@@ -792,14 +949,22 @@ bool DataSource::deleteCurrent()
         return false;
     const qint64 pos = m_index;
     sqlite3* writer = m_db->writer();
+    // The record shown, by its row and its code: never another one that took its place.
+    const QVariant shownCode = currentValuesOf(*m_snapshot, m_current->row).value(0);
     sql::Statement st(writer, QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(m_source.table)
-                                  + QStringLiteral(" WHERE rowid = ?1"));
+                                  + QStringLiteral(" WHERE rowid = ?1 AND ")
+                                  + sql::quoteIdentifier(m_snapshot->columns().value(0)) + QStringLiteral(" IS ?2"));
     if (!st.isValid())
         return writeFailed(st.prepareCode(), QStringLiteral("Penghapusan"));
     st.bind(1, m_current->row.rowid);
+    st.bind(2, shownCode);
     const int rc = st.step();
     if (rc != SQLITE_DONE)
         return writeFailed(rc, QStringLiteral("Penghapusan"));
+    if (sqlite3_changes(writer) != 1) {
+        reportFailure(goneMessage(shownCode, m_source.table, m_db->path(), QStringLiteral("Penghapusan")));
+        return false;
+    }
     emit recordAboutToBeRemoved(pos);
     m_current->valid = false;
     m_snapshot->markDeleted(pos);

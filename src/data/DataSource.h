@@ -28,6 +28,21 @@ bool valueEquals(const QVariant& value, const QString& text, Comparison how);
 // Values read from a column as text: text as stored, numbers by NumberToText, null as "".
 QString valueText(const QVariant& value);
 
+// The record a user chose and saw: which row of the file it is, and the values it showed in
+// some of its columns. A write by key acts on that row only while those values still stand
+// there; it never acts on wherever a cursor stands later.
+class RecordKey final {
+public:
+    bool isValid() const { return m_row != 0; }
+    // The value the record showed in this column (null when it was not kept).
+    QVariant shown(int column) const { return m_shown.value(column); }
+
+private:
+    friend class DataSource;
+    qint64 m_row = 0;
+    QHash<int, QVariant> m_shown;
+};
+
 // A named holder of one record source over DORVA.mdb with a cursor on its current record.
 // Each one reads its own snapshot: a change written through one is seen by another only
 // after that one refreshes. Every operation that fails is reported through reportFailure()
@@ -92,9 +107,18 @@ public:
     // the record that followed it, or on the new last record.
     bool deleteCurrent();
 
-    // Takes amount off a number column of the current record in the file itself
-    // (column = column - amount, checked for exactly one row), and shows the result.
-    bool subtractFromField(int position, double amount);
+    // The current record's key, keeping what it shows in the given columns (invalid when
+    // there is no current record, or it is not in the file yet).
+    RecordKey currentKey(const QList<int>& identity);
+
+    // Takes amount off a number column of the keyed record in the file itself (column =
+    // column - amount, checked for exactly one row), while the record still shows the key's
+    // values; the stock and the amount must both read as finite numbers and the result must
+    // be exact, or nothing is written and the operator is told. The snapshot shows the
+    // result when it holds the record.
+    bool subtractFromField(const RecordKey& key, int position, const QVariant& amount);
+    // The same on the current record, known by its code in column 0.
+    bool subtractFromField(int position, const QVariant& amount);
 
     // Moves to the first record, in snapshot order, whose column equals text; at end when
     // there is none. Returns whether one was found.
@@ -135,6 +159,8 @@ private:
     std::optional<qint64> knownPosition() const;
     std::optional<qint64> firstMatch(int column, const QString& text, Comparison how);
     bool writeFailed(int code, const QString& what);
+    bool codeAlreadyThere(const QHash<int, QVariant>& values, qint64 rowid, const QString& what);
+    void showStored(qint64 rowid, qint64 serial, const QVariantList& stored);
     bool numbersChecked(QHash<int, QVariant>& values);
     void registerUndo(std::function<void()> undo);
     void closeSnapshot();

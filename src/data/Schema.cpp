@@ -31,6 +31,13 @@ bool isNumberColumn(const QString& table, int position)
     return false;
 }
 
+int uniqueCodeColumn(const QString& table)
+{
+    if (table.compare(Barang, Qt::CaseInsensitive) == 0 || table.compare(Penjualan, Qt::CaseInsensitive) == 0)
+        return 0;
+    return -1;
+}
+
 QString freshSchemaSql()
 {
     // Number columns take numbers only: a price typed as "12a" never lands as text.

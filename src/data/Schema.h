@@ -18,6 +18,10 @@ QStringList columnsOf(const QString& table);
 // Whether the column at this position holds a number (price, stock, amounts, quantities).
 bool isNumberColumn(const QString& table, int position);
 
+// The position of the code that names a record (goods, sales), or -1 for tables whose codes
+// are not the program's to keep unique.
+int uniqueCodeColumn(const QString& table);
+
 // SQL that makes a fresh, empty database with keys, an index and checked number columns.
 QString freshSchemaSql();
 

@@ -1,8 +1,11 @@
 #include "sales/FPenjualan.h"
 
+#include "common/Amounts.h"
 #include "common/Conversions.h"
 #include "common/RecordCode.h"
+#include "data/CodeHold.h"
 #include "data/DataSourceListModel.h"
+#include "data/Schema.h"
 #include "ui/Bindings.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -133,6 +136,10 @@ FPenjualan::~FPenjualan()
 {
     // The grid reads ADODJual until it goes; let it go before the data sources do.
     delete GRID;
+    // A sale left with lines stays this program's own, so that the window gets it back when
+    // it opens again; a sale without lines is nobody's.
+    if (!txtKode->text().isEmpty() && ADODJual.isOpen() && ADODJual.isEmpty())
+        CodeHolds::instance().release(ADOJual.databasePath(), schema::Penjualan, txtKode->text());
 }
 
 void FPenjualan::Form_Load()
@@ -156,44 +163,85 @@ void FPenjualan::Form_Load()
     // Lines left by an earlier "Keluar" belong to this sale: the amount payable starts at
     // their sum, so the saved sale pays for all its lines.
     if (!ADODJual.isEmpty()) {
-        double sum = 0;
-        for (ADODJual.moveFirst(); !ADODJual.isEOF();) {
-            sum += TextToNumber(ADODJual.fieldText(3));
-            if (!ADODJual.moveNext())
-                break;
-        }
+        m_totalBayar = linesTotal().value_or(QVariant());
         ADODJual.moveFirst();
-        txtTotalBayar->setText(NumberToText(sum));
+        txtTotalBayar->setText(m_totalBayar.isNull() ? QString() : NumberToText(m_totalBayar.toDouble()));
     }
     txtKode->setFocus();
+}
+
+std::optional<QVariant> FPenjualan::linesTotal()
+{
+    QVariant sum = qlonglong(0);
+    const qint64 n = ADODJual.recordCount();
+    for (qint64 i = 0; i < n; ++i) {
+        const QVariant line = ADODJual.valueAt(i, 3);
+        const auto next = ExactSum(sum, line);
+        if (!next) {
+            ui::MsgBox(QStringLiteral("Total baris ke-%1 penjualan %2 (\"%3\") bukan angka yang bisa dijumlahkan "
+                                      "dengan tepat.")
+                           .arg(i + 1)
+                           .arg(txtKode->text(), valueText(line)),
+                       ui::BoxStyle::CriticalOk);
+            return std::nullopt;
+        }
+        sum = *next;
+    }
+    return sum;
 }
 
 void FPenjualan::GenerateKode()
 {
     ADOJual.refresh();
+    // A code is taken when a sale bears it, or while another till holds it for the sale it
+    // is entering; the code proposed is held for this one until its sale is saved.
+    const auto taken = [this](const QString& code) {
+        return ADOJual.contains(0, code)
+            || !CodeHolds::instance().hold(ADOJual.databasePath(), schema::Penjualan, code);
+    };
     if (ADOJual.isEmpty()) {
-        txtKode->setText(ProposeRecordCode(saleCodeScheme(), nullptr, [](const QString&) { return false; }));
+        txtKode->setText(ProposeRecordCode(saleCodeScheme(), nullptr, taken));
         return;
     }
     ADOJual.moveLast();
     const QString last = ADOJual.fieldText(0);
-    txtKode->setText(ProposeRecordCode(saleCodeScheme(), &last,
-                                       [this](const QString& code) { return ADOJual.contains(0, code); }));
+    txtKode->setText(ProposeRecordCode(saleCodeScheme(), &last, taken));
 }
 
 void FPenjualan::CmbKodeBarang_Click()
 {
     ADOBarang.refresh();
-    // The cursor stays on the chosen goods: "Tambah" takes the stock off that record.
-    if (ADOBarang.findFirst(0, CmbKodeBarang->currentText(), Comparison::Exact)) {
+    m_chosen = {};
+    m_chosenPrice = {};
+    const QString code = CmbKodeBarang->currentText();
+    if (ADOBarang.findFirst(0, code, Comparison::Exact)) {
         txtNama->setText(ADOBarang.fieldText(1));
         txtHarga->setText(ADOBarang.fieldText(2));
+        if (const auto price = ExactNumber(ADOBarang.field(2))) {
+            m_chosen = ADOBarang.currentKey({0, 1, 2});
+            m_chosenPrice = *price;
+        } else {
+            ui::MsgBox(QStringLiteral("Harga barang %1 (\"%2\") bukan angka. Perbaiki dulu di Master Barang.")
+                           .arg(code, ADOBarang.fieldText(2)),
+                       ui::BoxStyle::InformationOk);
+        }
+    } else {
+        // Not found, or the file could not be read: no other goods' name and price may stay
+        // on screen for this code.
+        txtNama->setText(QString());
+        txtHarga->setText(QString());
     }
+    // The line amount is always the quantity times the price of the goods chosen now.
+    if (!txtQty->text().isEmpty())
+        txtQty_Change();
 }
 
 void FPenjualan::txtQty_Change()
 {
-    txtTotal->setText(NumberToText(TextToNumber(txtQty->text()) * TextToNumber(txtHarga->text())));
+    const QVariant qty = TypedNumber(txtQty->text());
+    const auto amount = m_chosen.isValid() ? ExactProduct(qty, m_chosenPrice)
+                                           : ExactProduct(qty, TypedNumber(txtHarga->text()));
+    txtTotal->setText(amount ? NumberToText(amount->toDouble()) : QString());
 }
 
 void FPenjualan::CmdTambah_Click()
@@ -205,8 +253,24 @@ void FPenjualan::CmdTambah_Click()
         CmbKodeBarang->setFocus();
         return;
     }
+    const QString goods = CmbKodeBarang->currentText();
+    if (!m_chosen.isValid()) {
+        ui::MsgBox(QStringLiteral("Data barang %1 belum terbaca dari file. Pilih lagi Kode Barang.").arg(goods),
+                   ui::BoxStyle::InformationOk);
+        CmbKodeBarang->setFocus();
+        return;
+    }
+    const QVariant qty = TypedNumber(txtQty->text());
+    const auto amount = ExactProduct(qty, m_chosenPrice);
+    const auto total = amount ? ExactSum(m_totalBayar, *amount) : std::nullopt;
+    if (!total) {
+        ui::MsgBox(QStringLiteral("Jumlah untuk barang %1 terlalu besar untuk dihitung dengan tepat. Baris tidak "
+                                  "disimpan.")
+                       .arg(goods),
+                   ui::BoxStyle::CriticalOk);
+        return;
+    }
 
-    const double qty = TextToNumber(txtQty->text());
     bool ok = false;
     {
         // The line and its stock reduction are written together or not at all. On a
@@ -214,22 +278,34 @@ void FPenjualan::CmdTambah_Click()
         // the entry stays as it was, ready to try again.
         WriteTransaction tx(ADODJual);
         if (tx.isActive()) {
-            ADODJual.addNew();
-            ADODJual.setField(0, txtKode->text());
-            ADODJual.setField(1, CmbKodeBarang->currentText());
-            ADODJual.setField(2, qty);
-            ADODJual.setField(3, TextToNumber(txtTotal->text()));
-            ok = ADODJual.update() && ADOBarang.subtractFromField(3, qty) && tx.commit();
-            if (!ok && ADODJual.hasPending())
-                ADODJual.cancelPending();
+            // A sale already saved takes no more lines, whoever saved it.
+            ADOJual.refresh();
+            if (ADOJual.contains(0, txtKode->text())) {
+                ui::MsgBox(QStringLiteral("Penjualan %1 sudah disimpan. Baris tidak disimpan; tutup jendela ini "
+                                          "dan buka lagi untuk penjualan baru.")
+                               .arg(txtKode->text()),
+                           ui::BoxStyle::CriticalOk);
+            } else {
+                ADODJual.addNew();
+                ADODJual.setField(0, txtKode->text());
+                ADODJual.setField(1, goods);
+                ADODJual.setField(2, qty);
+                ADODJual.setField(3, *amount);
+                ok = ADODJual.update() && ADOBarang.subtractFromField(m_chosen, 3, qty) && tx.commit();
+                if (!ok && ADODJual.hasPending())
+                    ADODJual.cancelPending();
+            }
         }
     }
     ui::refreshGrid(GRID);
     if (!ok)
         return;
 
-    txtTotalBayar->setText(NumberToText(TextToNumber(txtTotal->text()) + TextToNumber(txtTotalBayar->text())));
+    m_totalBayar = *total;
+    txtTotalBayar->setText(NumberToText(m_totalBayar.toDouble()));
 
+    m_chosen = {};
+    m_chosenPrice = {};
     CmbKodeBarang->setCurrentIndex(-1);
     txtNama->setText(QString());
     txtHarga->setText(QString());
@@ -241,15 +317,30 @@ void FPenjualan::CmdSimpan_Click()
 {
     if (ui::MsgBox(QStringLiteral("Yakin untuk menyimpan"), ui::BoxStyle::YesNo) != ui::BoxYes)
         return;
-    ADOJual.addNew();
-    ADOJual.setField(0, txtKode->text());
-    ADOJual.setField(1, TextToNumber(txtTotalBayar->text()));
-    if (!ADOJual.update()) {
-        // Told already (another copy may have saved this code first); the sale stays open
-        // with its lines.
-        ADOJual.cancelPending();
+    bool ok = false;
+    {
+        // The amount payable is the sum of the lines the file holds for this sale, read in
+        // the same transaction that writes the sale, so the two always agree.
+        WriteTransaction tx(ADOJual);
+        if (tx.isActive()) {
+            ADODJual.refresh();
+            if (const auto total = linesTotal()) {
+                ADOJual.addNew();
+                ADOJual.setField(0, txtKode->text());
+                ADOJual.setField(1, *total);
+                // Told already when it fails (another copy may have saved this code first);
+                // the sale stays open with its lines.
+                ok = ADOJual.update() && tx.commit();
+                if (!ok)
+                    ADOJual.cancelPending();
+            }
+        }
+    }
+    if (!ok) {
+        ui::refreshGrid(GRID);
         return;
     }
+    CodeHolds::instance().release(ADOJual.databasePath(), schema::Penjualan, txtKode->text());
     startNextSale(this);
 }
 

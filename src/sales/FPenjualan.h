@@ -3,6 +3,8 @@
 #include "data/DataSource.h"
 #include "ui/Form.h"
 
+#include <optional>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -33,6 +35,9 @@ private:
     void CmdTambah_Click();
     void CmdSimpan_Click();
     void CmdKeluar_Click();
+    // The open sale's lines as the file holds them now, added up exactly; nothing when one
+    // of them cannot be read as a number (told already).
+    std::optional<QVariant> linesTotal();
     // Closes this window and opens it afresh on the next sale code; touches no member.
     static void startNextSale(FPenjualan* done);
 
@@ -42,6 +47,12 @@ private:
     // The goods codes as they stood when the window opened: the pick list reads them from here
     // as it shows them, while ADOBarang is read afresh at every choice.
     DataSource m_goodsList;
+    // The goods chosen and shown, with the price the line amount is worked out from; the
+    // stock comes off this record or nothing is written.
+    RecordKey m_chosen;
+    QVariant m_chosenPrice;
+    // The amount payable so far, exact.
+    QVariant m_totalBayar = qlonglong(0);
 
     QGroupBox* Frame1;
     QLabel* Label1;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace dorva {
+
+// Record codes held by this program, so that two tills on one file never open the same new
+// sale. A code is held by a lock on one byte of a small lock file beside the database
+// ("DORVA.mdb-kode"), at a place the code decides; the system lets go of the locks of a
+// program that ends in any way, a crash included, so a code is never held by nobody.
+// Nothing is written into the database for it.
+//
+// One CodeHolds object stands for one program: the program's own holds count as free for
+// it. The program uses instance(); a test makes a second object to play another till.
+class CodeHolds final {
+public:
+    CodeHolds() = default;
+    ~CodeHolds();
+    CodeHolds(const CodeHolds&) = delete;
+    CodeHolds& operator=(const CodeHolds&) = delete;
+
+    static CodeHolds& instance();
+
+    // Holds the code of this kind ("Penjualan") for the database file. True when this
+    // program holds it now (or held it already); false when another program holds it.
+    // When the lock file cannot be used at all the code counts as free: the database's own
+    // checks still keep a saved code unique.
+    bool hold(const QString& databasePath, const QString& kind, const QString& code);
+    void release(const QString& databasePath, const QString& kind, const QString& code);
+    bool holds(const QString& databasePath, const QString& kind, const QString& code) const;
+
+private:
+    static QString keyOf(const QString& databasePath, const QString& kind, const QString& code);
+    QHash<QString, int> m_held; // key → the descriptor whose lock holds it
+};
+
+} // namespace dorva
