@@ -376,10 +376,50 @@ private slots:
         QCOMPARE(f.rows("SELECT NamaBarang, Lokasi FROM Barang").first(), (QVariantList{"Sabun Wangi", "Rak A"}));
     }
 
+    // Known columns at other places are refused at opening, naming the table and the
+    // columns; other names at the right places are the shop's own and open.
+    void columnOrder_data()
+    {
+        QTest::addColumn<QString>("barang");
+        QTest::addColumn<QString>("refusal"); // empty: opens
+        QTest::newRow("stock before price") << "KodeBarang, NamaBarang, Stok, HargaBarang"
+                                            << "Stok di posisi 3, HargaBarang di posisi 4";
+        QTest::newRow("code last") << "NamaBarang, HargaBarang, Stok, KodeBarang"
+                                   << "NamaBarang di posisi 1";
+        QTest::newRow("own names") << "Kode, Nama, Harga, Jumlah" << "";
+        QTest::newRow("own names, extra column") << "KodeBarang, Nama, HargaBarang, Stok, Rak" << "";
+    }
+    void columnOrder()
+    {
+        QFETCH(QString, barang);
+        QFETCH(QString, refusal);
+        Fixture f;
+        f.makeHandMade();
+        f.execScript(QStringLiteral("DROP TABLE Barang; CREATE TABLE Barang (%1);").arg(barang));
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        takeLastFailure();
+        QCOMPARE(ds.refresh(), refusal.isEmpty());
+        const QString failure = takeLastFailure();
+        if (!refusal.isEmpty())
+            QVERIFY2(failure.contains("Barang") && failure.contains(refusal), qPrintable(failure));
+    }
+
+    void duplicateCodeRefused_data()
+    {
+        QTest::addColumn<bool>("handMade");
+        QTest::newRow("keys") << false;
+        QTest::newRow("no keys") << true;
+    }
     void duplicateCodeRefused()
     {
+        QFETCH(bool, handMade);
         Fixture f;
-        f.makeFresh();
+        if (handMade)
+            f.makeHandMade();
+        else
+            f.makeFresh();
         f.addGoods("BRG-001", "Sabun", 2500, 5);
         DataSource ds;
         ds.setDatabasePath(f.path());

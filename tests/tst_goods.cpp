@@ -36,7 +36,7 @@ private:
     int m_answer = ui::BoxOk;
 
     // A fresh file with the given goods, the main window up and the goods window open.
-    FBarang* open(const QStringList& codes = {});
+    FBarang* open(const QStringList& codes = {}, bool handMade = false);
     FBarang* show();
     // The file's rows as "value|value|..." texts, numbers without a trailing ".0".
     QStringList fileRows(const QString& sql)
@@ -100,6 +100,8 @@ private slots:
     void closingWhileEnteringWritesNothing_data();
     void closingWhileEnteringWritesNothing();
     void changeWritesOnlyChangedFields();
+    void recordReplacedBehindTheWindowIsLeftAlone_data();
+    void recordReplacedBehindTheWindowIsLeftAlone();
 };
 
 void TstGoods::initTestCase()
@@ -135,9 +137,12 @@ void TstGoods::cleanup()
     m_shop.reset();
 }
 
-FBarang* TstGoods::open(const QStringList& codes)
+FBarang* TstGoods::open(const QStringList& codes, bool handMade)
 {
-    m_shop->makeFresh();
+    if (handMade)
+        m_shop->makeHandMade();
+    else
+        m_shop->makeFresh();
     for (int i = 0; i < codes.size(); ++i)
         m_shop->addGoods(codes[i], QStringLiteral("Barang %1").arg(i + 1), 1000 * (i + 1), 10 + i);
     m_shop->enter();
@@ -608,10 +613,12 @@ void TstGoods::refusedSaveStaysInEntryMode_data()
     QTest::addColumn<QString>("stock");
     QTest::addColumn<QString>("fixedCode");
     QTest::addColumn<QString>("fixedStock");
+    QTest::addColumn<bool>("handMade"); // a file without keys: the program's own check refuses
 
-    QTest::newRow("adding, code already there") << true << "BRG-001" << "5" << "BRG-007" << "5";
-    QTest::newRow("adding, text in the stock") << true << "" << "abc" << "" << "9";
-    QTest::newRow("changing, text in the stock") << false << "" << "x1" << "" << "4";
+    QTest::newRow("adding, code already there") << true << "BRG-001" << "5" << "BRG-007" << "5" << false;
+    QTest::newRow("adding, code already there, no keys") << true << "BRG-001" << "5" << "BRG-007" << "5" << true;
+    QTest::newRow("adding, text in the stock") << true << "" << "abc" << "" << "9" << false;
+    QTest::newRow("changing, text in the stock") << false << "" << "x1" << "" << "4" << false;
 }
 
 void TstGoods::refusedSaveStaysInEntryMode()
@@ -621,7 +628,8 @@ void TstGoods::refusedSaveStaysInEntryMode()
     QFETCH(QString, stock);
     QFETCH(QString, fixedCode);
     QFETCH(QString, fixedStock);
-    FBarang* f = open({QStringLiteral("BRG-001")});
+    QFETCH(bool, handMade);
+    FBarang* f = open({QStringLiteral("BRG-001")}, handMade);
     QVERIFY(f);
     const QString entryMode = adding ? QStringLiteral("Simpan/Ubah") : QStringLiteral("Tambah/Simpan");
     QPushButton* save = adding ? f->CmdTambah : f->CmdUbah;
@@ -643,7 +651,7 @@ void TstGoods::refusedSaveStaysInEntryMode()
     QCOMPARE(f->TxtNama->text(), QStringLiteral("Minyak Goreng"));
     QCOMPARE(f->txtStok->text(), stock);
     // Nothing of the refused record reached the file.
-    QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang, Stok FROM Barang")),
+    QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang, Stok + 0 FROM Barang")),
              QStringList{"BRG-001|Barang 1|10"});
 
     if (!fixedCode.isEmpty())
@@ -712,7 +720,7 @@ void TstGoods::closingWhileEnteringWritesNothing()
     QCOMPARE(f->Adodc1.recordCount(), 1);
     QTRY_VERIFY(!ui::Windows::instance<FBarang>());
 
-    QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang, Stok FROM Barang")),
+    QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang, Stok + 0 FROM Barang")),
              QStringList{"BRG-001|Barang 1|10"});
     QVERIFY(m_boxes.isEmpty());
 
@@ -739,6 +747,39 @@ void TstGoods::changeWritesOnlyChangedFields()
     QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang, HargaBarang, Stok FROM Barang ORDER BY rowid")),
              (QStringList{"BRG-001|Sabun Batang|1000|3", "BRG-002|Barang 2|2000|11"}));
     QCOMPARE(f->DataGrid1->model()->index(0, 1).data().toString(), QStringLiteral("Sabun Batang"));
+}
+
+// Another computer puts other goods where the shown record was (the same place in the file):
+// a change or a delete acts on the record shown, or on nothing.
+void TstGoods::recordReplacedBehindTheWindowIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("Ubah") << false;
+    QTest::newRow("Hapus") << true;
+}
+
+void TstGoods::recordReplacedBehindTheWindowIsLeftAlone()
+{
+    QFETCH(bool, deleting);
+    FBarang* f = open({QStringLiteral("BRG-001"), QStringLiteral("BRG-002")});
+    QVERIFY(f);
+    click(f->CmdNext);
+    QCOMPARE(f->TxtKode->text(), QStringLiteral("BRG-002"));
+    m_shop->exec(QStringLiteral("UPDATE Barang SET KodeBarang = 'BRG-XYZ', NamaBarang = 'Lain' "
+                                "WHERE KodeBarang = 'BRG-002'"));
+    if (deleting) {
+        m_answer = ui::BoxYes;
+        click(f->CmdHapus);
+        QCOMPARE(m_boxes.size(), 2); // the question, then what went wrong
+    } else {
+        click(f->CmdUbah);
+        typeOver(f->TxtNama, QStringLiteral("Minyak Goreng"));
+        click(f->CmdUbah);
+        QCOMPARE(m_boxes.size(), 1);
+    }
+    QCOMPARE(m_boxes.last().title, QStringLiteral("Perhatian"));
+    QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang FROM Barang ORDER BY rowid")),
+             (QStringList{"BRG-001|Barang 1", "BRG-XYZ|Lain"}));
 }
 
 QTEST_MAIN(TstGoods)

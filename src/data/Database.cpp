@@ -96,6 +96,26 @@ sqlite3* connect(const QString& path, QString* error, bool shopSettings = true)
     return db;
 }
 
+// "Stok di posisi 3, HargaBarang di posisi 4" for known columns away from their places.
+QString misplacedColumns(sqlite3* db, const QString& table)
+{
+    sql::Statement st(db, QStringLiteral("SELECT cid, name FROM pragma_table_info(?1) ORDER BY cid"));
+    if (!st.isValid())
+        return {};
+    st.bind(1, table);
+    const QStringList known = schema::columnsOf(table);
+    QStringList misplaced;
+    while (st.step() == SQLITE_ROW) {
+        const int position = int(st.columnInt64(0));
+        const QString name = st.column(1).toString();
+        for (int k = 0; k < known.size(); ++k) {
+            if (k != position && name.compare(known[k], Qt::CaseInsensitive) == 0)
+                misplaced << QStringLiteral("%1 di posisi %2").arg(name).arg(position + 1);
+        }
+    }
+    return misplaced.join(QStringLiteral(", "));
+}
+
 QString checkTables(sqlite3* db, const QString& path)
 {
     for (const QString& table : schema::tableNames()) {
@@ -110,6 +130,12 @@ QString checkTables(sqlite3* db, const QString& path)
         if (columns == 0)
             return QStringLiteral("File %1 tidak memiliki tabel %2.").arg(path, table);
         const int needed = int(schema::columnsOf(table).size());
+        // The windows read columns by position: a known column standing at another place
+        // would put the stock where the price belongs. Other names at the right places are
+        // the shop's own naming and stay welcome.
+        if (const QString misplaced = misplacedColumns(db, table); !misplaced.isEmpty())
+            return QStringLiteral("Kolom tabel %1 di file %2 tidak pada urutannya: %3. DORVA memerlukan urutan %4.")
+                .arg(table, path, misplaced, schema::columnsOf(table).join(QStringLiteral(", ")));
         if (columns < needed)
             return QStringLiteral("Tabel %1 di file %2 hanya punya %3 kolom; DORVA memerlukan %4 (%5).")
                 .arg(table, path)
