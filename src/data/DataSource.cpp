@@ -1026,56 +1026,54 @@ bool DataSource::findFirst(int column, const QString& text, Comparison how)
 
 std::optional<qint64> DataSource::firstMatch(int column, const QString& text, Comparison how)
 {
-    // The walk from the first record, in the snapshot's order: one pass over the column
-    // while the snapshot holds nothing of this source's own, else record by record.
+    // The walk from the first record, in the snapshot's order, in one pass over the column;
+    // records this source changed are compared as they are now.
     std::optional<qint64> found;
-    if (!m_snapshot->hasOverlay()) {
-        const QString wanted = how == Comparison::Capitals ? UpperText(text) : text;
-        const QByteArray wantedBytes = wanted.toUtf8();
-        const bool wantedAscii = isAscii(wantedBytes.constData(), int(wantedBytes.size()));
-        const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, sqlite3_stmt* row) {
-            const int type = sqlite3_column_type(row, 0);
-            if (type == SQLITE_NULL)
-                return true;
-            if (type == SQLITE_TEXT && wantedAscii) {
-                // Plain letters and digits, as codes are: compared byte by byte.
-                const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-                const int n = sqlite3_column_bytes(row, 0);
-                if (isAscii(bytes, n)) {
-                    if (n == wantedBytes.size() && asciiEquals(bytes, wantedBytes.constData(), n, how)) {
-                        found = pos;
-                        return false;
-                    }
-                    return true;
-                }
-            }
-            const QString t = valueText(sql::columnValue(row, 0));
-            if ((how == Comparison::Capitals ? UpperText(t) : t) == wanted) {
+    const QString wanted = how == Comparison::Capitals ? UpperText(text) : text;
+    const QByteArray wantedBytes = wanted.toUtf8();
+    const bool wantedAscii = isAscii(wantedBytes.constData(), int(wantedBytes.size()));
+    const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, sqlite3_stmt* row, const QVariant* changed) {
+        if (changed) {
+            if (valueEquals(*changed, text, how)) {
                 found = pos;
                 return false;
             }
             return true;
-        });
-        if (!ok)
-            return std::nullopt;
-        if (found)
-            return found;
-        const auto count = m_snapshot->count();
-        if (!count)
-            return std::nullopt;
-        const auto& appended = m_snapshot->appended();
-        for (size_t i = 0; i < appended.size(); ++i)
-            if (valueEquals(appended[i].values.value(column), text, how))
-                return *count - qint64(appended.size()) + qint64(i);
+        }
+        const int type = sqlite3_column_type(row, 0);
+        if (type == SQLITE_NULL)
+            return true;
+        if (type == SQLITE_TEXT && wantedAscii) {
+            // Plain letters and digits, as codes are: compared byte by byte.
+            const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+            const int n = sqlite3_column_bytes(row, 0);
+            if (isAscii(bytes, n)) {
+                if (n == wantedBytes.size() && asciiEquals(bytes, wantedBytes.constData(), n, how)) {
+                    found = pos;
+                    return false;
+                }
+                return true;
+            }
+        }
+        const QString t = valueText(sql::columnValue(row, 0));
+        if ((how == Comparison::Capitals ? UpperText(t) : t) == wanted) {
+            found = pos;
+            return false;
+        }
+        return true;
+    });
+    if (!ok)
         return std::nullopt;
-    }
-    for (qint64 pos = 0;; ++pos) {
-        const auto row = m_snapshot->at(pos);
-        if (!row)
-            return std::nullopt;
-        if (valueEquals(currentValuesOf(*m_snapshot, *row).value(column), text, how))
-            return pos;
-    }
+    if (found)
+        return found;
+    const auto count = m_snapshot->count();
+    if (!count)
+        return std::nullopt;
+    const auto& appended = m_snapshot->appended();
+    for (size_t i = 0; i < appended.size(); ++i)
+        if (valueEquals(appended[i].values.value(column), text, how))
+            return *count - qint64(appended.size()) + qint64(i);
+    return std::nullopt;
 }
 
 QStringList DataSource::columnTexts(int column)
@@ -1083,30 +1081,24 @@ QStringList DataSource::columnTexts(int column)
     QStringList texts;
     if (!ensureOpen() || column < 0 || column >= m_snapshot->columnCount())
         return texts;
-    if (!m_snapshot->hasOverlay()) {
-        if (m_snapshot->countKnown())
-            texts.reserve(m_snapshot->knownCount());
-        // A pick list of a hundred thousand codes: text straight from the row.
-        const bool ok = m_snapshot->scanColumn(column, [&](qint64, sqlite3_stmt* row) {
-            if (sqlite3_column_type(row, 0) == SQLITE_TEXT)
-                texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
-                                           sqlite3_column_bytes(row, 0));
-            else
-                texts << valueText(sql::columnValue(row, 0));
-            return true;
-        });
-        if (!ok)
-            return {};
-        for (const Row& r : m_snapshot->appended())
-            texts << valueText(r.values.value(column));
-        return texts;
-    }
-    for (qint64 pos = 0;; ++pos) {
-        const auto row = m_snapshot->at(pos);
-        if (!row)
-            return texts;
-        texts << valueText(currentValuesOf(*m_snapshot, *row).value(column));
-    }
+    if (m_snapshot->countKnown())
+        texts.reserve(m_snapshot->knownCount());
+    // A pick list of a hundred thousand codes: text straight from the row.
+    const bool ok = m_snapshot->scanColumn(column, [&](qint64, sqlite3_stmt* row, const QVariant* changed) {
+        if (changed)
+            texts << valueText(*changed);
+        else if (sqlite3_column_type(row, 0) == SQLITE_TEXT)
+            texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                                       sqlite3_column_bytes(row, 0));
+        else
+            texts << valueText(sql::columnValue(row, 0));
+        return true;
+    });
+    if (!ok)
+        return {};
+    for (const Row& r : m_snapshot->appended())
+        texts << valueText(r.values.value(column));
+    return texts;
 }
 
 bool DataSource::contains(int column, const QString& text)

@@ -399,30 +399,41 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
     return st.columnInt64(0);
 }
 
-bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_stmt*)>& visit)
+bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_stmt*, const QVariant*)>& visit)
 {
     if (!beginRead())
         return false;
     if (column < 0 || column >= columnCount())
         return false;
-    sql::Statement st(m_conn, QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column]) + fromClause()
-                                  + orderClause(false));
+    // The column first, so visitors read it as column 0; the row number after it tells the
+    // records deleted or changed here, which the walk passes over or shows as they are now.
+    sql::Statement st(m_conn, QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column])
+                                  + QStringLiteral(", rowid") + fromClause() + orderClause(false));
     if (!st.isValid()) {
         fail(st.prepareCode());
         return false;
     }
     bindSource(st);
+    const bool overlay = hasOverlay();
     qint64 position = 0;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
-        if (!visit(position++, st.get()))
+        const QVariant* changed = nullptr;
+        if (overlay) {
+            const qint64 rowid = st.columnInt64(1);
+            if (m_deletedRowids.contains(rowid))
+                continue;
+            if (auto it = m_modified.constFind(rowid); it != m_modified.constEnd())
+                changed = &it.value()[column];
+        }
+        if (!visit(position++, st.get(), changed))
             return true;
     }
     if (rc != SQLITE_DONE) {
         fail(rc);
         return false;
     }
-    if (m_baseCount < 0)
+    if (m_baseCount < 0 && m_deleted.empty())
         m_baseCount = position;
     return true;
 }

@@ -66,10 +66,12 @@ public:
     std::optional<Row> findExact(int column, const QString& text, bool* trusted);
     bool fastFindAllowed() const;
 
-    // Reads one column of every file row in order, in one pass, until visit returns false.
-    // Only while nothing was deleted or changed here (hasOverlay() false). False on failure.
-    // The visitor reads the value as column 0 of the statement's current row.
-    bool scanColumn(int column, const std::function<bool(qint64 position, sqlite3_stmt* row)>& visit);
+    // Reads one column of every visible file row in order, in one pass, until visit returns
+    // false; records deleted here are passed over. The visitor reads the value as column 0 of
+    // the statement's current row, unless changed is given: the value after this source's own
+    // write. False on failure.
+    bool scanColumn(int column,
+                    const std::function<bool(qint64 position, sqlite3_stmt* row, const QVariant* changed)>& visit);
 
     // File rows whose column text lies in [from, to), in the column's order.
     bool textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts);
