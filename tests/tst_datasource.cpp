@@ -262,6 +262,43 @@ private slots:
         QCOMPARE(walk(a).size(), 600);
     }
 
+    // A record deleted here, with the reads let go in between (the program waited for the
+    // user), leaves every other record at its place: pages read afterwards line up.
+    void deleteThenReadOnAcrossPages_data()
+    {
+        QTest::addColumn<int>("deleted"); // position
+        QTest::newRow("near the start") << 10;
+        QTest::newRow("near the end") << 2900;
+    }
+    void deleteThenReadOnAcrossPages()
+    {
+        QFETCH(int, deleted);
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 3000);
+        DataSource a;
+        a.setDatabasePath(f.path());
+        a.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(a.refresh());
+        QVERIFY(a.moveTo(deleted));
+        QCoreApplication::processEvents();
+        QVERIFY(a.deleteCurrent());
+        QCoreApplication::processEvents();
+        QStringList expected;
+        for (int i = 1; i <= 3000; ++i)
+            if (i != deleted + 1)
+                expected << QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(a.fieldText(0), expected[deleted]);
+        QCOMPARE(a.recordCount(), 2999);
+        // Pages far from the cursor first, as a scroll bar dragged there reads them.
+        for (int at : {2100, 1500, 2950, 700})
+            QCOMPARE(a.valueAt(at, 0).toString(), expected[at]);
+        QCOMPARE(walk(a), expected);
+        QVERIFY(a.findFirst(0, "brg-2990", Comparison::Capitals));
+        QCOMPARE(a.position(), 2988);
+        QCOMPARE(a.columnTexts(0), expected);
+    }
+
     // Rows added to the file after a refresh stay out of the snapshot, also pages read later.
     void rowsAddedLaterStayOutOfView()
     {

@@ -967,7 +967,7 @@ bool DataSource::deleteCurrent()
     }
     emit recordAboutToBeRemoved(pos);
     m_current->valid = false;
-    m_snapshot->markDeleted(pos);
+    m_snapshot->removeDeleted(pos);
     emit recordRemoved(pos);
     const qint64 count = m_snapshot->knownCount();
     if (count == 0)
@@ -1112,7 +1112,7 @@ bool DataSource::contains(int column, const QString& text)
         if (valueEquals(r.values.value(column), text, Comparison::Exact))
             return true;
     for (auto it = m_snapshot->modified().begin(); it != m_snapshot->modified().end(); ++it)
-        if (!m_snapshot->isDeletedRowid(it.key()) && valueEquals(it.value().value(column), text, Comparison::Exact))
+        if (valueEquals(it.value().value(column), text, Comparison::Exact))
             return true;
     if (trusted)
         return false;

@@ -283,7 +283,7 @@ std::optional<qint64> Snapshot::count()
 
 qint64 Snapshot::knownCount() const
 {
-    return m_baseCount - qint64(m_deleted.size()) + qint64(m_appended.size());
+    return m_baseCount + qint64(m_appended.size());
 }
 
 std::optional<Row> Snapshot::baseAt(qint64 base)
@@ -343,27 +343,18 @@ std::optional<Row> Snapshot::at(qint64 position)
     if (position < 0)
         return std::nullopt;
     if (m_baseCount < 0) {
-        // Nothing was deleted here yet, so positions are the file's own.
         if (auto row = baseAt(position))
             return row;
         if (m_baseCount < 0)
             return std::nullopt;
     }
-    const qint64 visibleBase = m_baseCount - qint64(m_deleted.size());
-    if (position >= visibleBase) {
-        const qint64 a = position - visibleBase;
+    if (position >= m_baseCount) {
+        const qint64 a = position - m_baseCount;
         if (a < qint64(m_appended.size()))
             return m_appended[size_t(a)];
         return std::nullopt;
     }
-    qint64 base = position;
-    for (qint64 d : m_deleted) {
-        if (d <= base)
-            ++base;
-        else
-            break;
-    }
-    return baseAt(base);
+    return baseAt(position);
 }
 
 std::optional<Row> Snapshot::fromEnd(qint64 back)
@@ -381,7 +372,7 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
 {
     if (!beginRead())
         return std::nullopt;
-    if (m_ordered || !m_deleted.empty())
+    if (m_ordered)
         return std::nullopt;
     const QString andOrWhere = QStringLiteral(" AND ");
     sql::Statement st(m_conn, QStringLiteral("SELECT count(*)") + fromClause() + andOrWhere + QStringLiteral("rowid < ?2"));
@@ -421,8 +412,6 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_s
         const QVariant* changed = nullptr;
         if (overlay) {
             const qint64 rowid = st.columnInt64(1);
-            if (m_deletedRowids.contains(rowid))
-                continue;
             if (auto it = m_modified.constFind(rowid); it != m_modified.constEnd())
                 changed = &it.value()[column];
         }
@@ -433,7 +422,7 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_s
         fail(rc);
         return false;
     }
-    if (m_baseCount < 0 && m_deleted.empty())
+    if (m_baseCount < 0)
         m_baseCount = position;
     return true;
 }
@@ -489,8 +478,6 @@ std::optional<Row> Snapshot::findExact(int column, const QString& text, bool* tr
     if (!runPage(st, rows))
         return std::nullopt;
     for (const Row& row : rows) {
-        if (m_deletedRowids.contains(row.rowid))
-            continue;
         if (valueEquals(valuesOf(row).value(column), text, Comparison::Exact)) {
             // The first candidate in table order that really holds the text: only a value
             // the index matched loosely (another collation) would make a walk necessary.
@@ -556,26 +543,28 @@ void Snapshot::restoreModified(qint64 rowid, const std::optional<QVariantList>& 
         m_modified.remove(rowid);
 }
 
-void Snapshot::markDeleted(qint64 position)
+void Snapshot::removeDeleted(qint64 position)
 {
     // Callers make the count known first, so positions map onto the file's rows.
-    const qint64 visibleBase = m_baseCount - qint64(m_deleted.size());
+    const qint64 visibleBase = m_baseCount;
     if (position >= visibleBase) {
         const size_t a = size_t(position - visibleBase);
         if (a < m_appended.size())
             m_appended.erase(m_appended.begin() + qint64(a));
         return;
     }
-    qint64 base = position;
-    for (qint64 d : m_deleted) {
-        if (d <= base)
-            ++base;
-        else
-            break;
-    }
-    if (auto row = baseAt(base))
-        m_deletedRowids.insert(row->rowid);
-    m_deleted.insert(std::upper_bound(m_deleted.begin(), m_deleted.end(), base), base);
+    // The row is gone from the file, so the snapshot's rows are the file's without it: the
+    // pages that held it or lie beyond it (counted from either end) are read again as needed,
+    // and every other record keeps its place.
+    const auto row = baseAt(position);
+    // Pages read from here on must see the file after the delete.
+    endRead();
+    const qint64 back = m_baseCount - 1 - position;
+    m_forward.erase(m_forward.lower_bound(position / PageSize), m_forward.end());
+    m_reverse.erase(m_reverse.lower_bound(back / PageSize), m_reverse.end());
+    --m_baseCount;
+    if (row)
+        m_modified.remove(row->rowid);
 }
 
 } // namespace dorva

@@ -82,10 +82,11 @@ public:
     Row* appendedBySerial(qint64 serial);
     const std::vector<Row>& appended() const { return m_appended; }
     void setRowValues(const Row& row, const QVariantList& values); // after a write
-    void markDeleted(qint64 position);      // base or appended record at this position
-    bool isDeletedRowid(qint64 rowid) const { return m_deletedRowids.contains(rowid); }
+    // The record at this position was deleted from the file by this data source, in a write
+    // already committed.
+    void removeDeleted(qint64 position);
     QVariantList valuesOf(const Row& row) const;
-    bool hasOverlay() const { return !m_deleted.empty() || !m_modified.isEmpty(); }
+    bool hasOverlay() const { return !m_modified.isEmpty(); }
     const QHash<qint64, QVariantList>& modified() const { return m_modified; }
     std::optional<QVariantList> modifiedValues(qint64 rowid) const;
     void restoreModified(qint64 rowid, const std::optional<QVariantList>& values);
@@ -122,8 +123,6 @@ private:
     std::map<qint64, std::vector<Row>> m_forward; // page → rows from the start
     std::map<qint64, std::vector<Row>> m_reverse; // page → rows from the end, last first
 
-    std::vector<qint64> m_deleted;                // base positions deleted here, sorted
-    QSet<qint64> m_deletedRowids;
     QHash<qint64, QVariantList> m_modified;       // rowid → values after this source's writes
     std::vector<Row> m_appended;
     qint64 m_nextSerial = 1;
