@@ -171,6 +171,27 @@ bool Snapshot::fetchForward(qint64 page)
         if (!runPage(st, rows))
             return false;
         std::reverse(rows.begin(), rows.end());
+    } else if (m_dense && m_baseCount >= 0) {
+        // Rows numbered without a gap: a page anywhere is found by its first row's number,
+        // as fast in the middle of a million rows as at the start.
+        const qint64 first = page * PageSize;
+        const qint64 n = std::min(PageSize, m_baseCount - first);
+        if (n <= 0) {
+            m_forward[page] = {};
+            return true;
+        }
+        sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid >= ?2") + orderClause(false)
+                                      + QStringLiteral(" LIMIT ?3"));
+        bindSource(st);
+        st.bind(2, m_lowRowid + first);
+        st.bind(3, n);
+        if (!runPage(st, rows))
+            return false;
+        if (qint64(rows.size()) != n || rows.front().rowid != m_lowRowid + first) {
+            // Another copy deleted rows meanwhile: count them out the slow way from now on.
+            m_dense = false;
+            return fetchForward(page);
+        }
     } else if (m_baseCount >= 0 && m_baseCount - page * PageSize < page * PageSize) {
         // Nearer the end than the start: count back from the end.
         const qint64 first = page * PageSize;
@@ -271,6 +292,16 @@ bool Snapshot::ensureBaseCount()
         return false;
     }
     m_baseCount = st.columnInt64(0);
+    if (!m_ordered && m_source.filterColumn.isEmpty() && m_baseCount > 0) {
+        sql::Statement low(m_conn, QStringLiteral("SELECT min(rowid)") + fromClause());
+        if (low.isValid()) {
+            bindSource(low);
+            if (low.step() == SQLITE_ROW) {
+                m_lowRowid = low.columnInt64(0);
+                m_dense = m_high - m_lowRowid + 1 == m_baseCount;
+            }
+        }
+    }
     return true;
 }
 
@@ -559,6 +590,7 @@ void Snapshot::removeDeleted(qint64 position)
     const auto row = baseAt(position);
     // Pages read from here on must see the file after the delete.
     endRead();
+    m_dense = false;
     const qint64 back = m_baseCount - 1 - position;
     m_forward.erase(m_forward.lower_bound(position / PageSize), m_forward.end());
     m_reverse.erase(m_reverse.lower_bound(back / PageSize), m_reverse.end());

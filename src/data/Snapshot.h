@@ -117,6 +117,8 @@ private:
     bool m_ordered = false;
     bool m_inTransaction = false;
     qint64 m_high = 0; // highest row number in the snapshot
+    qint64 m_lowRowid = 0;
+    bool m_dense = false; // row numbers m_lowRowid .. m_high without a gap
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     qint64 m_baseCount = -1;
