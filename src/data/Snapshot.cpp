@@ -5,7 +5,7 @@
 #include "data/Failure.h"
 
 #include <QCoreApplication>
-#include <QTimer>
+#include <QThread>
 
 #include <algorithm>
 
@@ -38,12 +38,18 @@ bool Snapshot::beginRead()
     // handler reads comes from one moment of the file, and no window keeps the write-ahead
     // log from starting over while it sits open. Without an event loop (the admin tool) the
     // read ends with the snapshot.
-    if (QCoreApplication::instance()) {
+    // A snapshot read on another thread (a report written in the background) keeps its
+    // read until it goes, which is soon.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
         std::weak_ptr<int> alive = m_alive;
-        QTimer::singleShot(0, [this, alive] {
-            if (alive.lock())
-                endRead();
-        });
+        QMetaObject::invokeMethod(
+            app,
+            [this, alive] {
+                if (alive.lock())
+                    endRead();
+            },
+            Qt::QueuedConnection);
     }
     return true;
 }
