@@ -51,12 +51,11 @@ if(NOT DORVA_SHOP_LAYOUT)
   set(CPACK_PACKAGE_VENDOR "DORVA authors")
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "goods, sales and stock of a small shop")
-  set(CPACK_PACKAGE_DESCRIPTION
-      "DORVA keeps a small shop's goods list, records sales line by line with their stock "
-      "reduction and prints the goods list and the report of one sale, in Indonesian. All "
-      "data is one SQLite file in the user's shop folder (~/DORVA); dorva-admin brings goods "
-      "in and out as CSV and makes consistent backups.")
-  string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+  string(CONCAT CPACK_PACKAGE_DESCRIPTION
+      "DORVA keeps a small shop's goods list, records sales line by line with their\n"
+      "stock reduction and prints the goods list and the report of one sale, in\n"
+      "Indonesian. All data is one SQLite file in the user's shop folder, ~/DORVA.\n"
+      "dorva-admin brings goods in and out as CSV and makes consistent backups.")
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)

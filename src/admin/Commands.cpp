@@ -119,6 +119,11 @@ int importTable(const QString& typed, const QString& csvFile, const QString& fil
 
 int backup(const QString& file, const QString& target, QTextStream& out, QTextStream& err)
 {
+    // Told before the shop's file is even opened.
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        err << "File " << target << " sudah ada; cadangan tidak pernah menimpa file yang ada.\n";
+        return AdminFailed;
+    }
     auto store = openStore(file, err);
     if (!store)
         return AdminFailed;

@@ -280,8 +280,9 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                               .arg(width)
                               .arg(header));
         sqlite3_reset(ins);
-        for (int p = 0; p < width; ++p) {
-            const int c = columnOf[p];
+        // Left to right, so the fault named is the first one a reader of the row meets.
+        for (int c = 0; c < width; ++c) {
+            const int p = positionOf[c];
             const csv::Field& f = fields.at(c);
             auto where = [&] { return at(row, c + 1, known.at(p)); };
             const bool none = f.text.isEmpty() && !f.quoted;
