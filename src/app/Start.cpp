@@ -7,8 +7,10 @@
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 namespace dorva {
 
@@ -18,6 +20,10 @@ bool StartProgram()
         ui::Windows::show<FLogin>();
         return true;
     }
+    // The desktop pairs the windows with the menu entry and shows its icon on them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.dorva.dorva"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.dorva.dorva"), QApplication::windowIcon()));
+
     // The windows open DORVA.mdb in the working folder and the reports the one in the shop
     // folder: with the shop folder as the working folder both read the same file.
     const QString folder = installation::shopFolder();
