@@ -1,6 +1,5 @@
-#include "app/FLogin.h"
+#include "app/Start.h"
 #include "ui/MessageBox.h"
-#include "ui/Windows.h"
 
 #include <QApplication>
 
@@ -10,7 +9,8 @@ int main(int argc, char* argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
     dorva::ui::installFailureBoxes();
-    dorva::ui::Windows::show<dorva::FLogin>();
+    if (!dorva::StartProgram())
+        return 1;
     const int code = QApplication::exec();
     // Windows that the end of the program left behind go before the application does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

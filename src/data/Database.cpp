@@ -39,8 +39,9 @@ QString checkHeader(const QString& path)
         return {};
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
         return QStringLiteral("File %1 adalah database Microsoft Access. DORVA memakai database "
-                              "SQLite: ubah dulu isinya ke file SQLite dengan empat tabel "
-                              "Operator, Barang, Penjualan dan DetailPenjualan.")
+                              "SQLite: pindahkan isinya ke database baru dengan mdb-export (mdbtools) "
+                              "dan \"dorva-admin import\"; langkahnya ada di README DORVA, bagian "
+                              "\"Pindah dari file Access\".")
             .arg(path);
     if (head.isEmpty())
         return QStringLiteral("File %1 kosong, bukan database DORVA. Buat database baru dengan "

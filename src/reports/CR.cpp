@@ -1,5 +1,6 @@
 #include "reports/CR.h"
 
+#include "reports/ProgramFolder.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportWindow.h"
 #include "ui/MessageBox.h"
@@ -56,7 +57,7 @@ bool CR::setAction(int action)
     if (action != 1)
         return false;
     QString error;
-    auto report = produceReport({dataFiles(0), m_reportFile, m_selection}, &error);
+    auto report = produceReport({dataFiles(0), templateFile(m_reportFile), m_selection}, &error);
     if (!report) {
         // An empty message means the data source has already shown what is wrong.
         if (!error.isEmpty())
