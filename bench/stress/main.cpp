@@ -18,7 +18,7 @@ namespace {
 const char* const kUsage =
     "usage: dorva-stress [--tills N[,N...]] [--lines L] [--duration S] [--kills K] [--kill-tills N]\n"
     "                    [--seed N] [--no-goods-window] [--wal-compare] [--no-raw] [--file keyed|handmade]\n"
-    "                    [--goods N] [--dir FOLDER] [--keep] [--show N]\n"
+    "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--help]\n"
     "  --tills       tills at once, one run for each number given (default 3)\n"
     "  --lines       lines each till writes (default 50)\n"
     "  --duration    a till also stops after this many seconds (default: no limit)\n"
@@ -26,7 +26,10 @@ const char* const kUsage =
     "  --kill-tills  tills at work during the kills (default 2)\n"
     "  --wal-compare the same lines once with no other window open, once with the goods, sales\n"
     "                and sale-report windows open in another process; compares the largest -wal\n"
-    "  --file        keyed: as dorva-admin init makes it; handmade: without keys (default keyed)\n";
+    "  --file        keyed: as dorva-admin init makes it; handmade: without keys (default keyed)\n"
+    "  --goods       goods records in the file (default 20)\n"
+    "  --dir, --keep where the files go, and keep them (they are kept when anything was found)\n"
+    "  --show        violations listed (default 10)\n";
 
 bool number(const char* text, long long* out)
 {
@@ -119,6 +122,9 @@ int main(int argc, char** argv)
             o.raw = false;
         } else if (a == "--keep") {
             o.keep = true;
+        } else if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
         } else {
             return usage();
         }
