@@ -383,7 +383,8 @@ int Conductor::run()
         Phase raw;
     };
     std::vector<Row> rows;
-    for (int n : m_o.tills) {
+    // The log comparison is a mode of its own: its two runs are the figures.
+    for (int n : m_o.walCompare ? QList<int>{} : m_o.tills) {
         Row r{n, {}, {}};
         if (!tillsRun(n, m_o.goodsWindow, false, QStringLiteral("%1 tills").arg(n), r.ph))
             return 2;
