@@ -74,7 +74,7 @@ private:
     void finish(Phase& ph, Proc* pr);
     void stopAll(Phase& ph, QList<Proc*> procs);
     void find(const QString& phase, const QString& what, const QString& when = {},
-              Violation::Kind kind = Violation::Other);
+              Violation::Kind kind = Violation::Other, const QString& subject = {});
     void check(Phase& ph, const QString& when);
 
     bool tillsRun(int tills, bool goodsWindow, bool viewer, const QString& name, Phase& ph);
@@ -216,10 +216,13 @@ void Conductor::stopAll(Phase& ph, QList<Proc*> procs)
     }
 }
 
-// A finding once, however many checks see it again; when tells the first check that saw it.
-void Conductor::find(const QString& phase, const QString& what, const QString& when, Violation::Kind kind)
+// A finding once, however many checks see it again (a sale whose lines grow is one sale);
+// when tells the first check that saw it.
+void Conductor::find(const QString& phase, const QString& what, const QString& when, Violation::Kind kind,
+                     const QString& subject)
 {
-    const QString key = phase + QLatin1Char('\x1f') + what;
+    const QString key = phase + QLatin1Char('\x1f') + QString::number(kind) + QLatin1Char('\x1f')
+                        + (subject.isEmpty() ? what : subject);
     if (m_seen.contains(key))
         return;
     m_seen.insert(key);
@@ -232,7 +235,7 @@ void Conductor::check(Phase& ph, const QString& when)
 {
     const Findings f = checkShop(ph.shop);
     for (const Violation& v : f.violations)
-        find(ph.name, v.text, when, v.kind);
+        find(ph.name, v.text, when, v.kind, v.subject);
     ph.end = f;
 }
 
@@ -408,9 +411,10 @@ int Conductor::run()
         return 2;
 
     // --- the figures ---------------------------------------------------------------------
-    std::printf("dorva-stress  seed %llu  file %s  %d goods  goods window %s  (again: --seed %llu)\n\n",
+    std::printf("dorva-stress  seed %llu  file %s  %d goods  goods window beside the tills: %s  (again: --seed %llu)\n\n",
                 static_cast<unsigned long long>(m_seed), m_o.file.toUtf8().constData(), m_o.goods,
-                m_o.goodsWindow ? "changing names and prices" : "none", static_cast<unsigned long long>(m_seed));
+                m_o.walCompare ? "none (log comparison)" : m_o.goodsWindow ? "changing names and prices" : "none",
+                static_cast<unsigned long long>(m_seed));
     if (!rows.empty()) {
         std::printf("%-6s %-10s %8s %7s %8s %9s %7s %8s %12s %11s %10s %9s %12s %10s\n", "tills", "lines/till", "lines",
                     "sales", "unsaved", "refused", "boxes", "seconds", "lines/s/till", "lines/s all", "raw l/s/pr",

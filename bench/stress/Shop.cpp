@@ -154,11 +154,11 @@ Findings checkShop(const Shop& shop)
     Findings f;
     Connection db(shop.path);
     if (!db.isOpen()) {
-        f.violations << Violation{Violation::Integrity, QStringLiteral("the file cannot be opened: %1").arg(db.error())};
+        f.violations << Violation{Violation::Integrity, QStringLiteral("the file cannot be opened: %1").arg(db.error()), {}};
         return f;
     }
     auto failed = [&](const QString& what) {
-        f.violations << Violation{Violation::Integrity, QStringLiteral("%1: %2").arg(what, db.error())};
+        f.violations << Violation{Violation::Integrity, QStringLiteral("%1: %2").arg(what, db.error()), {}};
         return f;
     };
     // One read transaction: what tills write meanwhile is not half seen.
@@ -170,7 +170,7 @@ Findings checkShop(const Shop& shop)
         return failed(QStringLiteral("integrity_check"));
     if (integrity != QStringList{QStringLiteral("ok")})
         f.violations << Violation{Violation::Integrity,
-                                  QStringLiteral("integrity_check: %1").arg(integrity.mid(0, 5).join(QStringLiteral("; ")))};
+                                  QStringLiteral("integrity_check: %1").arg(integrity.mid(0, 5).join(QStringLiteral("; "))), {}};
 
     QMap<QString, qint64> stock;
     QMap<QString, int> seen;
@@ -180,7 +180,7 @@ Findings checkShop(const Shop& shop)
             qint64 s = 0;
             if (!wholeNumber(st, 1, &s))
                 f.violations << Violation{Violation::Stock,
-                                          QStringLiteral("%1: its stock is %2, not a whole number").arg(code, shown(st, 1))};
+                                          QStringLiteral("%1: its stock is %2, not a whole number").arg(code, shown(st, 1)), code};
             else
                 stock.insert(code, s);
         }))
@@ -193,10 +193,10 @@ Findings checkShop(const Shop& shop)
             qint64 q = 0;
             if (!wholeNumber(st, 1, &q))
                 f.violations << Violation{Violation::Other,
-                                          QStringLiteral("a line of %1 has the quantity %2").arg(code, shown(st, 1))};
+                                          QStringLiteral("a line of %1 has the quantity %2").arg(code, shown(st, 1)), {}};
             if (!shop.initialStock.contains(code))
                 f.violations << Violation{Violation::Other,
-                                          QStringLiteral("a line names goods %1, which the shop never had").arg(shown(st, 0))};
+                                          QStringLiteral("a line names goods %1, which the shop never had").arg(shown(st, 0)), {}};
             sold[code] += q;
         }))
         return failed(QStringLiteral("DetailPenjualan"));
@@ -204,7 +204,7 @@ Findings checkShop(const Shop& shop)
     for (auto it = shop.initialStock.cbegin(); it != shop.initialStock.cend(); ++it) {
         const QString& code = it.key();
         if (seen.value(code) != 1) {
-            f.violations << Violation{Violation::Stock, QStringLiteral("%1 stands %2 times in Barang").arg(code).arg(seen.value(code))};
+            f.violations << Violation{Violation::Stock, QStringLiteral("%1 stands %2 times in Barang").arg(code).arg(seen.value(code)), code};
             continue;
         }
         if (!stock.contains(code))
@@ -216,7 +216,8 @@ Findings checkShop(const Shop& shop)
                                                             .arg(fell)
                                                             .arg(it.value())
                                                             .arg(stock.value(code))
-                                                            .arg(sold.value(code))};
+                                                            .arg(sold.value(code)),
+                                      code};
     }
 
     if (!db.each("SELECT p.KodeJual, p.TotalBayar, (SELECT total(d.Total) FROM DetailPenjualan d "
@@ -228,10 +229,11 @@ Findings checkShop(const Shop& shop)
                      const double sum = sqlite3_column_double(st, 2);
                      if (sqlite3_column_type(st, 1) == SQLITE_NULL || std::fabs(paid - sum) > 0.005)
                          f.violations << Violation{Violation::Total,
-                                                   QStringLiteral("sale %1: TotalBayar %2 but its %3 lines sum to %4")
+                                                   QStringLiteral("sale %1: TotalBayar %2 but its lines sum to %3 (%4 lines)")
                                                        .arg(text(st, 0), shown(st, 1))
-                                                       .arg(sqlite3_column_int64(st, 3))
-                                                       .arg(sum, 0, 'f', 0)};
+                                                       .arg(sum, 0, 'f', 0)
+                                                       .arg(sqlite3_column_int64(st, 3)),
+                                                   text(st, 0)};
                  }))
         return failed(QStringLiteral("Penjualan"));
 
@@ -239,7 +241,8 @@ Findings checkShop(const Shop& shop)
                  [&](sqlite3_stmt* st) {
                      f.violations << Violation{Violation::Duplicate, QStringLiteral("sale code %1 saved %2 times")
                                                                          .arg(text(st, 0))
-                                                                         .arg(sqlite3_column_int64(st, 1))};
+                                                                         .arg(sqlite3_column_int64(st, 1)),
+                                               text(st, 0)};
                  }))
         return failed(QStringLiteral("sale codes"));
 

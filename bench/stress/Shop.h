@@ -28,6 +28,7 @@ struct Violation {
     };
     Kind kind;
     QString text;
+    QString subject; // the goods or sale code it is about: one finding each, however often seen
 };
 
 // What the file holds after a run, read in one read transaction (so also while tills write).
