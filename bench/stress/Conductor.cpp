@@ -2,6 +2,8 @@
 
 #include "Shop.h"
 
+#include "data/Database.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -233,6 +235,10 @@ void Conductor::find(const QString& phase, const QString& what, const QString& w
 
 void Conductor::check(Phase& ph, const QString& when)
 {
+    // The program's own opening rules first: a file it would turn away is lost to the shop.
+    const QString refused = Database::checkFile(ph.shop.path);
+    if (!refused.isEmpty())
+        find(ph.name, QStringLiteral("the program refuses the file: %1").arg(refused), when, Violation::Integrity);
     const Findings f = checkShop(ph.shop);
     for (const Violation& v : f.violations)
         find(ph.name, v.text, when, v.kind, v.subject);
@@ -471,7 +477,7 @@ int Conductor::run()
                     static_cast<long long>(kills.end.sales), static_cast<long long>(kills.end.unsaved), kills.seconds,
                     mb(kills.largestWal).toUtf8().constData());
     }
-    std::printf("violations: %lld (integrity_check %d, stock not accounted for by its lines %d, "
+    std::printf("violations: %lld (integrity_check or opening %d, stock not accounted for by its lines %d, "
                 "sales whose TotalBayar is not the sum of their lines %d, sale codes saved twice %d, other %d)\n",
                 static_cast<long long>(m_violations.size()), m_kinds.value(Violation::Integrity),
                 m_kinds.value(Violation::Stock), m_kinds.value(Violation::Total), m_kinds.value(Violation::Duplicate),
