@@ -58,6 +58,17 @@ struct Phase {
     double seconds = 0;
 };
 
+// One number of tills at once: their run, and the raw writes of as many processes.
+struct TillRow {
+    int tills;
+    Phase ph;
+    Phase raw;
+};
+
+QString mb(qint64 bytes);
+double sum(const QList<QJsonObject>& list, const char* key);
+void rates(const QList<QJsonObject>& procs, double* each, double* all);
+
 class Conductor final {
 public:
     explicit Conductor(const Options& o)
@@ -82,6 +93,12 @@ private:
     bool tillsRun(int tills, bool goodsWindow, bool viewer, const QString& name, Phase& ph);
     bool rawRun(int procs, int lines, Phase& ph);
     bool killRun(Phase& ph, int* tillKills, int* goodsKills);
+
+    void printHeader() const;
+    void printTillRuns(const std::vector<TillRow>& rows) const;
+    void printLogComparison(const Phase& alone, const Phase& withWindows);
+    void printKills(const Phase& kills, int tillKills, int goodsKills) const;
+    void printViolations();
 
     quint64 seedFor(int phase, const QString& role, int id, int restart) const
     {
@@ -386,15 +403,10 @@ int Conductor::run()
     QElapsedTimer total;
     total.start();
 
-    struct Row {
-        int tills;
-        Phase ph;
-        Phase raw;
-    };
-    std::vector<Row> rows;
+    std::vector<TillRow> rows;
     // The log comparison is a mode of its own: its two runs are the figures.
     for (int n : m_o.walCompare ? QList<int>{} : m_o.tills) {
-        Row r{n, {}, {}};
+        TillRow r{n, {}, {}};
         if (!tillsRun(n, m_o.goodsWindow, false, QStringLiteral("%1 tills").arg(n), r.ph))
             return 2;
         if (m_o.raw) {
@@ -416,67 +428,91 @@ int Conductor::run()
     if (m_o.kills > 0 && !killRun(kills, &tillKills, &goodsKills))
         return 2;
 
-    // --- the figures ---------------------------------------------------------------------
+    printHeader();
+    printTillRuns(rows);
+    if (m_o.walCompare)
+        printLogComparison(alone, withWindows);
+    if (m_o.kills > 0)
+        printKills(kills, tillKills, goodsKills);
+    printViolations();
+    std::printf("whole run %.1f s\n", total.elapsed() / 1000.0);
+    std::fflush(stdout);
+    return m_violations.isEmpty() ? 0 : 1;
+}
+
+void Conductor::printHeader() const
+{
     std::printf("dorva-stress  seed %llu  file %s  %d goods  goods window beside the tills: %s  (again: --seed %llu)\n\n",
                 static_cast<unsigned long long>(m_seed), m_o.file.toUtf8().constData(), m_o.goods,
                 m_o.walCompare ? "none (log comparison)" : m_o.goodsWindow ? "changing names and prices" : "none",
                 static_cast<unsigned long long>(m_seed));
-    if (!rows.empty()) {
-        std::printf("%-6s %-10s %8s %7s %8s %9s %7s %8s %12s %11s %10s %9s %12s %10s\n", "tills", "lines/till", "lines",
-                    "sales", "unsaved", "refused", "boxes", "seconds", "lines/s/till", "lines/s all", "raw l/s/pr",
-                    "raw l/s", "largest -wal", "raw -wal");
-        for (const Row& r : rows) {
-            double each = 0, all = 0, rawEach = 0, rawAll = 0;
-            rates(r.ph.tills, &each, &all);
-            rates(r.raw.others, &rawEach, &rawAll);
-            const int refused = int(sum(r.ph.tills, "refusedLines") + sum(r.ph.tills, "refusedSaves"));
-            const int boxes = int(sum(r.ph.tills, "boxes") + sum(r.ph.others, "boxes"));
-            std::printf("%-6d %-10d %8lld %7lld %8lld %9d %7d %8.1f %12.1f %11.1f %10s %9s %12s %10s\n", r.tills, m_o.lines,
-                        static_cast<long long>(r.ph.end.lines), static_cast<long long>(r.ph.end.sales),
-                        static_cast<long long>(r.ph.end.unsaved), refused, boxes, r.ph.seconds, each, all,
-                        m_o.raw ? QByteArray::number(rawEach, 'f', 1).constData() : "-",
-                        m_o.raw ? QByteArray::number(rawAll, 'f', 1).constData() : "-",
-                        mb(r.ph.largestWal).toUtf8().constData(),
-                        m_o.raw ? mb(r.raw.largestWal).toUtf8().constData() : "-");
-        }
-        std::printf("  refused: lines and saves the windows turned down with a message; unsaved: sales left open;\n"
-                    "  raw: the same line and stock statements in one BEGIN IMMEDIATE transaction each, as many\n"
-                    "  processes, no windows; lines/s/till: each till's lines over its own time, averaged\n");
-        for (const Row& r : rows)
-            for (const QJsonObject& o : r.ph.others)
-                if (o.value(QStringLiteral("role")) == QLatin1String("goods"))
-                    std::printf("  goods window beside %d tills: %d changes of a name or price saved, %d refused\n", r.tills,
-                                o.value(QStringLiteral("edits")).toInt(), o.value(QStringLiteral("refused")).toInt());
-        QStringList boxes;
-        for (const Row& r : rows)
-            for (const QList<QJsonObject>* list : {&r.ph.tills, &r.ph.others})
-                for (const QJsonObject& o : *list)
-                    for (const QVariant& b : o.value(QStringLiteral("firstBoxes")).toArray().toVariantList())
-                        if (boxes.size() < 3 && !boxes.contains(b.toString()))
-                            boxes << b.toString();
-        for (const QString& b : boxes)
-            std::printf("  a message seen: \"%s\"\n", b.toUtf8().constData());
-        std::printf("\n");
+}
+
+void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
+{
+    if (rows.empty())
+        return;
+    std::printf("%-6s %-10s %8s %7s %8s %9s %7s %8s %12s %11s %10s %9s %12s %10s\n", "tills", "lines/till", "lines",
+                "sales", "unsaved", "refused", "boxes", "seconds", "lines/s/till", "lines/s all", "raw l/s/pr", "raw l/s",
+                "largest -wal", "raw -wal");
+    for (const TillRow& r : rows) {
+        double each = 0, all = 0, rawEach = 0, rawAll = 0;
+        rates(r.ph.tills, &each, &all);
+        rates(r.raw.others, &rawEach, &rawAll);
+        const int refused = int(sum(r.ph.tills, "refusedLines") + sum(r.ph.tills, "refusedSaves"));
+        const int boxes = int(sum(r.ph.tills, "boxes") + sum(r.ph.others, "boxes"));
+        std::printf("%-6d %-10d %8lld %7lld %8lld %9d %7d %8.1f %12.1f %11.1f %10s %9s %12s %10s\n", r.tills, m_o.lines,
+                    static_cast<long long>(r.ph.end.lines), static_cast<long long>(r.ph.end.sales),
+                    static_cast<long long>(r.ph.end.unsaved), refused, boxes, r.ph.seconds, each, all,
+                    m_o.raw ? QByteArray::number(rawEach, 'f', 1).constData() : "-",
+                    m_o.raw ? QByteArray::number(rawAll, 'f', 1).constData() : "-", mb(r.ph.largestWal).toUtf8().constData(),
+                    m_o.raw ? mb(r.raw.largestWal).toUtf8().constData() : "-");
     }
-    if (m_o.walCompare) {
-        const double ratio = alone.largestWal > 0 ? double(withWindows.largestWal) / double(alone.largestWal) : 0;
-        std::printf("-wal, %d tills x %d lines (%lld lines): no other window open %s; goods, sales and sale-report "
-                    "windows open in another process %s; ratio %.2f (at most 2)\n\n",
-                    m_o.tills.value(0, 3), m_o.lines, static_cast<long long>(withWindows.end.lines),
-                    mb(alone.largestWal).toUtf8().constData(), mb(withWindows.largestWal).toUtf8().constData(), ratio);
-        if (ratio > 2)
-            find(withWindows.name,
-                 QStringLiteral("the largest -wal with other windows open is %1 times that with none (%2 against %3)")
-                     .arg(ratio, 0, 'f', 2)
-                     .arg(mb(withWindows.largestWal), mb(alone.largestWal)));
-    }
-    if (m_o.kills > 0) {
-        std::printf("kills: %d (till %d, goods window %d), each followed by a check of the file; %d tills at work; "
-                    "lines %lld, sales %lld, unsaved %lld; %.1f s; largest -wal %s\n\n",
-                    tillKills + goodsKills, tillKills, goodsKills, m_o.killTills, static_cast<long long>(kills.end.lines),
-                    static_cast<long long>(kills.end.sales), static_cast<long long>(kills.end.unsaved), kills.seconds,
-                    mb(kills.largestWal).toUtf8().constData());
-    }
+    std::printf("  refused: lines and saves the windows turned down with a message; unsaved: sales left open;\n"
+                "  raw: the same line and stock statements in one BEGIN IMMEDIATE transaction each, as many\n"
+                "  processes, no windows; lines/s/till: each till's lines over its own time, averaged\n");
+    for (const TillRow& r : rows)
+        for (const QJsonObject& o : r.ph.others)
+            if (o.value(QStringLiteral("role")) == QLatin1String("goods"))
+                std::printf("  goods window beside %d tills: %d changes of a name or price saved, %d refused\n", r.tills,
+                            o.value(QStringLiteral("edits")).toInt(), o.value(QStringLiteral("refused")).toInt());
+    QStringList boxes;
+    for (const TillRow& r : rows)
+        for (const QList<QJsonObject>* list : {&r.ph.tills, &r.ph.others})
+            for (const QJsonObject& o : *list)
+                for (const QVariant& b : o.value(QStringLiteral("firstBoxes")).toArray().toVariantList())
+                    if (boxes.size() < 3 && !boxes.contains(b.toString()))
+                        boxes << b.toString();
+    for (const QString& b : boxes)
+        std::printf("  a message seen: \"%s\"\n", b.toUtf8().constData());
+    std::printf("\n");
+}
+
+void Conductor::printLogComparison(const Phase& alone, const Phase& withWindows)
+{
+    const double ratio = alone.largestWal > 0 ? double(withWindows.largestWal) / double(alone.largestWal) : 0;
+    std::printf("-wal, %d tills x %d lines (%lld lines): no other window open %s; goods, sales and sale-report "
+                "windows open in another process %s; ratio %.2f (at most 2)\n\n",
+                m_o.tills.value(0, 3), m_o.lines, static_cast<long long>(withWindows.end.lines),
+                mb(alone.largestWal).toUtf8().constData(), mb(withWindows.largestWal).toUtf8().constData(), ratio);
+    if (ratio > 2)
+        find(withWindows.name,
+             QStringLiteral("the largest -wal with other windows open is %1 times that with none (%2 against %3)")
+                 .arg(ratio, 0, 'f', 2)
+                 .arg(mb(withWindows.largestWal), mb(alone.largestWal)));
+}
+
+void Conductor::printKills(const Phase& kills, int tillKills, int goodsKills) const
+{
+    std::printf("kills: %d (till %d, goods window %d), each followed by a check of the file; %d tills at work; "
+                "lines %lld, sales %lld, unsaved %lld; %.1f s; largest -wal %s\n\n",
+                tillKills + goodsKills, tillKills, goodsKills, m_o.killTills, static_cast<long long>(kills.end.lines),
+                static_cast<long long>(kills.end.sales), static_cast<long long>(kills.end.unsaved), kills.seconds,
+                mb(kills.largestWal).toUtf8().constData());
+}
+
+void Conductor::printViolations()
+{
     std::printf("violations: %lld (integrity_check or opening %d, stock not accounted for by its lines %d, "
                 "sales whose TotalBayar is not the sum of their lines %d, sale codes saved twice %d, other %d)\n",
                 static_cast<long long>(m_violations.size()), m_kinds.value(Violation::Integrity),
@@ -491,9 +527,6 @@ int Conductor::run()
             m_tmp->setAutoRemove(false);
         std::printf("the files are kept in %s\n", m_root.toUtf8().constData());
     }
-    std::printf("whole run %.1f s\n", total.elapsed() / 1000.0);
-    std::fflush(stdout);
-    return m_violations.isEmpty() ? 0 : 1;
 }
 
 } // namespace
