@@ -207,6 +207,11 @@ void Conductor::finish(Phase& ph, Proc* pr)
                           .arg(tail));
         return;
     }
+    if (figures.value(QStringLiteral("gaveUp")).toBool())
+        find(ph.name, QStringLiteral("%1 %2 gave up: every line it tried was turned down (\"%3\")")
+                          .arg(pr->role)
+                          .arg(pr->id)
+                          .arg(figures.value(QStringLiteral("firstBoxes")).toArray().first().toString()));
     if (pr->role == QLatin1String("till"))
         ph.tills << figures;
     else

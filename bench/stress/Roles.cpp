@@ -166,10 +166,14 @@ int runTill(const RoleOptions& o, int argc, char** argv)
     std::mt19937_64 rng(o.seed);
     auto pick = [&rng](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
     int lines = 0, refusedLines = 0, sales = 0, left = 0, refusedSaves = 0, openFailed = 0;
+    // A till whose lines are all turned down gives up rather than try for ever.
+    int refusedInARow = 0;
+    const int giveUpAfter = 100;
     QElapsedTimer clock;
     clock.start();
     auto enough = [&] {
-        return stopped() || (o.lines > 0 && lines >= o.lines) || (o.seconds > 0 && clock.elapsed() >= o.seconds * 1000);
+        return stopped() || (o.lines > 0 && lines >= o.lines) || (o.seconds > 0 && clock.elapsed() >= o.seconds * 1000)
+               || refusedInARow >= giveUpAfter;
     };
     {
         Desk desk;
@@ -181,6 +185,7 @@ int runTill(const RoleOptions& o, int argc, char** argv)
             if (goods->count() == 0) {
                 // The file could not be read (told in a box): leave and come back.
                 ++openFailed;
+                ++refusedInARow;
                 click(f, "CmdKeluar");
                 settle();
                 pause(100);
@@ -195,10 +200,13 @@ int runTill(const RoleOptions& o, int argc, char** argv)
                 click(f, "CmdTambah");
                 settle();
                 // An accepted line clears the entry; a refused one keeps it (told in a box).
-                if (goods->currentIndex() == -1 && qty->text().isEmpty())
+                if (goods->currentIndex() == -1 && qty->text().isEmpty()) {
                     ++lines;
-                else
+                    refusedInARow = 0;
+                } else {
                     ++refusedLines;
+                    ++refusedInARow;
+                }
             }
             if (pick(1, 10) == 1) {
                 click(f, "CmdKeluar");
@@ -225,6 +233,7 @@ int runTill(const RoleOptions& o, int argc, char** argv)
                             {"left", left},
                             {"refusedSaves", refusedSaves},
                             {"openFailed", openFailed},
+                            {"gaveUp", refusedInARow >= giveUpAfter},
                             {"seconds", clock.elapsed() / 1000.0}};
         desk.into(figures);
         printFigures(figures);
