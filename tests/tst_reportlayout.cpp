@@ -48,6 +48,8 @@ private slots:
     void shippedTemplatesRead();
     void refusedTemplates_data();
     void refusedTemplates();
+    void nestingUpToTheLimitPrints();
+    void fileOverTheSizeLimitRefused();
     void everyRecordOnceInOrder_data();
     void everyRecordOnceInOrder();
     void headerOnFirstPageFooterAfterLast();
@@ -101,6 +103,27 @@ void ReportLayoutTest::refusedTemplates_data()
     QTest::newRow("unclosed cell") << head + "[columns]\nKode | 30 | left | {{KodeBarang\n" << "tidak ditutup";
     QTest::newRow("setting without =") << head + cols + "[shop]\nToko Maju\n" << "nama = nilai";
     QTest::newRow("shop name with blank") << head + cols + "[shop]\nshop name = Maju\n" << "[shop]";
+
+    // Sections nested past the limit are refused at the line of the first one too many: the
+    // footer starts on line 5, so its 33rd opening tag stands on line 38. 4000 deep once
+    // took seconds and gigabytes to lay out.
+    auto nested = [](int depth, const QString& between) {
+        return QString("{{#empty}}" + between).repeated(depth) + "x" + between
+               + QString("{{/empty}}" + between).repeated(depth);
+    };
+    const QString deepSays = QStringLiteral("baris 38: bagian [report footer]: bagian {{#empty}} bersarang terlalu dalam");
+    QTest::newRow("nested one past the limit") << head + cols + "[report footer]\n" + nested(MaxSectionNesting + 1, "\n")
+                                               << deepSays;
+    QTest::newRow("nested 4000 deep") << head + cols + "[report footer]\n" + nested(4000, "\n") << deepSays;
+    QTest::newRow("nested with notes between") // a note line after each tag: the 33rd opens line 70
+        << head + cols + "[report footer]\n" + nested(4000, "\n; a note\n")
+        << "baris 70: bagian [report footer]: bagian {{#empty}} bersarang terlalu dalam";
+    QTest::newRow("nested inverted") << head + cols + "[page header]\n" + QString("{{^empty}}").repeated(40) + "\n"
+                                     << "baris 6: bagian [page header]: bagian {{^empty}} bersarang";
+    QTest::newRow("nested in a cell") << head + "[columns]\nKode | 30 | left | " + nested(4000, " ") + "\n"
+                                      << "baris 4: bagian {{#empty}} bersarang terlalu dalam";
+    QTest::newRow("unclosed section named at its line")
+        << head + cols + "[report footer]\n\nJumlah {{count}}\n{{#empty}}none\n" << "baris 8: bagian [report footer]: bagian {{#empty}} tidak ditutup";
 }
 
 void ReportLayoutTest::refusedTemplates()
@@ -111,6 +134,54 @@ void ReportLayoutTest::refusedTemplates()
     QString error;
     QVERIFY(!parseTemplate(text, &t, &error));
     QVERIFY2(error.contains(says), qPrintable(error));
+}
+
+void ReportLayoutTest::nestingUpToTheLimitPrints()
+{
+    ReportTemplate t = shipped("Barang.rpt");
+    const QString open = QStringLiteral("{{#empty}}\n").repeated(MaxSectionNesting);
+    const QString close = QStringLiteral("{{/empty}}\n").repeated(MaxSectionNesting);
+    QString text;
+    QFile f(QFINDTESTDATA("../src/reports/templates/Barang.rpt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    text = QString::fromUtf8(f.readAll());
+    text = text.left(text.indexOf("[report footer]")) + "[report footer]\n" + open + "Belum ada barang sama sekali.\n" + close;
+    QString error;
+    QVERIFY2(parseTemplate(text, &t, &error), qPrintable(error));
+    auto layout = ReportLayout::create(t, std::make_shared<MemoryRows>(0), {{{"printed", ""}}, {}}, &error);
+    QVERIFY2(layout, qPrintable(error));
+    QVERIFY2(layout->pageText(0).contains("Belum ada barang sama sekali."), qPrintable(layout->pageText(0)));
+}
+
+// A file far larger than any template is refused before it is read whole; one just under
+// the limit (the shipped template with a long note) still reads.
+void ReportLayoutTest::fileOverTheSizeLimitRefused()
+{
+    QTemporaryDir dir;
+    QFile shippedFile(QFINDTESTDATA("../src/reports/templates/Barang.rpt"));
+    QVERIFY(shippedFile.open(QIODevice::ReadOnly));
+    const QByteArray text = shippedFile.readAll();
+    const QByteArray note = "; " + QByteArray(78, 'x') + "\n";
+    for (const qint64 size : {MaxTemplateBytes, MaxTemplateBytes + 1, 64 * MaxTemplateBytes}) {
+        QByteArray bytes = text;
+        while (bytes.size() + note.size() <= size)
+            bytes += note;
+        bytes += QByteArray(size - bytes.size() - 1, ';') + "\n";
+        QCOMPARE(bytes.size(), size);
+        const QString path = dir.filePath("Barang.rpt");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        ReportTemplate t;
+        QString error;
+        const bool read = loadTemplate(path, &t, &error);
+        QCOMPARE(read, size <= MaxTemplateBytes);
+        if (!read) {
+            QVERIFY2(error.contains(path), qPrintable(error));
+            QVERIFY2(error.contains("terlalu besar"), qPrintable(error));
+        }
+    }
 }
 
 void ReportLayoutTest::everyRecordOnceInOrder_data()

@@ -95,6 +95,8 @@ private slots:
     void emptyCodeAsksForOne();
     void failureGivesBoxAndNoWindow_data();
     void failureGivesBoxAndNoWindow();
+    void templatePastLimitsRefused_data();
+    void templatePastLimitsRefused();
     void selectionNotOfThisReportRefused();
 
 private:
@@ -580,6 +582,71 @@ void ReportsTest::failureGivesBoxAndNoWindow()
     QCOMPARE(m_boxes[0].title, QStringLiteral("Perhatian"));
     QVERIFY2(m_boxes[0].text.contains(says), qPrintable(m_boxes[0].text));
     // The window stays open and can try again once the folder is put right.
+    QVERIFY(form->isVisible());
+}
+
+void ReportsTest::templatePastLimitsRefused_data()
+{
+    QTest::addColumn<bool>("sales");
+    QTest::addColumn<QString>("breakage");
+    QTest::newRow("goods template nested 4000 deep") << false << "deep";
+    QTest::newRow("sale template nested 4000 deep") << true << "deep";
+    QTest::newRow("goods template of 3 MB") << false << "large";
+    QTest::newRow("sale template of 3 MB") << true << "large";
+}
+
+// A template nested thousands deep, or megabytes long, is a wrong file under the name: it
+// is named in the box (with the line where it goes too deep) at once, and no report opens.
+void ReportsTest::templatePastLimitsRefused()
+{
+    QFETCH(bool, sales);
+    QFETCH(QString, breakage);
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.addSale("J-001", 100);
+    shop.enter();
+    setProgramFolderForTesting(shop.dir());
+    const QString name = sales ? "Penjualan.rpt" : "Barang.rpt";
+    QFile f(shop.path(name));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    QString says;
+    if (breakage == "deep") {
+        text = text.left(text.indexOf("[report footer]"));
+        const int footerLine = int(text.count('\n')) + 1;
+        text += "[report footer]\n" + QByteArray("{{#empty}}\n").repeated(4000) + "Belum ada.\n"
+                + QByteArray("{{/empty}}\n").repeated(4000);
+        says = QStringLiteral("baris %1: bagian [report footer]: bagian {{#empty}} bersarang terlalu dalam")
+                   .arg(footerLine + 33);
+    } else {
+        text += QByteArray("; " + QByteArray(77, '-') + "\n").repeated(3 * 1024 * 1024 / 80);
+        says = QStringLiteral("terlalu besar");
+    }
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+
+    ui::Form* form = nullptr;
+    if (sales) {
+        auto* w = openSales();
+        w->cmbKode->setEditText("J-001");
+        QTest::mouseClick(w->cmdCetak, Qt::LeftButton);
+        QVERIFY(!w->CR.window());
+        form = w;
+    } else {
+        auto* w = ui::Windows::show<FLBarang>();
+        QTest::mouseClick(w->cmdCetak, Qt::LeftButton);
+        QVERIFY(!w->CR.window());
+        form = w;
+    }
+    QVERIFY(reportWindows().isEmpty());
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(m_boxes[0].style, ui::BoxStyle::CriticalOk);
+    QVERIFY2(m_boxes[0].text.contains(shop.path(name)), qPrintable(m_boxes[0].text));
+    QVERIFY2(m_boxes[0].text.contains(says), qPrintable(m_boxes[0].text));
     QVERIFY(form->isVisible());
 }
 

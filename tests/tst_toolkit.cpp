@@ -465,6 +465,50 @@ private slots:
         QCOMPARE(grid.model()->rowCount(), 30);
     }
 
+    // Bound boxes and a grid over a file that cannot be reached: each failed reading is told
+    // once, and showing the empty record that follows starts no further reading.
+    void boundToUnreachableFile()
+    {
+        test::Fixture shop;
+        shop.makeFresh();
+        shop.addGoods(QStringLiteral("BRG-001"), QStringLiteral("Sabun"), 2500, 10);
+        const QString away = shop.path(QStringLiteral("DORVA.pindah"));
+        QVERIFY(QFile::rename(shop.path(), away));
+        QList<ShownBox> seen;
+        MessageBoxService::setAnswerer([&seen](const ShownBox& box) {
+            seen << box;
+            return BoxOk;
+        });
+        installFailureBoxes();
+        DataSource goods;
+        goods.setDatabasePath(shop.path());
+        goods.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
+        QTableView grid;
+        QLineEdit code, name;
+        bindGrid(&grid, &goods);
+        bindTextBox(&code, &goods, 0);
+        bindTextBox(&name, &goods, 1);
+        grid.show();
+
+        QVERIFY(!goods.refresh());
+        QVERIFY(!seen.isEmpty());
+        QVERIFY2(seen.size() <= 4, qPrintable(QString::number(seen.size())));
+        for (const ShownBox& box : std::as_const(seen))
+            QVERIFY2(box.text.contains(QStringLiteral("tidak ditemukan")), qPrintable(box.text));
+        QCOMPARE(code.text(), QString());
+        QCOMPARE(grid.model()->rowCount(), 0);
+
+        // Back in its place, the next refresh shows the record.
+        QVERIFY(QFile::rename(away, shop.path()));
+        seen.clear();
+        QVERIFY(goods.refresh());
+        QVERIFY(seen.isEmpty());
+        QCOMPARE(code.text(), QStringLiteral("BRG-001"));
+        QCOMPARE(name.text(), QStringLiteral("Sabun"));
+        QCOMPARE(grid.model()->rowCount(), 1);
+        MessageBoxService::clearAnswerer();
+    }
+
     void twips()
     {
         QWidget window;

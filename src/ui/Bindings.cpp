@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 namespace dorva::ui {
@@ -44,8 +45,11 @@ public:
 private:
     void showRecord()
     {
-        if (!m_source)
+        // Reading the record may reopen the snapshot; a reopening that fails (the file gone,
+        // a full disk) announces an empty snapshot again, which must not start another try.
+        if (!m_source || m_reading)
             return;
+        const QScopedValueRollback<bool> reading(m_reading, true);
         QString text;
         if (!m_source->isEOF() && !m_source->isBOF())
             text = valueText(m_source->field(m_column));
@@ -75,6 +79,7 @@ private:
     int m_designMax;
     bool m_showing = false;
     bool m_writing = false;
+    bool m_reading = false;
 };
 
 class GridBinding final : public QObject {
@@ -122,8 +127,10 @@ public:
 private:
     void followSource()
     {
-        if (!m_source)
+        // As for a text box: a failed reopening while the cursor is read starts no other.
+        if (!m_source || m_reading)
             return;
+        const QScopedValueRollback<bool> reading(m_reading, true);
         const qint64 position = m_source->position();
         while (position >= m_model->rowCount() && m_model->canFetchMore({}))
             m_model->fetchMore({});
@@ -152,6 +159,7 @@ private:
     QPointer<DataSource> m_source;
     DataSourceModel* m_model;
     bool m_following = false;
+    bool m_reading = false;
 };
 
 } // namespace
