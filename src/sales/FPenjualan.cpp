@@ -195,9 +195,11 @@ void FPenjualan::GenerateKode()
     ADOJual.refresh();
     // A code is taken when a sale bears it, or while another till holds it for the sale it
     // is entering; the code proposed is held for this one until its sale is saved.
-    const auto taken = [this](const QString& code) {
+    // A file that could not be read is left as it is: nothing to hold a code in.
+    const bool readable = ADOJual.isOpen();
+    const auto taken = [this, readable](const QString& code) {
         return ADOJual.contains(0, code)
-            || !CodeHolds::instance().hold(ADOJual.databasePath(), schema::Penjualan, code);
+            || (readable && !CodeHolds::instance().hold(ADOJual.databasePath(), schema::Penjualan, code));
     };
     if (ADOJual.isEmpty()) {
         txtKode->setText(ProposeRecordCode(saleCodeScheme(), nullptr, taken));
