@@ -572,8 +572,9 @@ bool DataSource::numbersChecked(QHash<int, QVariant>& values)
         }
         double number = 0;
         if (!ParseWholeNumber(text, &number)) {
-            reportFailure(QStringLiteral("Isian %1 harus berupa angka, bukan \"%2\". Data belum disimpan.")
-                              .arg(m_snapshot->columns().value(it.key()), v.toString()));
+            reportFailure(QStringLiteral("Isian %1 harus berupa angka, bukan \"%2\". %3")
+                              .arg(schema::fieldCaption(m_source.table, it.key(), m_snapshot->columns().value(it.key())),
+                                   v.toString(), QLatin1String(schema::NotSaved)));
             return false;
         }
         if (std::floor(number) == number && std::fabs(number) < 9.0e15)
@@ -590,23 +591,25 @@ bool DataSource::writeFailed(int code, const QString& what)
     const QString native = QString::fromUtf8(sqlite3_errmsg(writer));
     QString message;
     const int extended = sqlite3_extended_errcode(writer);
+    // The field named as the operator sees it; one closing for every refused write.
+    const QString outcome = QLatin1String(what == QStringLiteral("Penghapusan") ? schema::NotDeleted : schema::NotSaved);
     if ((code & 0xff) == SQLITE_CONSTRAINT) {
         // "UNIQUE constraint failed: Barang.KodeBarang"
         QString column = native.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char('.'), 1);
         column = column.section(QLatin1Char(','), 0, 0).trimmed();
         const int pos = int(m_snapshot->columns().indexOf(column));
         const QString value = pos >= 0 && m_pending.contains(pos) ? valueText(m_pending.value(pos)) : QString();
+        const QString field = schema::fieldCaption(m_source.table, column);
         if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
-            message = QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4 tidak disimpan.")
-                          .arg(column.isEmpty() ? QStringLiteral("Kode") : column, value, m_source.table, what);
+            message = QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4")
+                          .arg(column.isEmpty() ? QStringLiteral("Kode") : field, value, m_source.table, outcome);
         else if (extended == SQLITE_CONSTRAINT_NOTNULL)
-            message = QStringLiteral("Isian %1 tidak boleh kosong. %2 tidak disimpan.").arg(column, what);
+            message = QStringLiteral("Isian %1 tidak boleh kosong. %2").arg(field, outcome);
         else
-            message = QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3 tidak disimpan.")
-                          .arg(m_source.table, native, what);
+            message = QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3")
+                          .arg(m_source.table, native, outcome);
     } else {
-        message = sql::describeError(writer, code, m_db->path()) + QLatin1Char(' ') + what
-            + QStringLiteral(" tidak disimpan.");
+        message = sql::describeError(writer, code, m_db->path()) + QLatin1Char(' ') + outcome;
     }
     reportFailure(message);
     return false;
@@ -682,8 +685,8 @@ bool DataSource::update()
             return writeFailed(rc, QStringLiteral("Perubahan"));
         if (sqlite3_changes(writer) != 1) {
             reportFailure(QStringLiteral("Data ini sudah tidak ada di file %1 (mungkin dihapus dari komputer "
-                                         "lain). Perubahan tidak disimpan.")
-                              .arg(m_db->path()));
+                                         "lain). %2")
+                              .arg(m_db->path(), QLatin1String(schema::NotSaved)));
             return false;
         }
     }
@@ -748,8 +751,8 @@ bool DataSource::subtractFromField(int position, double amount)
     if (rc != SQLITE_DONE)
         return writeFailed(rc, QStringLiteral("Perubahan"));
     if (sqlite3_changes(writer) != 1) {
-        reportFailure(QStringLiteral("Data ini sudah tidak ada di tabel %1 pada file %2. Perubahan tidak disimpan.")
-                          .arg(m_source.table, m_db->path()));
+        reportFailure(QStringLiteral("Data ini sudah tidak ada di tabel %1 pada file %2. %3")
+                          .arg(m_source.table, m_db->path(), QLatin1String(schema::NotSaved)));
         return false;
     }
     const auto stored = readRow(writer, m_source.table, rowid);
