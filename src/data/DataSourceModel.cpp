@@ -107,8 +107,11 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const
 QVariant DataSourceModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns) {
-        if (role == Qt::TextAlignmentRole && schema::isNumberColumn(m_source->recordSource().table, section))
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        // A caption stands over its values; one wider than its column shows its start.
+        if (role == Qt::TextAlignmentRole)
+            return schema::isNumberColumn(m_source->recordSource().table, section)
+                       ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
             return {};
         const QString caption = m_captions.value(section);

@@ -3,9 +3,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportWindow.h"
 #include "ui/MessageBox.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "ui/Twips.h"
 
 namespace dorva::reports {
 
@@ -71,9 +69,8 @@ bool CR::setAction(int action)
     switch (m_windowState) {
     case 2:
         // The whole free screen even where no window manager maximises it.
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            window->setGeometry(screen->availableGeometry());
-        window->showMaximized();
+        ui::maximiseOnScreen(window);
+        window->show();
         break;
     case 1: window->showMinimized(); break;
     default: window->show(); break;
