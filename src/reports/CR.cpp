@@ -54,11 +54,13 @@ bool CR::setAction(int action)
     if (action != 1)
         return false;
     QString error;
-    auto report = produceReport({dataFiles(0), m_reportFile, m_selection}, &error);
+    bool nothingSelected = false;
+    auto report = produceReport({dataFiles(0), m_reportFile, m_selection}, &error, &nothingSelected);
     if (!report) {
-        // An empty message means the data source has already shown what is wrong.
+        // An empty message means the data source has already shown what is wrong. A
+        // selection that keeps nothing is no failure: the box only tells so.
         if (!error.isEmpty())
-            ui::MsgBox(error, ui::BoxStyle::CriticalOk);
+            ui::MsgBox(error, nothingSelected ? ui::BoxStyle::InformationOk : ui::BoxStyle::CriticalOk);
         return false;
     }
     m_report = report;
