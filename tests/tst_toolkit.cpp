@@ -9,10 +9,12 @@
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -147,6 +149,17 @@ private slots:
         QCOMPARE(sub->contentsRect(), one->geometry());
         QCOMPARE(sub->size(), one->size().grownBy(sub->contentsMargins()));
         QCOMPARE(sub->windowTitle(), QStringLiteral("Child 1"));
+        // Its system menu moves and closes it, but offers no size; not even once the window
+        // has been through the states that show and hide Qt's entries.
+        for (int pass = 0; pass < 2; ++pass) {
+            QStringList entries;
+            for (QAction* a : sub->systemMenu()->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    entries << a->text();
+            QCOMPARE(entries, (QStringList{"&Move", "Stay on &Top", "&Close"}));
+            sub->showMinimized();
+            sub->showNormal();
+        }
     }
 
     void unloadForgetsAndReloadsAfresh()
