@@ -9,6 +9,7 @@
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -479,6 +480,7 @@ private slots:
         QCOMPARE(goods.columnCount(), 5);
         QTableView grid;
         bindGrid(&grid, &goods, {{915, {}}, {1740, QStringLiteral("Nama")}, {1740, {}}, {390, {}}});
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (int pass = 0; pass < 2; ++pass) {
             QCOMPARE(grid.model()->columnCount(), 4);
             QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("KodeBarang"));
