@@ -10,11 +10,11 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QWindowStateChangeEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 namespace dorva {
 
