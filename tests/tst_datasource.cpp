@@ -366,7 +366,9 @@ private slots:
         QCOMPARE(ds.update(), accepted);
         const auto rows = f.rows("SELECT HargaBarang FROM Barang");
         if (!accepted) {
-            QVERIFY(takeLastFailure().contains("HargaBarang"));
+            // Named as the goods window labels the field, not by the column's name.
+            QCOMPARE(takeLastFailure(),
+                     QStringLiteral("Isian Harga harus berupa angka, bukan \"%1\". Data tidak disimpan.").arg(typed));
             QVERIFY(rows.isEmpty());
             // The record stays as typed, to be corrected.
             QCOMPARE(ds.fieldText(2), typed);
@@ -376,6 +378,36 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QVERIFY(!rows[0][0].isNull());
         QCOMPARE(rows[0][0].toDouble(), stored.toDouble());
+    }
+
+    // Every number field refused names itself as the windows label it, with one closing.
+    void refusalNamesTheFieldAsShown_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("goods stock") << "Barang" << 3 << "Stok";
+        QTest::newRow("sale amount payable") << "Penjualan" << 1 << "Total Bayar";
+        QTest::newRow("line quantity") << "DetailPenjualan" << 2 << "Qty";
+        QTest::newRow("line amount") << "DetailPenjualan" << 3 << "Total";
+    }
+    void refusalNamesTheFieldAsShown()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, column);
+        QFETCH(QString, caption);
+        Fixture f;
+        f.makeHandMade();
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable(table));
+        QVERIFY(ds.addNew());
+        ds.setField(0, "X-001");
+        ds.setField(column, "7 buah");
+        QVERIFY(!ds.update());
+        QCOMPARE(takeLastFailure(),
+                 QStringLiteral("Isian %1 harus berupa angka, bukan \"7 buah\". Data tidak disimpan.").arg(caption));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
     }
 
     void localeDecimalSeparator()

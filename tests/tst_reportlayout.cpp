@@ -46,6 +46,8 @@ class ReportLayoutTest final : public QObject {
 
 private slots:
     void shippedTemplatesRead();
+    void numberFormats_data();
+    void numberFormats();
     void refusedTemplates_data();
     void refusedTemplates();
     void nestingUpToTheLimitPrints();
@@ -71,6 +73,47 @@ void ReportLayoutTest::shippedTemplatesRead()
     }
     QCOMPARE(shipped("Barang.rpt").data, QStringLiteral("Barang"));
     QCOMPARE(shipped("Penjualan.rpt").data, QStringLiteral("Penjualan"));
+}
+
+// A format is fourteen thousand five hundred as the shop writes it; every number follows it.
+void ReportLayoutTest::numberFormats_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Indonesian") << "14.500" << 14500.0 << "14.500";
+    QTest::newRow("millions") << "14.500" << 1234567.0 << "1.234.567";
+    QTest::newRow("hundreds") << "14.500" << 999.0 << "999";
+    QTest::newRow("zero") << "14.500" << 0.0 << "0";
+    QTest::newRow("fraction kept") << "14.500" << 12500.5 << "12.500,5";
+    QTest::newRow("negative") << "14.500" << -14500.0 << "-14.500";
+    QTest::newRow("rupiah") << "Rp 14.500" << 72000.0 << "Rp 72.000";
+    QTest::newRow("rupiah negative") << "Rp 14.500" << -500.0 << "Rp -500";
+    QTest::newRow("rupiah dash") << "Rp14.500,-" << 1500000.0 << "Rp1.500.000,-";
+    QTest::newRow("two decimals") << "14.500,00" << 14500.0 << "14.500,00";
+    QTest::newRow("two decimals rounded") << "14.500,00" << 2.675 << "2,67"; // 2.675 is 2.67499... as a double
+    QTest::newRow("rounds to nothing") << "Rp 14.500,00" << -0.001 << "Rp 0,00";
+    QTest::newRow("English") << "14,500.00" << 1234.5 << "1,234.50";
+    QTest::newRow("English without decimals") << "14,500" << 0.25 << "0.25";
+    QTest::newRow("digits only") << "14500" << 1234567.0 << "1234567";
+    QTest::newRow("digits only, fraction") << "14500" << 1.5 << "1,5";
+    QTest::newRow("blank between") << "14 500" << 1234567.0 << "1 234 567";
+    QTest::newRow("blanks around the example") << "  14.500  " << 3500.0 << "3.500";
+}
+
+void ReportLayoutTest::numberFormats()
+{
+    QFETCH(QString, example);
+    QFETCH(double, value);
+    QFETCH(QString, written);
+    NumberFormat f;
+    QVERIFY(NumberFormat::fromExample(example, &f));
+    QCOMPARE(f.format(value), written);
+    // Numbers read from the file as numbers or as text that is one are written alike; other
+    // text stays as it is.
+    QCOMPARE(f.formatValue(QVariant(value)), written);
+    QCOMPARE(f.formatValue(QVariant(QStringLiteral("sepuluh"))), QStringLiteral("sepuluh"));
+    QCOMPARE(f.formatValue(QVariant()), QString());
 }
 
 void ReportLayoutTest::refusedTemplates_data()
@@ -124,6 +167,9 @@ void ReportLayoutTest::refusedTemplates_data()
                                       << "baris 4: bagian {{#empty}} bersarang terlalu dalam";
     QTest::newRow("unclosed section named at its line")
         << head + cols + "[report footer]\n\nJumlah {{count}}\n{{#empty}}none\n" << "baris 8: bagian [report footer]: bagian {{#empty}} tidak ditutup";
+    QTest::newRow("money not 14500") << "[report]\ndata = Barang\nmoney format = Rp 15.000\n" + cols << "Rp 15.000";
+    QTest::newRow("same mark twice") << "[report]\ndata = Barang\nnumber format = 14.500.00\n" + cols << "14.500.00";
+    QTest::newRow("format without number") << "[report]\ndata = Barang\nmoney format = Rp\n" + cols << "money format";
 }
 
 void ReportLayoutTest::refusedTemplates()

@@ -41,6 +41,12 @@ public:
     void MenuTPenjualan_Click();
     void MenuLBarang_Click();
     void MenuLTJual_Click();
+
+    // The window's outer size when it is not maximised.
+    QSize designSize() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 } // namespace dorva

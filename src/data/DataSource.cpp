@@ -30,16 +30,21 @@ private:
     std::optional<WriteTransaction> m_tx;
 };
 
-QString duplicateMessage(const QString& column, const QString& value, const QString& table, const QString& what)
+// How a refused write ends: nothing of it reached the file.
+QString outcomeOf(const QString& what)
 {
-    return QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4 tidak disimpan.").arg(column, value, table, what);
+    return QLatin1String(what == QStringLiteral("Penghapusan") ? schema::NotDeleted : schema::NotSaved);
+}
+
+QString duplicateMessage(const QString& field, const QString& value, const QString& table)
+{
+    return QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4").arg(field, value, table, QLatin1String(schema::NotSaved));
 }
 
 QString goneMessage(const QVariant& code, const QString& table, const QString& path, const QString& what)
 {
-    return QStringLiteral("Data \"%1\" di tabel %2 sudah diubah atau dihapus di file %3 sejak ditampilkan. "
-                          "%4 tidak disimpan.")
-        .arg(valueText(code), table, path, what);
+    return QStringLiteral("Data \"%1\" di tabel %2 sudah diubah atau dihapus di file %3 sejak ditampilkan. %4")
+        .arg(valueText(code), table, path, outcomeOf(what));
 }
 
 } // namespace
@@ -607,8 +612,9 @@ bool DataSource::numbersChecked(QHash<int, QVariant>& values)
         }
         double number = 0;
         if (!ParseWholeNumber(text, &number)) {
-            reportFailure(QStringLiteral("Isian %1 harus berupa angka, bukan \"%2\". Data belum disimpan.")
-                              .arg(m_snapshot->columns().value(it.key()), v.toString()));
+            reportFailure(QStringLiteral("Isian %1 harus berupa angka, bukan \"%2\". %3")
+                              .arg(schema::fieldCaption(m_source.table, it.key(), m_snapshot->columns().value(it.key())),
+                                   v.toString(), QLatin1String(schema::NotSaved)));
             return false;
         }
         if (std::floor(number) == number && std::fabs(number) < 9.0e15)
@@ -625,22 +631,24 @@ bool DataSource::writeFailed(int code, const QString& what)
     const QString native = QString::fromUtf8(sqlite3_errmsg(writer));
     QString message;
     const int extended = sqlite3_extended_errcode(writer);
+    // The field named as the operator sees it; one closing for every refused write.
+    const QString outcome = outcomeOf(what);
     if ((code & 0xff) == SQLITE_CONSTRAINT) {
         // "UNIQUE constraint failed: Barang.KodeBarang"
         QString column = native.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char('.'), 1);
         column = column.section(QLatin1Char(','), 0, 0).trimmed();
         const int pos = int(m_snapshot->columns().indexOf(column));
         const QString value = pos >= 0 && m_pending.contains(pos) ? valueText(m_pending.value(pos)) : QString();
+        const QString field = schema::fieldCaption(m_source.table, column);
         if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
-            message = duplicateMessage(column.isEmpty() ? QStringLiteral("Kode") : column, value, m_source.table, what);
+            message = duplicateMessage(column.isEmpty() ? QStringLiteral("Kode") : field, value, m_source.table);
         else if (extended == SQLITE_CONSTRAINT_NOTNULL)
-            message = QStringLiteral("Isian %1 tidak boleh kosong. %2 tidak disimpan.").arg(column, what);
+            message = QStringLiteral("Isian %1 tidak boleh kosong. %2").arg(field, outcome);
         else
-            message = QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3 tidak disimpan.")
-                          .arg(m_source.table, native, what);
+            message = QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3")
+                          .arg(m_source.table, native, outcome);
     } else {
-        message = sql::describeError(writer, code, m_db->path()) + QLatin1Char(' ') + what
-            + QStringLiteral(" tidak disimpan.");
+        message = sql::describeError(writer, code, m_db->path()) + QLatin1Char(' ') + outcome;
     }
     reportFailure(message);
     return false;
@@ -670,7 +678,8 @@ bool DataSource::codeAlreadyThere(const QHash<int, QVariant>& values, qint64 row
         return false;
     if (rc != SQLITE_ROW)
         return !writeFailed(rc, what);
-    reportFailure(duplicateMessage(m_snapshot->columns().value(column), valueText(code), m_source.table, what));
+    reportFailure(duplicateMessage(schema::fieldCaption(m_source.table, column, m_snapshot->columns().value(column)),
+                                   valueText(code), m_source.table));
     return true;
 }
 
@@ -850,8 +859,8 @@ bool DataSource::subtractFromField(const RecordKey& key, int position, const QVa
     if (!ensureOpen())
         return false;
     if (!key.isValid()) {
-        reportFailure(QStringLiteral("Tidak ada data yang dipilih di tabel %1. Perubahan tidak disimpan.")
-                          .arg(m_source.table));
+        reportFailure(QStringLiteral("Tidak ada data yang dipilih di tabel %1. %2")
+                          .arg(m_source.table, QLatin1String(schema::NotSaved)));
         return false;
     }
     if (position < 0 || position >= m_snapshot->columnCount()) {
@@ -897,8 +906,9 @@ bool DataSource::subtractFromField(const RecordKey& key, int position, const QVa
     const auto result = ExactDifference(present, amount);
     if (!result) {
         reportFailure(QStringLiteral("Isian %1 dari data \"%2\" (\"%3\") tidak bisa dikurangi %4 dengan tepat. "
-                                     "Perbaiki dulu datanya. %5 tidak disimpan.")
-                          .arg(columns[position], valueText(code), valueText(present), valueText(amount), what));
+                                     "Perbaiki dulu datanya. %5")
+                          .arg(schema::fieldCaption(m_source.table, position, columns[position]), valueText(code),
+                               valueText(present), valueText(amount), QLatin1String(schema::NotSaved)));
         return false;
     }
     read.reset();

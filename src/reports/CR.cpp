@@ -4,9 +4,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportWindow.h"
 #include "ui/MessageBox.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "ui/Twips.h"
 
 namespace dorva::reports {
 
@@ -57,11 +55,13 @@ bool CR::setAction(int action)
     if (action != 1)
         return false;
     QString error;
-    auto report = produceReport({dataFiles(0), templateFile(m_reportFile), m_selection}, &error);
+    bool nothingSelected = false;
+    auto report = produceReport({dataFiles(0), templateFile(m_reportFile), m_selection}, &error, &nothingSelected);
     if (!report) {
-        // An empty message means the data source has already shown what is wrong.
+        // An empty message means the data source has already shown what is wrong. A
+        // selection that keeps nothing is no failure: the box only tells so.
         if (!error.isEmpty())
-            ui::MsgBox(error, ui::BoxStyle::CriticalOk);
+            ui::MsgBox(error, nothingSelected ? ui::BoxStyle::InformationOk : ui::BoxStyle::CriticalOk);
         return false;
     }
     m_report = report;
@@ -72,9 +72,8 @@ bool CR::setAction(int action)
     switch (m_windowState) {
     case 2:
         // The whole free screen even where no window manager maximises it.
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            window->setGeometry(screen->availableGeometry());
-        window->showMaximized();
+        ui::maximiseOnScreen(window);
+        window->show();
         break;
     case 1: window->showMinimized(); break;
     default: window->show(); break;

@@ -317,6 +317,14 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
         const QString key = trimmed.left(eq).simplified().toLower();
         const QString value = trimmed.mid(eq + 1).trimmed();
         if (section == QStringLiteral("report")) {
+            if (key == QStringLiteral("money format") || key == QStringLiteral("number format")) {
+                if (!NumberFormat::fromExample(value, key.startsWith(QLatin1Char('m')) ? &t.money : &t.numbers))
+                    return fail(error, line,
+                                QStringLiteral("%1 \"%2\" tidak dikenal: tulis empat belas ribu lima ratus "
+                                               "seperti yang diinginkan, misalnya 14.500, Rp 14.500 atau 14.500,00")
+                                    .arg(key, value));
+                continue;
+            }
             if (key != QStringLiteral("data"))
                 return fail(error, line, QStringLiteral("pengaturan [report] \"%1\" tidak dikenal").arg(key));
             if (value.compare(QStringLiteral("Barang"), Qt::CaseInsensitive) == 0)

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QMarginsF>
+#include "reports/NumberFormat.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPair>
@@ -25,6 +27,8 @@ struct ReportColumn {
 struct ReportTemplate {
     QString fileName;
     QString data; // the table whose records the report lists: "Barang" or "Penjualan"
+    NumberFormat money;   // prices and amounts
+    NumberFormat numbers; // stock, quantities, the record count
 
     QPageSize pageSize{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;

@@ -2,6 +2,8 @@
 
 #include "data/DataSource.h"
 #include "data/DataSourceModel.h"
+#include "ui/Controls.h"
+#include "ui/Twips.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -87,16 +89,25 @@ class GridBinding final : public QObject {
     Q_DISABLE_COPY_MOVE(GridBinding)
 
 public:
-    GridBinding(QTableView* grid, DataSource* source)
+    GridBinding(QTableView* grid, DataSource* source, const QList<GridColumn>& columns)
         : QObject(grid)
         , m_grid(grid)
         , m_source(source)
         , m_model(new DataSourceModel(source, grid))
+        , m_columns(columns)
     {
+        if (!columns.isEmpty()) {
+            QStringList captions;
+            for (const GridColumn& c : columns)
+                captions << c.caption;
+            m_model->setColumns(captions);
+        }
         grid->setModel(m_model);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Captions stay in the plain face, so a caption that fits its column always fits.
+        grid->horizontalHeader()->setHighlightSections(false);
         // Every row as high as the first: the grid never measures a hundred thousand rows.
         QHeaderView* rows = grid->verticalHeader();
         rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -110,6 +121,9 @@ public:
         connect(source, &DataSource::recordRemoved, this, &GridBinding::followSource);
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &GridBinding::userMoved);
+        // The header forgets its widths whenever the model is reset (a refresh): set them again.
+        connect(m_model, &QAbstractItemModel::modelReset, this, &GridBinding::applyWidths);
+        applyWidths();
         if (source->isOpen())
             followSource();
     }
@@ -125,6 +139,12 @@ public:
     }
 
 private:
+    void applyWidths()
+    {
+        for (int c = 0; c < m_columns.size() && c < m_model->columnCount(); ++c)
+            m_grid->setColumnWidth(c, twips(m_columns[c].widthTwips));
+    }
+
     void followSource()
     {
         // As for a text box: a failed reopening while the cursor is read starts no other.
@@ -158,6 +178,7 @@ private:
     QTableView* m_grid;
     QPointer<DataSource> m_source;
     DataSourceModel* m_model;
+    QList<GridColumn> m_columns;
     bool m_following = false;
     bool m_reading = false;
 };
@@ -166,14 +187,15 @@ private:
 
 void bindTextBox(QLineEdit* box, DataSource* source, int column)
 {
+    showFromStart(box);
     new TextBoxBinding(box, source, column);
 }
 
-void bindGrid(QTableView* grid, DataSource* source)
+void bindGrid(QTableView* grid, DataSource* source, const QList<GridColumn>& columns)
 {
     delete grid->findChild<GridBinding*>(QString(), Qt::FindDirectChildrenOnly);
     auto* previous = qobject_cast<DataSourceModel*>(grid->model());
-    new GridBinding(grid, source);
+    new GridBinding(grid, source, columns);
     delete previous;
 }
 
