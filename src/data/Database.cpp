@@ -191,10 +191,53 @@ QString checkExists(const QString& path)
 
 } // namespace
 
+namespace {
+
+// After every commit on the program's writer. Besides the usual checkpoint, a log of a
+// thousand pages or more is moved into the file and cut back to nothing whenever no reader is
+// in it just then: with several tills reading and writing without a pause the log would
+// otherwise never start over, and grow for as long as they sell.
+int afterCommit(void* file, sqlite3* db, const char* name, int pages)
+{
+    constexpr int CheckpointPages = 1000;
+    if (pages < CheckpointPages)
+        return SQLITE_OK;
+    // This program's own reads would keep the log in use; they begin again when needed.
+    static_cast<Database*>(file)->endReads();
+    // Waiting here would hold up every till's next line: a later commit tries again.
+    sqlite3_busy_timeout(db, 0);
+    const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc == SQLITE_BUSY)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, g_busyTimeoutMs);
+    return SQLITE_OK;
+}
+
+} // namespace
+
 Database::Database(QString path, sqlite3* writer)
     : m_path(std::move(path))
     , m_writer(writer)
 {
+    sqlite3_wal_hook(m_writer, &afterCommit, this);
+}
+
+void Database::noteRead(const void* reader, std::function<void()> end)
+{
+    m_reads.emplace_back(reader, std::move(end));
+}
+
+void Database::forgetRead(const void* reader)
+{
+    std::erase_if(m_reads, [reader](const auto& r) { return r.first == reader; });
+}
+
+void Database::endReads()
+{
+    // Ending a read forgets it: work on a copy.
+    const auto reads = m_reads;
+    for (const auto& r : reads)
+        r.second();
 }
 
 Database::~Database()

@@ -42,6 +42,13 @@ public:
     // What to undo in the data sources' snapshots if the open write transaction rolls back.
     void addUndo(std::function<void()> undo);
 
+    // The reads this program's window thread holds open on the file, each with what ends it.
+    // After a commit they are ended, so that the log can be moved into the file and start
+    // over; the next read of each begins afresh and sees the commit.
+    void noteRead(const void* reader, std::function<void()> end);
+    void forgetRead(const void* reader);
+    void endReads();
+
 private:
     friend class WriteTransaction;
     explicit Database(QString path, sqlite3* writer);
@@ -50,6 +57,7 @@ private:
     sqlite3* m_writer = nullptr;
     int m_txDepth = 0;
     std::vector<std::function<void()>> m_undo;
+    std::vector<std::pair<const void*, std::function<void()>>> m_reads;
 };
 
 } // namespace dorva

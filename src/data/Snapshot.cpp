@@ -42,6 +42,7 @@ bool Snapshot::beginRead()
     // read until it goes, which is soon.
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
+        m_db->noteRead(this, [this] { endRead(); });
         std::weak_ptr<int> alive = m_alive;
         QMetaObject::invokeMethod(
             app,
@@ -59,6 +60,7 @@ void Snapshot::endRead()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_db->forgetRead(this);
     sql::exec(m_conn, QStringLiteral("COMMIT"));
 }
 
