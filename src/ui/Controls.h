@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -19,5 +20,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, QWi
 // A text box; a locked one takes no typing but still shows what the program writes.
 QLineEdit* makeTextBox(QWidget* parent, const char* name, bool locked = false);
 QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption);
+// A pick-only list of codes that may hold every goods code of the shop: it drops down below
+// the box and never measures its items, so a hundred thousand codes open as fast as ten.
+QComboBox* makeCodePicker(QWidget* parent, const char* name, int shownCharacters);
 
 } // namespace dorva::ui
