@@ -41,6 +41,17 @@ void CR::setDataFiles(int index, const QString& file)
 
 QString CR::dataFiles(int index) const { return m_dataFiles.value(index); }
 
+void CR::setParameterFields(int index, const QString& field)
+{
+    if (index < 0 || index > 255)
+        return;
+    while (m_parameters.size() <= index)
+        m_parameters << QString();
+    m_parameters[index] = field;
+}
+
+QString CR::parameterFields(int index) const { return m_parameters.value(index); }
+
 void CR::setReportFileName(const QString& file) { m_reportFile = file; }
 
 void CR::setSelectionFormula(const QString& formula) { m_selection = formula; }
@@ -56,7 +67,7 @@ bool CR::setAction(int action)
     if (action != 1)
         return false;
     QString error;
-    auto report = produceReport({dataFiles(0), m_reportFile, m_selection}, &error);
+    auto report = produceReport({dataFiles(0), m_reportFile, m_selection, m_parameters}, &error);
     if (!report) {
         // An empty message means the data source has already shown what is wrong.
         if (!error.isEmpty())
