@@ -162,7 +162,7 @@ void TstPurchases::opensOnFirstCodeAsLaidOut()
 {
     auto* f = open();
     QCOMPARE(f->windowTitle(), QStringLiteral("Transaksi Pembelian"));
-    QCOMPARE(f->size(), QSize(ui::twips(7905), ui::twips(3975)));
+    QCOMPARE(f->size(), QSize(ui::twips(8505), ui::twips(3975)));
     QCOMPARE(text("txtKode"), QStringLiteral("B-001"));
     QCOMPARE(gridRows(), 0);
     QCOMPARE(control<QGroupBox>(f, "Frame1")->title(), QStringLiteral("Detail Pembelian"));

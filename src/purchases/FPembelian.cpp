@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,8 +40,9 @@ FPembelian::FPembelian(QWidget* parent)
 {
     setObjectName(QStringLiteral("FPembelian"));
     setWindowTitle(QStringLiteral("Transaksi Pembelian"));
-    ui::setClientTwips(this, 7905, 3975);
-    // Laid out like the sales window, for the same 8-point sans serif.
+    ui::setClientTwips(this, 8505, 3975);
+    // Laid out like the sales window, for the same 8-point sans serif; a little wider, for
+    // the purchase price in every line.
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);
@@ -91,16 +93,18 @@ FPembelian::FPembelian(QWidget* parent)
 
     GRID = new QTableView(this);
     GRID->setObjectName(QStringLiteral("GRID"));
-    ui::placeTwips(GRID, 4200, 240, 3495, 2175);
+    ui::placeTwips(GRID, 4200, 240, 4095, 2175);
+    // Every column of a line in view at once; the selection marks the current line.
+    GRID->verticalHeader()->hide();
 
     txtTotalBeli = ui::makeTextBox(this, "txtTotalBeli", true);
-    ui::placeTwips(txtTotalBeli, 5760, 2520, 1455, 285);
+    ui::placeTwips(txtTotalBeli, 6360, 2520, 1455, 285);
     Label7 = ui::makeLabel(this, "Label7", QStringLiteral("Total Beli"), txtTotalBeli);
-    ui::placeLabelTwips(Label7, 4680, 2520);
+    ui::placeLabelTwips(Label7, 5280, 2520);
     CmdSimpan = ui::makeButton(this, "CmdSimpan", QStringLiteral("Simpan"));
-    ui::placeTwips(CmdSimpan, 4560, 2880, 1335, 375);
+    ui::placeTwips(CmdSimpan, 5160, 2880, 1335, 375);
     CmdKeluar = ui::makeButton(this, "CmdKeluar", QStringLiteral("Keluar"));
-    ui::placeTwips(CmdKeluar, 6000, 2880, 1335, 375);
+    ui::placeTwips(CmdKeluar, 6600, 2880, 1335, 375);
 
     QWidget* const order[] = {txtKode, CmbKodeBarang, txtNama,   txtHarga,     txtQty,   txtTotal,
                               GRID,    CmdTambah,     CmdSimpan, txtTotalBeli, CmdKeluar};
@@ -136,8 +140,16 @@ void FPembelian::Form_Load()
     ADODBeli.setRecordSource(RecordSource::where(QLatin1String(schema::DetailPembelian), QStringLiteral("KodeBeli"),
                                                  txtKode->text()));
     ui::bindGrid(GRID, &ADODBeli);
+    // A fresh snapshot lays the columns out anew: they get their widths back each time.
+    const auto widen = [this] {
+        const int widths[] = {825, 1080, 525, 900, 735};
+        for (int c = 0; c < int(std::size(widths)); ++c)
+            GRID->setColumnWidth(c, ui::twips(widths[c]));
+    };
+    connect(GRID->model(), &QAbstractItemModel::modelReset, this, widen);
     ADODBeli.refresh();
     ui::refreshGrid(GRID);
+    widen();
 
     // Lines left by an earlier "Keluar" belong to this purchase, and so does their total.
     if (!ADODBeli.isEmpty()) {
