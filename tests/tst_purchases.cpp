@@ -54,6 +54,7 @@ private slots:
     void leaveKeepsLinesForTheSamePurchase();
     void codesHeldApartFromSaleCodes();
     void purchaseReportPrintsOnePurchase();
+    void purchaseReportOnAFileWithoutPurchases();
 
 private:
     template <class W> W* control(QWidget* window, const char* name) const
@@ -432,6 +433,26 @@ void TstPurchases::purchaseReportPrintsOnePurchase()
                              "1\tBRG-001\tSabun\t5\t200\t1000", "2\tBRG-002\tTeh\t10\t80\t800", "Total Beli: 1800"})
         QVERIFY2(report.contains(QLatin1String(line)), qPrintable(report));
     delete form->CR.window();
+}
+
+void TstPurchases::purchaseReportOnAFileWithoutPurchases()
+{
+    // The windows work on a file that records purchases; the reports read the one beside the
+    // program, which has only the four tables.
+    Fixture program;
+    program.makeFresh();
+    const QString from = QFINDTESTDATA(QStringLiteral("../src/reports/templates/Pembelian.rpt"));
+    QVERIFY(QFile::copy(from, program.path("Pembelian.rpt")));
+    reports::setProgramFolderForTesting(program.dir());
+    auto* form = ui::Windows::show<FLPembelian>();
+    QTest::keyClicks(form->cmbKode, "B-001");
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    const auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Perhatian"));
+    QVERIFY2(boxes[0].text.contains(program.path()) && boxes[0].text.contains("dorva-admin upgrade"),
+             qPrintable(boxes[0].text));
+    QVERIFY(!form->CR.window());
 }
 
 QTEST_MAIN(TstPurchases)
