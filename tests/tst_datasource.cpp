@@ -262,6 +262,43 @@ private slots:
         QCOMPARE(walk(a).size(), 600);
     }
 
+    // A record deleted here, with the reads let go in between (the program waited for the
+    // user), leaves every other record at its place: pages read afterwards line up.
+    void deleteThenReadOnAcrossPages_data()
+    {
+        QTest::addColumn<int>("deleted"); // position
+        QTest::newRow("near the start") << 10;
+        QTest::newRow("near the end") << 2900;
+    }
+    void deleteThenReadOnAcrossPages()
+    {
+        QFETCH(int, deleted);
+        Fixture f;
+        f.makeFresh();
+        fillGoods(f, 3000);
+        DataSource a;
+        a.setDatabasePath(f.path());
+        a.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(a.refresh());
+        QVERIFY(a.moveTo(deleted));
+        QCoreApplication::processEvents();
+        QVERIFY(a.deleteCurrent());
+        QCoreApplication::processEvents();
+        QStringList expected;
+        for (int i = 1; i <= 3000; ++i)
+            if (i != deleted + 1)
+                expected << QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(a.fieldText(0), expected[deleted]);
+        QCOMPARE(a.recordCount(), 2999);
+        // Pages far from the cursor first, as a scroll bar dragged there reads them.
+        for (int at : {2100, 1500, 2950, 700})
+            QCOMPARE(a.valueAt(at, 0).toString(), expected[at]);
+        QCOMPARE(walk(a), expected);
+        QVERIFY(a.findFirst(0, "brg-2990", Comparison::Capitals));
+        QCOMPARE(a.position(), 2988);
+        QCOMPARE(a.columnTexts(0), expected);
+    }
+
     // Rows added to the file after a refresh stay out of the snapshot, also pages read later.
     void rowsAddedLaterStayOutOfView()
     {
@@ -329,7 +366,9 @@ private slots:
         QCOMPARE(ds.update(), accepted);
         const auto rows = f.rows("SELECT HargaBarang FROM Barang");
         if (!accepted) {
-            QVERIFY(takeLastFailure().contains("HargaBarang"));
+            // Named as the goods window labels the field, not by the column's name.
+            QCOMPARE(takeLastFailure(),
+                     QStringLiteral("Isian Harga harus berupa angka, bukan \"%1\". Data tidak disimpan.").arg(typed));
             QVERIFY(rows.isEmpty());
             // The record stays as typed, to be corrected.
             QCOMPARE(ds.fieldText(2), typed);
@@ -339,6 +378,36 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QVERIFY(!rows[0][0].isNull());
         QCOMPARE(rows[0][0].toDouble(), stored.toDouble());
+    }
+
+    // Every number field refused names itself as the windows label it, with one closing.
+    void refusalNamesTheFieldAsShown_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("goods stock") << "Barang" << 3 << "Stok";
+        QTest::newRow("sale amount payable") << "Penjualan" << 1 << "Total Bayar";
+        QTest::newRow("line quantity") << "DetailPenjualan" << 2 << "Qty";
+        QTest::newRow("line amount") << "DetailPenjualan" << 3 << "Total";
+    }
+    void refusalNamesTheFieldAsShown()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, column);
+        QFETCH(QString, caption);
+        Fixture f;
+        f.makeHandMade();
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable(table));
+        QVERIFY(ds.addNew());
+        ds.setField(0, "X-001");
+        ds.setField(column, "7 buah");
+        QVERIFY(!ds.update());
+        QCOMPARE(takeLastFailure(),
+                 QStringLiteral("Isian %1 harus berupa angka, bukan \"7 buah\". Data tidak disimpan.").arg(caption));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
     }
 
     void localeDecimalSeparator()

@@ -74,6 +74,8 @@ private slots:
     void opensCentredOnFirstRecordInBrowseMode();
     void tabOrderFollowsTheDesign();
     void typingIsCappedButShownValuesAreWhole();
+    void gridShowsExactlyItsFourColumns();
+    void longValuesShowTheirStart();
 
     void navigation_data();
     void navigation();
@@ -319,6 +321,63 @@ void TstGoods::typingIsCappedButShownValuesAreWhole()
     QCOMPARE(m_shop->scalar(QStringLiteral("SELECT Stok FROM Barang WHERE KodeBarang = 'BRG-002'")).toDouble(), 123.0);
     // The long values shown were never written back.
     QCOMPARE(m_shop->scalar(QStringLiteral("SELECT Stok FROM Barang WHERE KodeBarang = 'BRG-001'")).toDouble(), -120.0);
+}
+
+// A file the shop made by hand with a further column: the grid shows the four goods
+// columns at their widths, numbers to the right, and the further column is left as it was.
+void TstGoods::gridShowsExactlyItsFourColumns()
+{
+    m_shop->makeHandMade();
+    m_shop->exec(QStringLiteral("INSERT INTO Barang VALUES ('BRG-001', 'Sabun', 2500, 7, 'Rak 3')"));
+    m_shop->enter();
+    FBarang* f = show();
+    QVERIFY(f);
+    QAbstractItemModel* model = f->DataGrid1->model();
+    QCOMPARE(model->columnCount(), 4);
+    const QStringList captions = {"KodeBarang", "NamaBarang", "HargaBarang", "Stok"};
+    const int widths[] = {915, 1740, 1740, 390};
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight};
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        QCOMPARE(f->DataGrid1->columnWidth(c), widths[c] / 15);
+        QCOMPARE(Qt::Alignment(model->index(0, c).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+                 aligns[c]);
+    }
+    QVERIFY(!model->headerData(4, Qt::Horizontal).isValid());
+    QVERIFY(!model->index(0, 4).isValid());
+
+    click(f->CmdUbah);
+    typeOver(f->TxtNama, QStringLiteral("Sabun Mandi"));
+    click(f->CmdUbah);
+    click(f->CmdTambah);
+    typeOver(f->TxtNama, QStringLiteral("Garam"));
+    click(f->CmdTambah);
+    QVERIFY2(m_boxes.isEmpty(), m_boxes.isEmpty() ? "" : qPrintable(m_boxes.first().text));
+    QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang, Lokasi FROM Barang ORDER BY rowid")),
+             (QStringList{"BRG-001|Sabun Mandi|Rak 3", "BRG-002|Garam|null"}));
+    QCOMPARE(model->columnCount(), 4);
+}
+
+// A name longer than its box shows its first letters, as the record is shown and as the
+// user moves from record to record.
+void TstGoods::longValuesShowTheirStart()
+{
+    m_shop->makeFresh();
+    m_shop->addGoods(QStringLiteral("BRG-001"), QStringLiteral("Beras Pandan Wangi 5 kg karung besar"), 72000, 4);
+    m_shop->addGoods(QStringLiteral("BRG-002"), QStringLiteral("Minyak Goreng Kemasan Pouch 2 liter"), 34000, 9);
+    m_shop->enter();
+    FBarang* f = show();
+    QVERIFY(f);
+    const auto showsStart = [](QLineEdit* box) {
+        return box->cursorPosition() == 0 && box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 10;
+    };
+    QVERIFY(f->TxtNama->fontMetrics().horizontalAdvance(f->TxtNama->text()) > f->TxtNama->width());
+    QVERIFY(showsStart(f->TxtNama));
+    click(f->CmdNext);
+    QCOMPARE(f->TxtNama->text(), QStringLiteral("Minyak Goreng Kemasan Pouch 2 liter"));
+    QVERIFY(showsStart(f->TxtNama));
+    click(f->CmdFirst);
+    QVERIFY(showsStart(f->TxtNama));
 }
 
 // ---------------------------------------------------------------- browsing
@@ -613,12 +672,21 @@ void TstGoods::refusedSaveStaysInEntryMode_data()
     QTest::addColumn<QString>("stock");
     QTest::addColumn<QString>("fixedCode");
     QTest::addColumn<QString>("fixedStock");
+    QTest::addColumn<QString>("message"); // the field named as its label names it
     QTest::addColumn<bool>("handMade"); // a file without keys: the program's own check refuses
 
-    QTest::newRow("adding, code already there") << true << "BRG-001" << "5" << "BRG-007" << "5" << false;
-    QTest::newRow("adding, code already there, no keys") << true << "BRG-001" << "5" << "BRG-007" << "5" << true;
-    QTest::newRow("adding, text in the stock") << true << "" << "abc" << "" << "9" << false;
-    QTest::newRow("changing, text in the stock") << false << "" << "x1" << "" << "4" << false;
+    QTest::newRow("adding, code already there")
+        << true << "BRG-001" << "5" << "BRG-007" << "5"
+        << "Kode \"BRG-001\" sudah ada di tabel Barang. Data tidak disimpan." << false;
+    QTest::newRow("adding, code already there, no keys")
+        << true << "BRG-001" << "5" << "BRG-007" << "5"
+        << "Kode \"BRG-001\" sudah ada di tabel Barang. Data tidak disimpan." << true;
+    QTest::newRow("adding, text in the stock")
+        << true << "" << "abc" << "" << "9" << "Isian Stok harus berupa angka, bukan \"abc\". Data tidak disimpan."
+        << false;
+    QTest::newRow("changing, text in the stock")
+        << false << "" << "x1" << "" << "4" << "Isian Stok harus berupa angka, bukan \"x1\". Data tidak disimpan."
+        << false;
 }
 
 void TstGoods::refusedSaveStaysInEntryMode()
@@ -628,6 +696,7 @@ void TstGoods::refusedSaveStaysInEntryMode()
     QFETCH(QString, stock);
     QFETCH(QString, fixedCode);
     QFETCH(QString, fixedStock);
+    QFETCH(QString, message);
     QFETCH(bool, handMade);
     FBarang* f = open({QStringLiteral("BRG-001")}, handMade);
     QVERIFY(f);
@@ -644,6 +713,7 @@ void TstGoods::refusedSaveStaysInEntryMode()
 
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().title, QStringLiteral("Perhatian"));
+    QCOMPARE(m_boxes.first().text, message);
     QCOMPARE(mode(f), entryMode);
     QVERIFY(f->FrmData->isEnabled());
     QVERIFY(!f->DataGrid1->isEnabled());

@@ -131,6 +131,11 @@ private slots:
         QCOMPARE(login->Text2->maxLength(), 25);
         QCOMPARE(login->Text1->echoMode(), QLineEdit::Normal);
         QCOMPARE(login->Text2->echoMode(), QLineEdit::Password);
+        // What is typed shows as one "*" a character, whatever mark the desktop's style uses.
+        QTest::keyClicks(login->Text2, QStringLiteral("rahasia"));
+        QCOMPARE(login->Text2->displayText(), QStringLiteral("*******"));
+        QCOMPARE(login->Text2->text(), QStringLiteral("rahasia"));
+        login->Text2->clear();
         QVERIFY(login->Text1->text().isEmpty() && login->Text2->text().isEmpty());
         for (QPushButton* b : {login->Command1, login->Command2})
             QVERIFY(!b->isDefault() && !b->autoDefault());

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -128,6 +129,30 @@ private slots:
         for (QAction* a : main->findChildren<QAction*>())
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
         QCOMPARE(main->findChild<QMenu*>(QStringLiteral("MenuLTrans")), main->MenuLTrans);
+    }
+
+    // Maximised by its own doing, not only by a window manager: before it is shown it already
+    // covers the screen's free area (a desktop without a window manager leaves it there).
+    // Restored, its client area below the menu bar has the design size.
+    void opensMaximisedOverTheFreeScreen()
+    {
+        FUtama main;
+        QScreen* screen = main.screen() ? main.screen() : QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        QVERIFY(!main.isVisible());
+        QVERIFY(main.windowState() & Qt::WindowMaximized);
+        QCOMPARE(main.geometry(), screen->availableGeometry());
+
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.frameGeometry(), screen->availableGeometry());
+        QCOMPARE(main.MdiArea->y(), main.MenuBar->height());
+        QCOMPARE(main.MdiArea->height(), main.height() - main.MenuBar->height());
+
+        main.showNormal();
+        QTRY_COMPARE(main.MdiArea->size(), QSize(6720 / 15, 5070 / 15));
+        QCOMPARE(main.MdiArea->y(), main.MenuBar->height());
+        QCOMPARE(main.size(), main.designSize());
     }
 
     void entriesOpenTheirWindowOnce_data()

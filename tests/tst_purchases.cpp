@@ -430,7 +430,7 @@ void TstPurchases::purchaseReportPrintsOnePurchase()
     QVERIFY(form->CR.window()->isMaximized());
     const QString report = form->CR.report()->text();
     for (const char* line : {"Kode Pembelian: B-001", "Tanggal: 2024-03-05 09:15:00", "Operator: ani",
-                             "1\tBRG-001\tSabun\t5\t200\t1000", "2\tBRG-002\tTeh\t10\t80\t800", "Total Beli: 1800"})
+                             "1\tBRG-001\tSabun\t5\t200\t1.000", "2\tBRG-002\tTeh\t10\t80\t800", "Total Beli: 1.800"})
         QVERIFY2(report.contains(QLatin1String(line)), qPrintable(report));
     delete form->CR.window();
 }

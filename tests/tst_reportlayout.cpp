@@ -46,8 +46,12 @@ class ReportLayoutTest final : public QObject {
 
 private slots:
     void shippedTemplatesRead();
+    void numberFormats_data();
+    void numberFormats();
     void refusedTemplates_data();
     void refusedTemplates();
+    void nestingUpToTheLimitPrints();
+    void fileOverTheSizeLimitRefused();
     void everyRecordOnceInOrder_data();
     void everyRecordOnceInOrder();
     void headerOnFirstPageFooterAfterLast();
@@ -69,6 +73,47 @@ void ReportLayoutTest::shippedTemplatesRead()
     }
     QCOMPARE(shipped("Barang.rpt").data, QStringLiteral("Barang"));
     QCOMPARE(shipped("Penjualan.rpt").data, QStringLiteral("Penjualan"));
+}
+
+// A format is fourteen thousand five hundred as the shop writes it; every number follows it.
+void ReportLayoutTest::numberFormats_data()
+{
+    QTest::addColumn<QString>("example");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("Indonesian") << "14.500" << 14500.0 << "14.500";
+    QTest::newRow("millions") << "14.500" << 1234567.0 << "1.234.567";
+    QTest::newRow("hundreds") << "14.500" << 999.0 << "999";
+    QTest::newRow("zero") << "14.500" << 0.0 << "0";
+    QTest::newRow("fraction kept") << "14.500" << 12500.5 << "12.500,5";
+    QTest::newRow("negative") << "14.500" << -14500.0 << "-14.500";
+    QTest::newRow("rupiah") << "Rp 14.500" << 72000.0 << "Rp 72.000";
+    QTest::newRow("rupiah negative") << "Rp 14.500" << -500.0 << "Rp -500";
+    QTest::newRow("rupiah dash") << "Rp14.500,-" << 1500000.0 << "Rp1.500.000,-";
+    QTest::newRow("two decimals") << "14.500,00" << 14500.0 << "14.500,00";
+    QTest::newRow("two decimals rounded") << "14.500,00" << 2.675 << "2,67"; // 2.675 is 2.67499... as a double
+    QTest::newRow("rounds to nothing") << "Rp 14.500,00" << -0.001 << "Rp 0,00";
+    QTest::newRow("English") << "14,500.00" << 1234.5 << "1,234.50";
+    QTest::newRow("English without decimals") << "14,500" << 0.25 << "0.25";
+    QTest::newRow("digits only") << "14500" << 1234567.0 << "1234567";
+    QTest::newRow("digits only, fraction") << "14500" << 1.5 << "1,5";
+    QTest::newRow("blank between") << "14 500" << 1234567.0 << "1 234 567";
+    QTest::newRow("blanks around the example") << "  14.500  " << 3500.0 << "3.500";
+}
+
+void ReportLayoutTest::numberFormats()
+{
+    QFETCH(QString, example);
+    QFETCH(double, value);
+    QFETCH(QString, written);
+    NumberFormat f;
+    QVERIFY(NumberFormat::fromExample(example, &f));
+    QCOMPARE(f.format(value), written);
+    // Numbers read from the file as numbers or as text that is one are written alike; other
+    // text stays as it is.
+    QCOMPARE(f.formatValue(QVariant(value)), written);
+    QCOMPARE(f.formatValue(QVariant(QStringLiteral("sepuluh"))), QStringLiteral("sepuluh"));
+    QCOMPARE(f.formatValue(QVariant()), QString());
 }
 
 void ReportLayoutTest::refusedTemplates_data()
@@ -101,6 +146,30 @@ void ReportLayoutTest::refusedTemplates_data()
     QTest::newRow("unclosed cell") << head + "[columns]\nKode | 30 | left | {{KodeBarang\n" << "tidak ditutup";
     QTest::newRow("setting without =") << head + cols + "[shop]\nToko Maju\n" << "nama = nilai";
     QTest::newRow("shop name with blank") << head + cols + "[shop]\nshop name = Maju\n" << "[shop]";
+
+    // Sections nested past the limit are refused at the line of the first one too many: the
+    // footer starts on line 5, so its 33rd opening tag stands on line 38. 4000 deep once
+    // took seconds and gigabytes to lay out.
+    auto nested = [](int depth, const QString& between) {
+        return QString("{{#empty}}" + between).repeated(depth) + "x" + between
+               + QString("{{/empty}}" + between).repeated(depth);
+    };
+    const QString deepSays = QStringLiteral("baris 38: bagian [report footer]: bagian {{#empty}} bersarang terlalu dalam");
+    QTest::newRow("nested one past the limit") << head + cols + "[report footer]\n" + nested(MaxSectionNesting + 1, "\n")
+                                               << deepSays;
+    QTest::newRow("nested 4000 deep") << head + cols + "[report footer]\n" + nested(4000, "\n") << deepSays;
+    QTest::newRow("nested with notes between") // a note line after each tag: the 33rd opens line 70
+        << head + cols + "[report footer]\n" + nested(4000, "\n; a note\n")
+        << "baris 70: bagian [report footer]: bagian {{#empty}} bersarang terlalu dalam";
+    QTest::newRow("nested inverted") << head + cols + "[page header]\n" + QString("{{^empty}}").repeated(40) + "\n"
+                                     << "baris 6: bagian [page header]: bagian {{^empty}} bersarang";
+    QTest::newRow("nested in a cell") << head + "[columns]\nKode | 30 | left | " + nested(4000, " ") + "\n"
+                                      << "baris 4: bagian {{#empty}} bersarang terlalu dalam";
+    QTest::newRow("unclosed section named at its line")
+        << head + cols + "[report footer]\n\nJumlah {{count}}\n{{#empty}}none\n" << "baris 8: bagian [report footer]: bagian {{#empty}} tidak ditutup";
+    QTest::newRow("money not 14500") << "[report]\ndata = Barang\nmoney format = Rp 15.000\n" + cols << "Rp 15.000";
+    QTest::newRow("same mark twice") << "[report]\ndata = Barang\nnumber format = 14.500.00\n" + cols << "14.500.00";
+    QTest::newRow("format without number") << "[report]\ndata = Barang\nmoney format = Rp\n" + cols << "money format";
 }
 
 void ReportLayoutTest::refusedTemplates()
@@ -111,6 +180,54 @@ void ReportLayoutTest::refusedTemplates()
     QString error;
     QVERIFY(!parseTemplate(text, &t, &error));
     QVERIFY2(error.contains(says), qPrintable(error));
+}
+
+void ReportLayoutTest::nestingUpToTheLimitPrints()
+{
+    ReportTemplate t = shipped("Barang.rpt");
+    const QString open = QStringLiteral("{{#empty}}\n").repeated(MaxSectionNesting);
+    const QString close = QStringLiteral("{{/empty}}\n").repeated(MaxSectionNesting);
+    QString text;
+    QFile f(QFINDTESTDATA("../src/reports/templates/Barang.rpt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    text = QString::fromUtf8(f.readAll());
+    text = text.left(text.indexOf("[report footer]")) + "[report footer]\n" + open + "Belum ada barang sama sekali.\n" + close;
+    QString error;
+    QVERIFY2(parseTemplate(text, &t, &error), qPrintable(error));
+    auto layout = ReportLayout::create(t, std::make_shared<MemoryRows>(0), {{{"printed", ""}}, {}}, &error);
+    QVERIFY2(layout, qPrintable(error));
+    QVERIFY2(layout->pageText(0).contains("Belum ada barang sama sekali."), qPrintable(layout->pageText(0)));
+}
+
+// A file far larger than any template is refused before it is read whole; one just under
+// the limit (the shipped template with a long note) still reads.
+void ReportLayoutTest::fileOverTheSizeLimitRefused()
+{
+    QTemporaryDir dir;
+    QFile shippedFile(QFINDTESTDATA("../src/reports/templates/Barang.rpt"));
+    QVERIFY(shippedFile.open(QIODevice::ReadOnly));
+    const QByteArray text = shippedFile.readAll();
+    const QByteArray note = "; " + QByteArray(78, 'x') + "\n";
+    for (const qint64 size : {MaxTemplateBytes, MaxTemplateBytes + 1, 64 * MaxTemplateBytes}) {
+        QByteArray bytes = text;
+        while (bytes.size() + note.size() <= size)
+            bytes += note;
+        bytes += QByteArray(size - bytes.size() - 1, ';') + "\n";
+        QCOMPARE(bytes.size(), size);
+        const QString path = dir.filePath("Barang.rpt");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        ReportTemplate t;
+        QString error;
+        const bool read = loadTemplate(path, &t, &error);
+        QCOMPARE(read, size <= MaxTemplateBytes);
+        if (!read) {
+            QVERIFY2(error.contains(path), qPrintable(error));
+            QVERIFY2(error.contains("terlalu besar"), qPrintable(error));
+        }
+    }
 }
 
 void ReportLayoutTest::everyRecordOnceInOrder_data()

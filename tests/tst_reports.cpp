@@ -4,6 +4,7 @@
 #include "reports/ProgramFolder.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportWindow.h"
+#include "reports/Selection.h"
 #include "support/Fixture.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -95,7 +96,10 @@ private slots:
     void emptyCodeAsksForOne();
     void failureGivesBoxAndNoWindow_data();
     void failureGivesBoxAndNoWindow();
+    void templatePastLimitsRefused_data();
+    void templatePastLimitsRefused();
     void selectionNotOfThisReportRefused();
+    void templateChoosesHowNumbersAreWritten();
 
 private:
     FLPenjualan* openSales();
@@ -193,9 +197,9 @@ void ReportsTest::goodsReportListsEveryRecord()
 
     const QString text = window->report()->text();
     QCOMPARE(recordLines(text), (QStringList{
-                                    "1\tBRG-003\tSabun Mandi\t3500\t12",
-                                    "2\tBRG-001\tKopi \"Tubruk\" & Gula\t12500.5\t0",
-                                    "3\tBRG-002\tTeh O'Neil {{tidak diolah}}\t4000\t7",
+                                    "1\tBRG-003\tSabun Mandi\tRp 3.500\t12",
+                                    "2\tBRG-001\tKopi \"Tubruk\" & Gula\tRp 12.500,5\t0",
+                                    "3\tBRG-002\tTeh O'Neil {{tidak diolah}}\tRp 4.000\t7",
                                     "4\tBRG-004\t\t\t",
                                 }));
     QVERIFY2(text.contains("Jumlah barang: 4"), qPrintable(text));
@@ -206,7 +210,7 @@ void ReportsTest::goodsReportListsEveryRecord()
     shop.addGoods("BRG-005", "Gula Pasir", 15000, 3);
     QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
     QVERIFY(form->CR.window() != window);
-    QVERIFY(form->CR.report()->text().contains("5\tBRG-005\tGula Pasir\t15000\t3"));
+    QVERIFY(form->CR.report()->text().contains("5\tBRG-005\tGula Pasir\tRp 15.000\t3"));
     QCOMPARE(reportWindows().size(), 2);
 
     // A window closed by the user is gone; the rest close with the window that opened them.
@@ -228,7 +232,7 @@ void ReportsTest::goodsReportOnHandMadeFile()
     auto* form = ui::Windows::show<FLBarang>();
     QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
-    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\tBeras\t10500\t20"});
+    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\tBeras\tRp 10.500\t20"});
 }
 
 void ReportsTest::goodsReportReadsProgramFolder()
@@ -249,7 +253,7 @@ void ReportsTest::goodsReportReadsProgramFolder()
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
     QCOMPARE(form->CR.dataFiles(0), program.dir() + "/DORVA.mdb");
     QCOMPARE(form->CR.reportFileName(), program.dir() + "/Barang.rpt");
-    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\tDi folder program\t1000\t1"});
+    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\tDi folder program\tRp 1.000\t1"});
 }
 
 void ReportsTest::pagesGrowWithRecords()
@@ -273,8 +277,8 @@ void ReportsTest::pagesGrowWithRecords()
     QVERIFY2(pages >= 5, qPrintable(QString::number(pages)));
     const QStringList lines = recordLines(window->report()->text());
     QCOMPARE(lines.size(), 320);
-    QCOMPARE(lines.first(), QStringLiteral("1\tBRG-001\tBarang 1\t100\t1"));
-    QCOMPARE(lines.last(), QStringLiteral("320\tBRG-320\tBarang 320\t32000\t5"));
+    QCOMPARE(lines.first(), QStringLiteral("1\tBRG-001\tBarang 1\tRp 100\t1"));
+    QCOMPARE(lines.last(), QStringLiteral("320\tBRG-320\tBarang 320\tRp 32.000\t5"));
 
     // Page by page, as the user moves through the preview.
     QCOMPARE(window->currentPage(), 0);
@@ -322,10 +326,10 @@ void ReportsTest::savedPdfHoldsEveryPage()
     const int pages = window->report()->pageCount();
     QCOMPARE(text.count(QChar('\f')), pages);
     for (int i : {1, 77, 150})
-        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("BRG-%1\\s+Barang %2\\s+%3")
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("BRG-%1\\s+Barang %2\\s+Rp %3")
                                                       .arg(i, 3, 10, QChar('0'))
                                                       .arg(i)
-                                                      .arg(i * 100))),
+                                                      .arg(QLocale(QLocale::Indonesian).toString(i * 100)))),
                  qPrintable(QString::number(i)));
     QVERIFY(text.contains("Jumlah barang: 150"));
     QVERIFY(text.contains(QStringLiteral("Halaman %1 dari %1").arg(pages)));
@@ -408,9 +412,9 @@ void ReportsTest::saleReportShowsChosenSale()
     QVERIFY(window && window->isMaximized());
     QCOMPARE(window->windowTitle(), QStringLiteral("Laporan Transaksi Penjualan"));
     const QString text = window->report()->text();
-    QCOMPARE(recordLines(text), (QStringList{"1\tBRG-002\tKopi Bubuk\t2\t24000", "2\tBRG-001\tSabun Mandi\t2\t7000"}));
+    QCOMPARE(recordLines(text), (QStringList{"1\tBRG-002\tKopi Bubuk\t2\t24.000", "2\tBRG-001\tSabun Mandi\t2\t7.000"}));
     QVERIFY2(text.contains("Kode Penjualan: J-001"), qPrintable(text));
-    QVERIFY2(text.contains("Total Bayar: 31000"), qPrintable(text));
+    QVERIFY2(text.contains("Total Bayar: Rp 31.000"), qPrintable(text));
     QVERIFY(!text.contains("Tidak ada penjualan"));
 
     // A typed code works as a picked one; a line whose goods are gone shows no name.
@@ -418,8 +422,8 @@ void ReportsTest::saleReportShowsChosenSale()
     form->cmbKode->lineEdit()->clear();
     QTest::keyClicks(form->cmbKode->lineEdit(), "J-002");
     QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
-    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\t\t1\t3500"});
-    QVERIFY(form->CR.report()->text().contains("Total Bayar: 3500"));
+    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\t\t1\t3.500"});
+    QVERIFY(form->CR.report()->text().contains("Total Bayar: Rp 3.500"));
 }
 
 void ReportsTest::codeSelectsNoSale_data()
@@ -454,14 +458,26 @@ void ReportsTest::codeSelectsNoSale()
     auto* form = openSales();
     form->cmbKode->setEditText(code);
     QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
-    ReportWindow* window = form->CR.window();
-    QVERIFY(window);
-    const QString text = window->report()->text();
-    QVERIFY2(text.contains("Tidak ada penjualan yang dipilih."), qPrintable(text));
-    QVERIFY(recordLines(text).isEmpty());
-    QVERIFY(!text.contains("Total Bayar"));
+    // The report runs and keeps no sale: a box says so, naming the code as typed, and no
+    // window opens with an empty page to print.
+    QCOMPARE(form->CR.selectionFormula(), reports::selectionFormula("Penjualan", "KodeJual", code));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Tidak ada penjualan dengan kode \"%1\".").arg(code));
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(m_boxes[0].style, ui::BoxStyle::InformationOk);
+    QVERIFY(!form->CR.window());
+    QVERIFY(!form->CR.report());
+    QVERIFY(reportWindows().isEmpty());
     QCOMPARE(shop.scalar("SELECT COUNT(*) FROM Penjualan").toInt(), 2);
+    QCOMPARE(shop.scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 2);
+
+    // The next code that has its sale prints as ever.
+    m_boxes.clear();
+    form->cmbKode->setEditText(QStringLiteral("J-002"));
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    QVERIFY(form->CR.window());
+    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\tSabun Mandi\t2\t7.000"});
 }
 
 void ReportsTest::codeWithQuoteFindsItsOwnSale()
@@ -483,7 +499,7 @@ void ReportsTest::codeWithQuoteFindsItsOwnSale()
     QCOMPARE(form->CR.selectionFormula(), QStringLiteral("{Penjualan.KodeJual} = 'J''01'"));
     const QString text = form->CR.report()->text();
     QVERIFY2(text.contains("Kode Penjualan: J'01"), qPrintable(text));
-    QCOMPARE(recordLines(text), QStringList{"1\tBRG-001\tSabun Mandi\t1\t3500"});
+    QCOMPARE(recordLines(text), QStringList{"1\tBRG-001\tSabun Mandi\t1\t3.500"});
 }
 
 void ReportsTest::emptyCodeAsksForOne()
@@ -583,6 +599,71 @@ void ReportsTest::failureGivesBoxAndNoWindow()
     QVERIFY(form->isVisible());
 }
 
+void ReportsTest::templatePastLimitsRefused_data()
+{
+    QTest::addColumn<bool>("sales");
+    QTest::addColumn<QString>("breakage");
+    QTest::newRow("goods template nested 4000 deep") << false << "deep";
+    QTest::newRow("sale template nested 4000 deep") << true << "deep";
+    QTest::newRow("goods template of 3 MB") << false << "large";
+    QTest::newRow("sale template of 3 MB") << true << "large";
+}
+
+// A template nested thousands deep, or megabytes long, is a wrong file under the name: it
+// is named in the box (with the line where it goes too deep) at once, and no report opens.
+void ReportsTest::templatePastLimitsRefused()
+{
+    QFETCH(bool, sales);
+    QFETCH(QString, breakage);
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.addSale("J-001", 100);
+    shop.enter();
+    setProgramFolderForTesting(shop.dir());
+    const QString name = sales ? "Penjualan.rpt" : "Barang.rpt";
+    QFile f(shop.path(name));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    QString says;
+    if (breakage == "deep") {
+        text = text.left(text.indexOf("[report footer]"));
+        const int footerLine = int(text.count('\n')) + 1;
+        text += "[report footer]\n" + QByteArray("{{#empty}}\n").repeated(4000) + "Belum ada.\n"
+                + QByteArray("{{/empty}}\n").repeated(4000);
+        says = QStringLiteral("baris %1: bagian [report footer]: bagian {{#empty}} bersarang terlalu dalam")
+                   .arg(footerLine + 33);
+    } else {
+        text += QByteArray("; " + QByteArray(77, '-') + "\n").repeated(3 * 1024 * 1024 / 80);
+        says = QStringLiteral("terlalu besar");
+    }
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+
+    ui::Form* form = nullptr;
+    if (sales) {
+        auto* w = openSales();
+        w->cmbKode->setEditText("J-001");
+        QTest::mouseClick(w->cmdCetak, Qt::LeftButton);
+        QVERIFY(!w->CR.window());
+        form = w;
+    } else {
+        auto* w = ui::Windows::show<FLBarang>();
+        QTest::mouseClick(w->cmdCetak, Qt::LeftButton);
+        QVERIFY(!w->CR.window());
+        form = w;
+    }
+    QVERIFY(reportWindows().isEmpty());
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(m_boxes[0].style, ui::BoxStyle::CriticalOk);
+    QVERIFY2(m_boxes[0].text.contains(shop.path(name)), qPrintable(m_boxes[0].text));
+    QVERIFY2(m_boxes[0].text.contains(says), qPrintable(m_boxes[0].text));
+    QVERIFY(form->isVisible());
+}
+
 void ReportsTest::selectionNotOfThisReportRefused()
 {
     Fixture shop;
@@ -598,7 +679,7 @@ void ReportsTest::selectionNotOfThisReportRefused()
     // A selection on the report's own table keeps what it names, as a bound value.
     cr.setSelectionFormula("{Barang.KodeBarang} = 'BRG-002'");
     QVERIFY(cr.setAction(1));
-    QCOMPARE(recordLines(cr.report()->text()), QStringList{"1\tBRG-002\tKopi\t2\t2"});
+    QCOMPARE(recordLines(cr.report()->text()), QStringList{"1\tBRG-002\tKopi\tRp 2\t2"});
     cr.discardSavedData();
     QVERIFY(!cr.report());
     QVERIFY(cr.window()); // the window shown keeps its own records
@@ -613,6 +694,45 @@ void ReportsTest::selectionNotOfThisReportRefused()
         QVERIFY2(m_boxes[0].text.contains("Rumus pemilihan"), qPrintable(m_boxes[0].text));
     }
     QVERIFY(!cr.setAction(0)); // only action 1 produces a report
+}
+
+// The shipped templates write amounts the Indonesian way, with "Rp" on the amount payable;
+// a template of the shop's own chooses otherwise, and one that says nothing gets 14.500.
+void ReportsTest::templateChoosesHowNumbersAreWritten()
+{
+    Fixture shop;
+    shop.makeFresh();
+    shop.addGoods("BRG-001", "Sabun", 1250, 1500);
+    shop.addSale("J-001", 1500000);
+    shop.addLine("J-001", "BRG-001", 1200, 1500000);
+    const QString columns = "[columns]\nKode | 30 | left | {{KodeBarang}}\nQty | 20 | right | {{Qty}}\n"
+                            "Jumlah | 40 | right | {{Total}}\n[report footer]\nTotal: {{sale.TotalBayar}}\n";
+    const auto produce = [&](const QString& settings) {
+        QFile file(shop.path("Penjualan.rpt"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        file.write(("[report]\ndata = Penjualan\n" + settings + columns).toUtf8());
+        file.close();
+        QString error;
+        auto report = produceReport({shop.path(), shop.path("Penjualan.rpt"), "{Penjualan.KodeJual} = 'J-001'"}, &error);
+        return report ? report->text() : error;
+    };
+    const QString own = produce("money format = Rp 14.500,00\nnumber format = 14500\n");
+    QVERIFY2(own.contains("BRG-001\t1200\tRp 1.500.000,00"), qPrintable(own));
+    QVERIFY2(own.contains("Total: Rp 1.500.000,00"), qPrintable(own));
+    const QString plain = produce(QString());
+    QVERIFY2(plain.contains("BRG-001\t1.200\t1.500.000"), qPrintable(plain));
+    QVERIFY2(plain.contains("Total: 1.500.000"), qPrintable(plain));
+
+    installTemplates(shop);
+    QString error;
+    auto shipped = produceReport({shop.path(), shop.path("Penjualan.rpt"), "{Penjualan.KodeJual} = 'J-001'"}, &error);
+    QVERIFY2(shipped, qPrintable(error));
+    QVERIFY2(shipped->text().contains("Total Bayar: Rp 1.500.000"), qPrintable(shipped->text()));
+    QVERIFY(shipped->text().contains("Jumlah (Rp)"));
+    auto goods = produceReport({shop.path(), shop.path("Barang.rpt"), QString()}, &error);
+    QVERIFY2(goods, qPrintable(error));
+    QCOMPARE(recordLines(goods->text()), QStringList{"1\tBRG-001\tSabun\tRp 1.250\t1.500"});
 }
 
 QTEST_MAIN(ReportsTest)

@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,6 +36,7 @@ private slots:
 
     void opensOnFirstCodeWithEmptyEntry();
     void controlsAsLaidOut();
+    void gridShowsEveryColumnAtOnce();
     void choosingGoodsFillsNameAndPrice();
     void quantityGivesLineAmount_data();
     void quantityGivesLineAmount();
@@ -208,6 +211,45 @@ void TstSales::controlsAsLaidOut()
             w = w->nextInFocusChain();
         QCOMPARE(w->objectName(), order[i]);
     }
+}
+
+// A long sale of large amounts: the four columns of its lines, captions and values, are all
+// readable at once, without scrolling sideways, amounts and quantities to the right, and a
+// long goods name shows its start.
+void TstSales::gridShowsEveryColumnAtOnce()
+{
+    m_fx->addGoods("BRG-003", "Beras Pandan Wangi 5 kg karung", 120000, 500);
+    m_fx->addSale("J-000", 0); // the open sale is J-001
+    for (int i = 0; i < 12; ++i)
+        m_fx->addLine("J-001", "BRG-003", 10 + i, (10 + i) * 120000.0);
+    open();
+    auto* grid = control<QTableView>("GRID");
+    QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
+    QCoreApplication::processEvents();
+    QAbstractItemModel* model = grid->model();
+    QCOMPARE(model->rowCount(), 12);
+    QCOMPARE(model->columnCount(), 4);
+    QCOMPARE(model->index(11, 3).data().toString(), QStringLiteral("2520000"));
+    QVERIFY(grid->verticalScrollBar()->isVisible()); // more lines than the grid shows
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    QHeaderView* header = grid->horizontalHeader();
+    QVERIFY(header->length() <= grid->viewport()->width());
+    for (int c = 0; c < 4; ++c) {
+        QVERIFY2(grid->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(model->headerData(c, Qt::Horizontal).toString()));
+        QVERIFY2(grid->columnWidth(c) >= static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c), qPrintable(QString::number(c)));
+    }
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kode\nJual"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kode\nBarang"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Qty"));
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Total"));
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(Qt::Alignment(model->index(0, c).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+                 c >= 2 ? Qt::AlignRight : Qt::AlignLeft);
+
+    pick("BRG-003");
+    auto* name = control<QLineEdit>("txtNama");
+    QCOMPARE(name->text(), QStringLiteral("Beras Pandan Wangi 5 kg karung"));
+    QCOMPARE(name->cursorPosition(), 0);
 }
 
 void TstSales::choosingGoodsFillsNameAndPrice()

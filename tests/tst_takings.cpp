@@ -279,13 +279,13 @@ void TstTakings::reportSumsDaysAndOperators()
     QCOMPARE(form->CR.window()->windowTitle(), QStringLiteral("Laporan Penjualan Harian"));
     QVERIFY(form->CR.window()->isMaximized());
     QCOMPARE(recordLines(text), (QStringList{
-                                    "1\tSenin\t04/03/2024\t3\t4000",
-                                    "2\tSelasa\t05/03/2024\t2\t2000.5",
+                                    "1\tSenin\t04/03/2024\t3\t4.000",
+                                    "2\tSelasa\t05/03/2024\t2\t2.000,5",
                                     "3\tRabu\t06/03/2024\t1\t300",
                                 }));
-    for (const char* line : {"Tanggal 04/03/2024 s.d. 06/03/2024", "Total: 6 penjualan, 6300.5",
-                             "ani: 3 penjualan, 1800", "budi: 3 penjualan, 4500.5",
-                             "tidak termasuk total di atas): 2 penjualan, 1000"})
+    for (const char* line : {"Tanggal 04/03/2024 s.d. 06/03/2024", "Total: 6 penjualan, 6.300,5",
+                             "ani: 3 penjualan, 1.800", "budi: 3 penjualan, 4.500,5",
+                             "tidak termasuk total di atas): 2 penjualan, 1.000"})
         QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
     QVERIFY(!text.contains("Tidak ada penjualan"));
 
@@ -293,9 +293,9 @@ void TstTakings::reportSumsDaysAndOperators()
     typeDate(form->dtpDari, "05032024");
     typeDate(form->dtpSampai, "05032024");
     const QString oneDay = print(form);
-    QCOMPARE(recordLines(oneDay), QStringList{"1\tSelasa\t05/03/2024\t2\t2000.5"});
-    QVERIFY2(oneDay.contains("Total: 2 penjualan, 2000.5"), qPrintable(oneDay));
-    QVERIFY(oneDay.contains("budi: 2 penjualan, 2000.5"));
+    QCOMPARE(recordLines(oneDay), QStringList{"1\tSelasa\t05/03/2024\t2\t2.000,5"});
+    QVERIFY2(oneDay.contains("Total: 2 penjualan, 2.000,5"), qPrintable(oneDay));
+    QVERIFY(oneDay.contains("budi: 2 penjualan, 2.000,5"));
     QVERIFY(!oneDay.contains("ani:"));
 }
 

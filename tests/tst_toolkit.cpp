@@ -3,15 +3,19 @@
 #include "data/DataSource.h"
 #include "data/Failure.h"
 #include "ui/Bindings.h"
+#include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
+#include <QAbstractItemModelTester>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -146,6 +150,17 @@ private slots:
         QCOMPARE(sub->contentsRect(), one->geometry());
         QCOMPARE(sub->size(), one->size().grownBy(sub->contentsMargins()));
         QCOMPARE(sub->windowTitle(), QStringLiteral("Child 1"));
+        // Its system menu moves and closes it, but offers no size; not even once the window
+        // has been through the states that show and hide Qt's entries.
+        for (int pass = 0; pass < 2; ++pass) {
+            QStringList entries;
+            for (QAction* a : sub->systemMenu()->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    entries << a->text();
+            QCOMPARE(entries, (QStringList{"&Move", "Stay on &Top", "&Close"}));
+            sub->showMinimized();
+            sub->showNormal();
+        }
     }
 
     void unloadForgetsAndReloadsAfresh()
@@ -387,7 +402,10 @@ private slots:
         QVERIFY(!goods.hasPending());
 
         // Typing goes into the record and shows in the other box of the column; the box
-        // typed into keeps what was typed.
+        // typed into keeps what was typed. A shown value has its cursor at the start, so the
+        // user first goes to the end of it, as with the End key.
+        price.end(false);
+        name.end(false);
         QTest::keyClicks(&price, QStringLiteral("0"));
         QCOMPARE(price.text(), QStringLiteral("1.50"));
         QTest::keyClicks(&name, QStringLiteral(" Gigi"));
@@ -409,6 +427,84 @@ private slots:
         QCOMPARE(name.text(), QString());
         QCOMPARE(price.text(), QString());
         QVERIFY(!goods.hasPending());
+    }
+
+    // A long value is shown from its start, whether the record shows it or the program
+    // writes it; what the user types keeps its cursor after the typing.
+    void boxesShowTheStartOfTheirValue()
+    {
+        test::Fixture shop;
+        shop.makeFresh();
+        shop.addGoods(QStringLiteral("BRG-001"), QStringLiteral("Beras Pandan Wangi 5 kg dalam karung"), 2500, 10);
+        DataSource goods;
+        goods.setDatabasePath(shop.path());
+        goods.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
+        QWidget window;
+        auto* bound = new QLineEdit(&window);
+        auto* locked = makeTextBox(&window, "locked", true);
+        bound->setGeometry(0, 0, 60, 22);
+        locked->setGeometry(0, 30, 60, 22);
+        bindTextBox(bound, &goods, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QVERIFY(goods.refresh());
+        QCOMPARE(bound->text(), QStringLiteral("Beras Pandan Wangi 5 kg dalam karung"));
+        QCOMPARE(bound->cursorPosition(), 0);
+        // The first letters are what the box shows: the cursor stands at its left edge.
+        QVERIFY(bound->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 10);
+        locked->setText(QStringLiteral("Beras Pandan Wangi 5 kg dalam karung"));
+        QCOMPARE(locked->cursorPosition(), 0);
+        QVERIFY(locked->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 10);
+
+        bound->setFocus();
+        bound->end(false);
+        QTest::keyClicks(bound, QStringLiteral(" x"));
+        QCOMPARE(bound->text(), QStringLiteral("Beras Pandan Wangi 5 kg dalam karung x"));
+        QCOMPARE(bound->cursorPosition(), int(bound->text().size()));
+        QCOMPARE(goods.fieldText(1), bound->text());
+        goods.cancelPending();
+    }
+
+    // A grid given its columns shows exactly those, at their widths, under their captions,
+    // also after a refresh; the shop's further columns are not shown. Numbers stand right.
+    void gridShowsItsColumns()
+    {
+        test::Fixture shop;
+        shop.makeHandMade();
+        shop.exec(QStringLiteral("INSERT INTO Barang VALUES ('BRG-001', 'Sabun', 2500, 7, 'Rak 3')"));
+        DataSource goods;
+        goods.setDatabasePath(shop.path());
+        goods.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
+        QVERIFY(goods.refresh());
+        QCOMPARE(goods.columnCount(), 5);
+        QTableView grid;
+        bindGrid(&grid, &goods, {{915, {}}, {1740, QStringLiteral("Nama")}, {1740, {}}, {390, {}}});
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(grid.model()->columnCount(), 4);
+            QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("KodeBarang"));
+            QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nama"));
+            QCOMPARE(grid.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Stok"));
+            QCOMPARE(grid.columnWidth(0), 61);
+            QCOMPARE(grid.columnWidth(1), 116);
+            QCOMPARE(grid.columnWidth(2), 116);
+            QCOMPARE(grid.columnWidth(3), 26);
+            const auto align = [&](int column) {
+                return Qt::Alignment(grid.model()->index(0, column).data(Qt::TextAlignmentRole).toInt())
+                       & Qt::AlignHorizontal_Mask;
+            };
+            QCOMPARE(align(0), Qt::AlignLeft);
+            QCOMPARE(align(1), Qt::AlignLeft);
+            QCOMPARE(align(2), Qt::AlignRight);
+            QCOMPARE(align(3), Qt::AlignRight);
+            QCOMPARE(grid.model()->index(0, 2).data().toString(), QStringLiteral("2500"));
+            QVERIFY(goods.refresh()); // the header forgets its widths on a reset
+        }
+        // Without columns, every column of the table.
+        QTableView all;
+        bindGrid(&all, &goods);
+        QCOMPARE(all.model()->columnCount(), 5);
     }
 
     void boundGrid()
@@ -463,6 +559,50 @@ private slots:
         QCOMPARE(grid.currentIndex().row(), 30);
         goods.cancelPending();
         QCOMPARE(grid.model()->rowCount(), 30);
+    }
+
+    // Bound boxes and a grid over a file that cannot be reached: each failed reading is told
+    // once, and showing the empty record that follows starts no further reading.
+    void boundToUnreachableFile()
+    {
+        test::Fixture shop;
+        shop.makeFresh();
+        shop.addGoods(QStringLiteral("BRG-001"), QStringLiteral("Sabun"), 2500, 10);
+        const QString away = shop.path(QStringLiteral("DORVA.pindah"));
+        QVERIFY(QFile::rename(shop.path(), away));
+        QList<ShownBox> seen;
+        MessageBoxService::setAnswerer([&seen](const ShownBox& box) {
+            seen << box;
+            return BoxOk;
+        });
+        installFailureBoxes();
+        DataSource goods;
+        goods.setDatabasePath(shop.path());
+        goods.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
+        QTableView grid;
+        QLineEdit code, name;
+        bindGrid(&grid, &goods);
+        bindTextBox(&code, &goods, 0);
+        bindTextBox(&name, &goods, 1);
+        grid.show();
+
+        QVERIFY(!goods.refresh());
+        QVERIFY(!seen.isEmpty());
+        QVERIFY2(seen.size() <= 4, qPrintable(QString::number(seen.size())));
+        for (const ShownBox& box : std::as_const(seen))
+            QVERIFY2(box.text.contains(QStringLiteral("tidak ditemukan")), qPrintable(box.text));
+        QCOMPARE(code.text(), QString());
+        QCOMPARE(grid.model()->rowCount(), 0);
+
+        // Back in its place, the next refresh shows the record.
+        QVERIFY(QFile::rename(away, shop.path()));
+        seen.clear();
+        QVERIFY(goods.refresh());
+        QVERIFY(seen.isEmpty());
+        QCOMPARE(code.text(), QStringLiteral("BRG-001"));
+        QCOMPARE(name.text(), QStringLiteral("Sabun"));
+        QCOMPARE(grid.model()->rowCount(), 1);
+        MessageBoxService::clearAnswerer();
     }
 
     void twips()

@@ -1,12 +1,13 @@
 #include "admin/Admin.h"
 
+#include "admin/Commands.h"
+#include "admin/Input.h"
 #include "admin/Upgrade.h"
 #include "data/AdminStore.h"
 #include "data/Password.h"
 
 #include <QFile>
 
-#include <cerrno>
 #include <csignal>
 #include <optional>
 
@@ -14,6 +15,9 @@
 #include <unistd.h>
 
 namespace dorva {
+
+using admin::isStdin;
+using admin::readStdinLine;
 
 namespace {
 
@@ -36,25 +40,10 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-bool hasControlCharacter(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            return true;
-    }
-    return false;
-}
-
 // Overwrites a password's characters before the string is dropped.
 void forget(QString& secret)
 {
     secret.fill(QChar(u'\0'));
-    secret.clear();
-}
-
-void forget(QByteArray& secret)
-{
-    secret.fill('\0');
     secret.clear();
 }
 
@@ -100,40 +89,6 @@ private:
     bool m_active = false;
 };
 
-// One line straight from standard input, byte by byte: nothing after it is read ahead, and
-// a pipe that stays open after the line does not keep the program waiting.
-std::optional<QString> readStdinLine()
-{
-    QByteArray bytes;
-    char c = 0;
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (bytes.isEmpty()) {
-                return std::nullopt;
-            }
-            break;
-        }
-        if (c == '\n')
-            break;
-        bytes.append(c);
-    }
-    c = 0;
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
-    QString line = QString::fromUtf8(bytes);
-    forget(bytes);
-    return line;
-}
-
-bool isStdin(QTextStream& in)
-{
-    const auto* file = qobject_cast<QFile*>(in.device());
-    return file && file->handle() == STDIN_FILENO;
-}
-
 // The new password, or the reason there is none (then *problem is set).
 std::optional<QString> readPassword(QTextStream& in, QTextStream& err, QString* problem)
 {
@@ -173,12 +128,7 @@ std::optional<QString> readPassword(QTextStream& in, QTextStream& err, QString* 
         *problem = QStringLiteral("Tidak ada password yang dibaca.");
         return std::nullopt;
     }
-    if (first->isEmpty())
-        *problem = QStringLiteral("Password tidak boleh kosong.");
-    else if (first->size() > MaxOperatorText)
-        *problem = QStringLiteral("Password paling banyak %1 karakter.").arg(MaxOperatorText);
-    else if (hasControlCharacter(*first))
-        *problem = QStringLiteral("Password tidak boleh berisi karakter kontrol.");
+    *problem = OperatorPasswordProblem(*first);
     if (!problem->isEmpty()) {
         forget(*first);
         return std::nullopt;
@@ -202,19 +152,6 @@ std::optional<QString> readPasswordHash(QTextStream& in, QTextStream& err)
         return std::nullopt;
     }
     return hash;
-}
-
-QString newNameProblem(const QString& name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("Nama operator tidak boleh kosong.");
-    if (name.size() > MaxOperatorText)
-        return QStringLiteral("Nama operator paling banyak %1 karakter (%2 diberikan).")
-            .arg(MaxOperatorText)
-            .arg(name.size());
-    if (hasControlCharacter(name))
-        return QStringLiteral("Nama operator tidak boleh berisi karakter kontrol.");
-    return {};
 }
 
 std::unique_ptr<AdminStore> openStore(const QString& file, QTextStream& err)
@@ -264,7 +201,7 @@ int cmdDemo(const QString& file, QTextStream& out, QTextStream& err)
 
 int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStream& out, QTextStream& err)
 {
-    const QString problem = newNameProblem(name);
+    const QString problem = OperatorNameProblem(name);
     if (!problem.isEmpty()) {
         err << problem << "\n";
         return AdminUsage;
@@ -364,12 +301,15 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
 {
     QStringList words;
     bool optionsEnded = false;
+    bool yes = false;
     for (const QString& a : args) {
         if (!optionsEnded && a == QLatin1String("--")) {
             optionsEnded = true;
         } else if (!optionsEnded && (a == QLatin1String("-h") || a == QLatin1String("--help"))) {
             out << adminUsage();
             return AdminOk;
+        } else if (!optionsEnded && (a == QLatin1String("-y") || a == QLatin1String("--yes"))) {
+            yes = true;
         } else if (!optionsEnded && a.size() > 1 && a.startsWith(QLatin1Char('-'))) {
             return usageError(QStringLiteral("pilihan tidak dikenal: %1").arg(a), err);
         } else {
@@ -393,6 +333,46 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
         return true;
     };
     QString file;
+    if (yes && command != QLatin1String("restore"))
+        return usageError(QStringLiteral("--yes hanya untuk restore."), err);
+    auto noEmpty = [&](const QStringList& given) {
+        for (const QString& g : given) {
+            if (g.isEmpty())
+                return false;
+        }
+        return true;
+    };
+
+    if (command == QLatin1String("export") || command == QLatin1String("import")) {
+        const int fixed = command == QLatin1String("export") ? 1 : 2;
+        if (words.size() < fixed)
+            return usageError(command == QLatin1String("export") ? QStringLiteral("export perlu TABEL.")
+                                                                 : QStringLiteral("import perlu TABEL dan CSV."),
+                              err);
+        if (!fileFrom(fixed, &file))
+            return usageError(QStringLiteral("terlalu banyak argumen untuk %1.").arg(command), err);
+        if (!noEmpty(words) || file.isEmpty())
+            return usageError(QStringLiteral("nama tabel atau file tidak boleh kosong."), err);
+        if (fixed == 1)
+            return admin::exportTable(words.at(0), file, out, err);
+        return admin::importTable(words.at(0), words.at(1), file, out, err);
+    }
+
+    if (command == QLatin1String("backup") || command == QLatin1String("restore")) {
+        if (words.isEmpty() || words.size() > 2)
+            return usageError(command == QLatin1String("backup")
+                                  ? QStringLiteral("backup perlu [FILE] TUJUAN.")
+                                  : QStringLiteral("restore perlu CADANGAN [FILE]."),
+                              err);
+        if (!noEmpty(words))
+            return usageError(QStringLiteral("nama file tidak boleh kosong."), err);
+        if (command == QLatin1String("backup")) {
+            const QString target = words.takeLast();
+            return admin::backup(words.isEmpty() ? DefaultFile : words.at(0), target, out, err);
+        }
+        const QString backupFile = words.takeFirst();
+        return admin::restore(backupFile, words.isEmpty() ? DefaultFile : words.at(0), yes, in, out, err);
+    }
 
     if (command == QLatin1String("init") || command == QLatin1String("demo") || command == QLatin1String("upgrade")) {
         if (!fileFrom(0, &file))
@@ -441,7 +421,7 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
 QString adminUsage()
 {
     return QStringLiteral(
-        "Pemakaian: dorva-admin PERINTAH [NAMA] [FILE]\n"
+        "Pemakaian: dorva-admin PERINTAH [ARGUMEN] [FILE]\n"
         "\n"
         "Mengelola file database toko DORVA (SQLite). FILE bawaan: DORVA.mdb di folder kerja.\n"
         "\n"
@@ -454,14 +434,23 @@ QString adminUsage()
         "  operator passwd NAMA [FILE]  mengganti password operator\n"
         "  operator remove NAMA [FILE]  menghapus operator\n"
         "  operator list [FILE]         menampilkan nama operator (tanpa password)\n"
+        "  export TABEL [FILE]          menulis tabel sebagai CSV (UTF-8) ke keluaran standar\n"
+        "  import TABEL CSV [FILE]      menambah isi file CSV ke tabel; satu kesalahan menolak seluruh file\n"
+        "  backup [FILE] TUJUAN         membuat cadangan yang utuh, juga saat kasir sedang menjual\n"
+        "  restore CADANGAN [FILE]      mengembalikan cadangan; isi lama disimpan di sampingnya\n"
+        "  -y, --yes                    restore tanpa bertanya (untuk skrip)\n"
         "  -h, --help                   menampilkan bantuan ini\n"
         "\n"
         "Password dibaca dari terminal tanpa ditampilkan (dua kali, harus sama), atau satu baris\n"
         "dari masukan standar bila bukan terminal. Nama dan password paling banyak 25 karakter.\n"
         "Password disimpan sebagai argon2id, tidak pernah sebagai teks biasa.\n"
         "\n"
+        "TABEL: Barang, Penjualan atau DetailPenjualan. Tabel Operator tidak dipindahkan lewat CSV,\n"
+        "karena password tidak pernah keluar dari database. Baris pertama CSV berisi nama kolom;\n"
+        "angka ditulis tanpa pemisah ribuan, dengan titik sebagai tanda desimal.\n"
+        "\n"
         "Kode keluar: 0 berhasil, 1 gagal (masalah file, nama sudah ada atau tidak ada,\n"
-        "password ditolak), 2 pemakaian salah.\n");
+        "password ditolak, CSV ditolak, restore dibatalkan), 2 pemakaian salah.\n");
 }
 
 int runAdmin(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/OperatorText.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -12,9 +14,6 @@ enum AdminExit : int {
     AdminFailed = 1, // a file problem, an operator that exists or is missing, a refused password
     AdminUsage = 2,  // the command line itself is wrong
 };
-
-// Names and passwords are typed into login fields that take 25 characters.
-inline constexpr int MaxOperatorText = 25;
 
 // Runs one dorva-admin command (the arguments without the program name) and returns its
 // exit code. A password is read from in: without echo when in is a terminal, otherwise as

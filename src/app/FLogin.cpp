@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "data/Password.h"
 #include "data/Schema.h"
+#include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -74,6 +75,7 @@ FLogin::FLogin(QWidget* parent)
     Text1->setMaxLength(25);
     Text2->setMaxLength(25);
     Text2->setEchoMode(QLineEdit::Password);
+    ui::setPasswordChar(Text2, QLatin1Char('*'));
 
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Command1);

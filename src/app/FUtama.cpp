@@ -15,10 +15,12 @@
 #include "ui/Windows.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 namespace dorva {
 
@@ -78,9 +80,9 @@ FUtama::FUtama(QWidget* parent)
     MenuLTBeli = entry(MenuLTrans, QStringLiteral("MenuLTBeli"), QStringLiteral("Pembelian"));
     MenuLTJual = entry(MenuLTrans, QStringLiteral("MenuLTJual"), QStringLiteral("Penjualan"));
 
-    // The design size is what the window returns to from maximised.
-    resize(ui::twips(6720), ui::twips(5070));
-    setWindowState(Qt::WindowMaximized);
+    // The window opens maximised, also on a desktop without a window manager, where the
+    // goods window would otherwise be cut off.
+    ui::maximiseOnScreen(this);
     ui::Windows::setMdiArea(MdiArea);
 
     connect(MenuLogout, &QAction::triggered, this, &FUtama::MenuLogout_Click);
@@ -100,6 +102,24 @@ FUtama::FUtama(QWidget* parent)
         connect(MenuLTBeli, &QAction::triggered, this, &FUtama::MenuLTBeli_Click);
         connect(MenuLTHarian, &QAction::triggered, this, &FUtama::MenuLTHarian_Click);
     }
+}
+
+QSize FUtama::designSize() const
+{
+    // The design size is the client area below the menu bar.
+    return QSize(ui::twips(6720), ui::twips(5070) + MenuBar->heightForWidth(ui::twips(6720)));
+}
+
+void FUtama::changeEvent(QEvent* event)
+{
+    ui::Form::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Restored from maximised, the window takes its design size again.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMaximized)
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        resize(designSize());
 }
 
 void FUtama::MenuLogout_Click()

@@ -46,6 +46,12 @@ public:
     void MenuLTBeli_Click();
     void MenuLTJual_Click();
     void MenuLTHarian_Click();
+
+    // The window's outer size when it is not maximised.
+    QSize designSize() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 } // namespace dorva

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,9 +14,10 @@ struct sqlite3;
 
 namespace dorva {
 
-// The few reads and writes of dorva-admin on a shop's database file: making a fresh file,
-// the sample goods, and the operators who may log in. Every value is bound; every failure
-// comes back as a text that names the file.
+// The reads and writes of dorva-admin on a shop's database file, and of the program's first
+// start: making a fresh file, the sample goods, the operators who may log in, tables in and
+// out as CSV, backups and their restore. Every value is bound; every failure comes back as a
+// text that names the file.
 class AdminStore final {
 public:
     struct Goods {
@@ -30,6 +34,9 @@ public:
         NotEmpty, // Barang already holds goods
         Failed,   // see error()
     };
+
+    // Rows in each of the four tables, in their usual order.
+    using Counts = QList<QPair<QString, qint64>>;
 
     ~AdminStore();
     AdminStore(const AdminStore&) = delete;
@@ -57,8 +64,37 @@ public:
     // the number of goods already there when the table is not empty.
     Result addGoodsIntoEmpty(const QList<Goods>& goods, qint64* existing = nullptr);
 
+    // The name of one of the four tables as the program writes it, whatever capitals were
+    // typed; empty when there is no such table.
+    static QString tableNamed(const QString& typed);
+
+    // The table as CSV, header first, handed to write in pieces that each end a record. The
+    // whole table is read in one go before anything is written, so a refusal leaves nothing
+    // half written. Operator is refused: passwords never leave the file this way.
+    Result exportCsv(const QString& table, const std::function<void(QByteArrayView)>& write, qint64* rows);
+    // Adds the rows of a CSV file to the table in one transaction. Every row is checked
+    // first (codes present and not repeated, in the file or the table; numbers as numbers;
+    // texts within the column's length); the first fault refuses the whole file and error()
+    // names its row and column. Operator is refused.
+    Result importCsv(const QString& table, QByteArrayView csv, qint64* rows);
+
+    // A consistent copy of the file at target, taken in one read while tills go on selling,
+    // then checked with integrity_check and the row counts of the four tables. An existing
+    // target is never overwritten; a copy that fails its check is removed again.
+    Result backupTo(const QString& target, Counts* counts);
+
+    // Reads a backup without writing to it: the four tables, integrity_check and row counts.
+    static bool inspectBackup(const QString& backup, Counts* counts, QString* error);
+    // Puts a backup in the place of file. The content there now is kept at keepAs first (a
+    // checked copy, or the file itself moved aside when it is no database of the shop's).
+    // Into a file the program can open the content is copied through the database engine, so
+    // an open connection sees either the old or the restored content, never a mix.
+    static bool restore(const QString& backup, const QString& file, const QString& keepAs, Counts* counts,
+                        QString* error);
+
 private:
     AdminStore(QString path, sqlite3* db);
+    QStringList columnNames(const QString& table, int count);
     bool exec(const char* statement);
     void fail(const QString& what);
     void failFromDb(const QString& what);

@@ -30,16 +30,21 @@ private:
     std::optional<WriteTransaction> m_tx;
 };
 
-QString duplicateMessage(const QString& column, const QString& value, const QString& table, const QString& what)
+// How a refused write ends: nothing of it reached the file.
+QString outcomeOf(const QString& what)
 {
-    return QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4 tidak disimpan.").arg(column, value, table, what);
+    return QLatin1String(what == QStringLiteral("Penghapusan") ? schema::NotDeleted : schema::NotSaved);
+}
+
+QString duplicateMessage(const QString& field, const QString& value, const QString& table)
+{
+    return QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4").arg(field, value, table, QLatin1String(schema::NotSaved));
 }
 
 QString goneMessage(const QVariant& code, const QString& table, const QString& path, const QString& what)
 {
-    return QStringLiteral("Data \"%1\" di tabel %2 sudah diubah atau dihapus di file %3 sejak ditampilkan. "
-                          "%4 tidak disimpan.")
-        .arg(valueText(code), table, path, what);
+    return QStringLiteral("Data \"%1\" di tabel %2 sudah diubah atau dihapus di file %3 sejak ditampilkan. %4")
+        .arg(valueText(code), table, path, outcomeOf(what));
 }
 
 } // namespace
@@ -607,8 +612,9 @@ bool DataSource::numbersChecked(QHash<int, QVariant>& values)
         }
         double number = 0;
         if (!ParseWholeNumber(text, &number)) {
-            reportFailure(QStringLiteral("Isian %1 harus berupa angka, bukan \"%2\". Data belum disimpan.")
-                              .arg(m_snapshot->columns().value(it.key()), v.toString()));
+            reportFailure(QStringLiteral("Isian %1 harus berupa angka, bukan \"%2\". %3")
+                              .arg(schema::fieldCaption(m_source.table, it.key(), m_snapshot->columns().value(it.key())),
+                                   v.toString(), QLatin1String(schema::NotSaved)));
             return false;
         }
         if (std::floor(number) == number && std::fabs(number) < 9.0e15)
@@ -625,22 +631,24 @@ bool DataSource::writeFailed(int code, const QString& what)
     const QString native = QString::fromUtf8(sqlite3_errmsg(writer));
     QString message;
     const int extended = sqlite3_extended_errcode(writer);
+    // The field named as the operator sees it; one closing for every refused write.
+    const QString outcome = outcomeOf(what);
     if ((code & 0xff) == SQLITE_CONSTRAINT) {
         // "UNIQUE constraint failed: Barang.KodeBarang"
         QString column = native.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char('.'), 1);
         column = column.section(QLatin1Char(','), 0, 0).trimmed();
         const int pos = int(m_snapshot->columns().indexOf(column));
         const QString value = pos >= 0 && m_pending.contains(pos) ? valueText(m_pending.value(pos)) : QString();
+        const QString field = schema::fieldCaption(m_source.table, column);
         if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
-            message = duplicateMessage(column.isEmpty() ? QStringLiteral("Kode") : column, value, m_source.table, what);
+            message = duplicateMessage(column.isEmpty() ? QStringLiteral("Kode") : field, value, m_source.table);
         else if (extended == SQLITE_CONSTRAINT_NOTNULL)
-            message = QStringLiteral("Isian %1 tidak boleh kosong. %2 tidak disimpan.").arg(column, what);
+            message = QStringLiteral("Isian %1 tidak boleh kosong. %2").arg(field, outcome);
         else
-            message = QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3 tidak disimpan.")
-                          .arg(m_source.table, native, what);
+            message = QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3")
+                          .arg(m_source.table, native, outcome);
     } else {
-        message = sql::describeError(writer, code, m_db->path()) + QLatin1Char(' ') + what
-            + QStringLiteral(" tidak disimpan.");
+        message = sql::describeError(writer, code, m_db->path()) + QLatin1Char(' ') + outcome;
     }
     reportFailure(message);
     return false;
@@ -670,7 +678,8 @@ bool DataSource::codeAlreadyThere(const QHash<int, QVariant>& values, qint64 row
         return false;
     if (rc != SQLITE_ROW)
         return !writeFailed(rc, what);
-    reportFailure(duplicateMessage(m_snapshot->columns().value(column), valueText(code), m_source.table, what));
+    reportFailure(duplicateMessage(schema::fieldCaption(m_source.table, column, m_snapshot->columns().value(column)),
+                                   valueText(code), m_source.table));
     return true;
 }
 
@@ -861,8 +870,8 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     if (!ensureOpen())
         return false;
     if (!key.isValid()) {
-        reportFailure(QStringLiteral("Tidak ada data yang dipilih di tabel %1. Perubahan tidak disimpan.")
-                          .arg(m_source.table));
+        reportFailure(QStringLiteral("Tidak ada data yang dipilih di tabel %1. %2")
+                          .arg(m_source.table, QLatin1String(schema::NotSaved)));
         return false;
     }
     if (position < 0 || position >= m_snapshot->columnCount()) {
@@ -908,10 +917,10 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     const auto result = adding ? ExactSum(present, amount) : ExactDifference(present, amount);
     if (!result) {
         reportFailure(QStringLiteral("Isian %1 dari data \"%2\" (\"%3\") tidak bisa %4 %5 dengan tepat. "
-                                     "Perbaiki dulu datanya. %6 tidak disimpan.")
-                          .arg(columns[position], valueText(code), valueText(present),
-                               adding ? QStringLiteral("ditambah") : QStringLiteral("dikurangi"), valueText(amount),
-                               what));
+                                     "Perbaiki dulu datanya. %6")
+                          .arg(schema::fieldCaption(m_source.table, position, columns[position]), valueText(code),
+                               valueText(present), adding ? QStringLiteral("ditambah") : QStringLiteral("dikurangi"),
+                               valueText(amount), QLatin1String(schema::NotSaved)));
         return false;
     }
     read.reset();
@@ -981,7 +990,7 @@ bool DataSource::deleteCurrent()
     }
     emit recordAboutToBeRemoved(pos);
     m_current->valid = false;
-    m_snapshot->markDeleted(pos);
+    m_snapshot->removeDeleted(pos);
     emit recordRemoved(pos);
     const qint64 count = m_snapshot->knownCount();
     if (count == 0)
@@ -1040,56 +1049,54 @@ bool DataSource::findFirst(int column, const QString& text, Comparison how)
 
 std::optional<qint64> DataSource::firstMatch(int column, const QString& text, Comparison how)
 {
-    // The walk from the first record, in the snapshot's order: one pass over the column
-    // while the snapshot holds nothing of this source's own, else record by record.
+    // The walk from the first record, in the snapshot's order, in one pass over the column;
+    // records this source changed are compared as they are now.
     std::optional<qint64> found;
-    if (!m_snapshot->hasOverlay()) {
-        const QString wanted = how == Comparison::Capitals ? UpperText(text) : text;
-        const QByteArray wantedBytes = wanted.toUtf8();
-        const bool wantedAscii = isAscii(wantedBytes.constData(), int(wantedBytes.size()));
-        const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, sqlite3_stmt* row) {
-            const int type = sqlite3_column_type(row, 0);
-            if (type == SQLITE_NULL)
-                return true;
-            if (type == SQLITE_TEXT && wantedAscii) {
-                // Plain letters and digits, as codes are: compared byte by byte.
-                const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-                const int n = sqlite3_column_bytes(row, 0);
-                if (isAscii(bytes, n)) {
-                    if (n == wantedBytes.size() && asciiEquals(bytes, wantedBytes.constData(), n, how)) {
-                        found = pos;
-                        return false;
-                    }
-                    return true;
-                }
-            }
-            const QString t = valueText(sql::columnValue(row, 0));
-            if ((how == Comparison::Capitals ? UpperText(t) : t) == wanted) {
+    const QString wanted = how == Comparison::Capitals ? UpperText(text) : text;
+    const QByteArray wantedBytes = wanted.toUtf8();
+    const bool wantedAscii = isAscii(wantedBytes.constData(), int(wantedBytes.size()));
+    const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, sqlite3_stmt* row, const QVariant* changed) {
+        if (changed) {
+            if (valueEquals(*changed, text, how)) {
                 found = pos;
                 return false;
             }
             return true;
-        });
-        if (!ok)
-            return std::nullopt;
-        if (found)
-            return found;
-        const auto count = m_snapshot->count();
-        if (!count)
-            return std::nullopt;
-        const auto& appended = m_snapshot->appended();
-        for (size_t i = 0; i < appended.size(); ++i)
-            if (valueEquals(appended[i].values.value(column), text, how))
-                return *count - qint64(appended.size()) + qint64(i);
+        }
+        const int type = sqlite3_column_type(row, 0);
+        if (type == SQLITE_NULL)
+            return true;
+        if (type == SQLITE_TEXT && wantedAscii) {
+            // Plain letters and digits, as codes are: compared byte by byte.
+            const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+            const int n = sqlite3_column_bytes(row, 0);
+            if (isAscii(bytes, n)) {
+                if (n == wantedBytes.size() && asciiEquals(bytes, wantedBytes.constData(), n, how)) {
+                    found = pos;
+                    return false;
+                }
+                return true;
+            }
+        }
+        const QString t = valueText(sql::columnValue(row, 0));
+        if ((how == Comparison::Capitals ? UpperText(t) : t) == wanted) {
+            found = pos;
+            return false;
+        }
+        return true;
+    });
+    if (!ok)
         return std::nullopt;
-    }
-    for (qint64 pos = 0;; ++pos) {
-        const auto row = m_snapshot->at(pos);
-        if (!row)
-            return std::nullopt;
-        if (valueEquals(currentValuesOf(*m_snapshot, *row).value(column), text, how))
-            return pos;
-    }
+    if (found)
+        return found;
+    const auto count = m_snapshot->count();
+    if (!count)
+        return std::nullopt;
+    const auto& appended = m_snapshot->appended();
+    for (size_t i = 0; i < appended.size(); ++i)
+        if (valueEquals(appended[i].values.value(column), text, how))
+            return *count - qint64(appended.size()) + qint64(i);
+    return std::nullopt;
 }
 
 QStringList DataSource::columnTexts(int column)
@@ -1097,30 +1104,24 @@ QStringList DataSource::columnTexts(int column)
     QStringList texts;
     if (!ensureOpen() || column < 0 || column >= m_snapshot->columnCount())
         return texts;
-    if (!m_snapshot->hasOverlay()) {
-        if (m_snapshot->countKnown())
-            texts.reserve(m_snapshot->knownCount());
-        // A pick list of a hundred thousand codes: text straight from the row.
-        const bool ok = m_snapshot->scanColumn(column, [&](qint64, sqlite3_stmt* row) {
-            if (sqlite3_column_type(row, 0) == SQLITE_TEXT)
-                texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
-                                           sqlite3_column_bytes(row, 0));
-            else
-                texts << valueText(sql::columnValue(row, 0));
-            return true;
-        });
-        if (!ok)
-            return {};
-        for (const Row& r : m_snapshot->appended())
-            texts << valueText(r.values.value(column));
-        return texts;
-    }
-    for (qint64 pos = 0;; ++pos) {
-        const auto row = m_snapshot->at(pos);
-        if (!row)
-            return texts;
-        texts << valueText(currentValuesOf(*m_snapshot, *row).value(column));
-    }
+    if (m_snapshot->countKnown())
+        texts.reserve(m_snapshot->knownCount());
+    // A pick list of a hundred thousand codes: text straight from the row.
+    const bool ok = m_snapshot->scanColumn(column, [&](qint64, sqlite3_stmt* row, const QVariant* changed) {
+        if (changed)
+            texts << valueText(*changed);
+        else if (sqlite3_column_type(row, 0) == SQLITE_TEXT)
+            texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                                       sqlite3_column_bytes(row, 0));
+        else
+            texts << valueText(sql::columnValue(row, 0));
+        return true;
+    });
+    if (!ok)
+        return {};
+    for (const Row& r : m_snapshot->appended())
+        texts << valueText(r.values.value(column));
+    return texts;
 }
 
 bool DataSource::contains(int column, const QString& text)
@@ -1134,7 +1135,7 @@ bool DataSource::contains(int column, const QString& text)
         if (valueEquals(r.values.value(column), text, Comparison::Exact))
             return true;
     for (auto it = m_snapshot->modified().begin(); it != m_snapshot->modified().end(); ++it)
-        if (!m_snapshot->isDeletedRowid(it.key()) && valueEquals(it.value().value(column), text, Comparison::Exact))
+        if (valueEquals(it.value().value(column), text, Comparison::Exact))
             return true;
     if (trusted)
         return false;

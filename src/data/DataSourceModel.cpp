@@ -1,7 +1,9 @@
 #include "data/DataSourceModel.h"
 
 #include "data/DataSource.h"
+#include "data/Schema.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace dorva {
@@ -56,6 +58,15 @@ DataSourceModel::DataSourceModel(DataSource* source, QObject* parent)
         resync();
 }
 
+void DataSourceModel::setColumns(const QStringList& captions)
+{
+    beginResetModel();
+    m_captions = captions;
+    m_limited = true;
+    resync();
+    endResetModel();
+}
+
 void DataSourceModel::resync()
 {
     if (!m_source->isOpen()) {
@@ -66,6 +77,8 @@ void DataSourceModel::resync()
     const qint64 count = m_source->recordCount();
     m_rows = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
     m_columns = m_source->columnCount();
+    if (m_limited)
+        m_columns = std::min<int>(m_columns, int(m_captions.size()));
 }
 
 int DataSourceModel::rowCount(const QModelIndex& parent) const
@@ -82,6 +95,10 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns)
         return {};
+    if (role == Qt::TextAlignmentRole)
+        return schema::isNumberColumn(m_source->recordSource().table, index.column())
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return valueText(m_source->valueAt(index.row(), index.column()));
@@ -89,10 +106,21 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const
 
 QVariant DataSourceModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns) {
+        // A caption stands over its values; one wider than its column shows its start.
+        if (role == Qt::TextAlignmentRole)
+            return schema::isNumberColumn(m_source->recordSource().table, section)
+                       ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        const QString caption = m_captions.value(section);
+        return caption.isEmpty() ? m_source->columnName(section) : caption;
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section < m_columns ? m_source->columnName(section) : QVariant();
+        return {};
     return section + 1;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 namespace dorva {
 
 class DataSource;
 
 // A grid's view of a data source: one row per record, columns in table order, captions
-// the column names. Read only; the records are fetched as the grid asks for them.
+// the column names. Read only; the records are fetched as the grid asks for them. Number
+// columns stand to the right, as amounts do on paper.
 class DataSourceModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DataSourceModel)
@@ -16,6 +18,10 @@ public:
     explicit DataSourceModel(DataSource* source, QObject* parent = nullptr);
 
     DataSource* source() const { return m_source; }
+
+    // Shows only the first captions.size() columns of the table, under these captions (an
+    // empty caption is the column's own name). Columns after them are neither shown nor read.
+    void setColumns(const QStringList& captions);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,6 +34,8 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     bool m_removing = false;
+    QStringList m_captions;
+    bool m_limited = false;
     void resync();
 };
 

@@ -39,8 +39,9 @@ QString checkHeader(const QString& path)
         return {};
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
         return QStringLiteral("File %1 adalah database Microsoft Access. DORVA memakai database "
-                              "SQLite: ubah dulu isinya ke file SQLite dengan empat tabel "
-                              "Operator, Barang, Penjualan dan DetailPenjualan.")
+                              "SQLite: pindahkan isinya ke database baru dengan mdb-export (mdbtools) "
+                              "dan \"dorva-admin import\"; langkahnya ada di README DORVA, bagian "
+                              "\"Pindah dari file Access\".")
             .arg(path);
     if (head.isEmpty())
         return QStringLiteral("File %1 kosong, bukan database DORVA. Buat database baru dengan "
@@ -49,7 +50,8 @@ QString checkHeader(const QString& path)
     return QStringLiteral("File %1 bukan database SQLite.").arg(path);
 }
 
-sqlite3* connect(const QString& path, QString* error, bool shopSettings = true)
+// walStarted: set when the connection took the file into the write-ahead log.
+sqlite3* connect(const QString& path, QString* error, bool shopSettings = true, bool* walStarted = nullptr)
 {
     sqlite3* db = nullptr;
     // mode=rw: an absent file is an error, never a new empty database.
@@ -92,6 +94,8 @@ sqlite3* connect(const QString& path, QString* error, bool shopSettings = true)
             sqlite3_close(db);
             return nullptr;
         }
+        if (step == SQLITE_ROW && QByteArray(pragma).contains("journal_mode") && walStarted)
+            *walStarted = true;
     }
     return db;
 }
@@ -115,6 +119,35 @@ QString misplacedColumns(sqlite3* db, const QString& table)
     }
     return misplaced.join(QStringLiteral(", "));
 }
+
+// The -wal and -shm that SQLite makes as soon as it reads a file kept in the write-ahead
+// log. When the file is then refused (a full disk leaves no room for the log's index), the
+// ones this opening made are removed again, so a refused file is left as it was found; a
+// log that was there before, or that another connection has come to use, is never touched.
+class LogLeftBehind final {
+public:
+    explicit LogLeftBehind(QString path)
+        : m_path(std::move(path))
+        , m_walBefore(QFileInfo::exists(sql::walPath(m_path)))
+        , m_shmBefore(QFileInfo::exists(sql::shmPath(m_path)))
+    {
+    }
+    bool* walStarted() { return &m_walStarted; }
+    // Only after every connection this opening made is closed.
+    void removeAfterRefusal() const
+    {
+        if (m_walStarted)
+            return;
+        sql::removeUnusedLog(m_path, !m_walBefore && QFileInfo::exists(sql::walPath(m_path)),
+                             !m_shmBefore && QFileInfo::exists(sql::shmPath(m_path)));
+    }
+
+private:
+    QString m_path;
+    bool m_walBefore;
+    bool m_shmBefore;
+    bool m_walStarted = false;
+};
 
 QString checkTables(sqlite3* db, const QString& path)
 {
@@ -190,11 +223,14 @@ QString Database::checkFile(const QString& path)
     if (!QFileInfo(abs).isWritable())
         return sql::describeError(nullptr, SQLITE_READONLY, abs);
     // Only looks: a file turned away is left exactly as it was.
+    const LogLeftBehind log(abs);
     sqlite3* db = connect(abs, &error, false);
-    if (!db)
-        return error;
-    error = checkTables(db, abs);
-    sqlite3_close(db);
+    if (db) {
+        error = checkTables(db, abs);
+        sqlite3_close(db);
+    }
+    if (!error.isEmpty())
+        log.removeAfterRefusal();
     return error;
 }
 
@@ -217,6 +253,7 @@ std::shared_ptr<Database> Database::open(const QString& path)
     if (error.isEmpty() && !QFileInfo(abs).isWritable())
         error = sql::describeError(nullptr, SQLITE_READONLY, abs);
     sqlite3* writer = nullptr;
+    LogLeftBehind log(abs);
     if (error.isEmpty()) {
         sqlite3* probe = connect(abs, &error, false);
         if (probe) {
@@ -225,9 +262,10 @@ std::shared_ptr<Database> Database::open(const QString& path)
         }
     }
     if (error.isEmpty())
-        writer = connect(abs, &error);
+        writer = connect(abs, &error, true, log.walStarted());
     if (!error.isEmpty()) {
         sqlite3_close(writer);
+        log.removeAfterRefusal();
         reportFailure(error);
         return nullptr;
     }

@@ -15,8 +15,11 @@ QString ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QSt
     headers.refresh();
     // A code is taken when a saved row bears it, or while another till holds it for the entry
     // it is making; the code proposed is held for this one.
+    // A file that could not be read is left as it is: nothing to hold a code in.
+    const bool readable = headers.isOpen();
     const auto taken = [&](const QString& code) {
-        return headers.contains(0, code) || !CodeHolds::instance().hold(headers.databasePath(), kind, code);
+        return headers.contains(0, code)
+            || (readable && !CodeHolds::instance().hold(headers.databasePath(), kind, code));
     };
     if (headers.isEmpty())
         return ProposeRecordCode(scheme, nullptr, taken);

@@ -52,6 +52,32 @@ int uniqueCodeColumn(const QString& table)
     return -1;
 }
 
+QString fieldCaption(const QString& table, int position, const QString& columnName)
+{
+    // As the goods window labels its fields, and the sales window its fields and grid.
+    QStringList captions;
+    if (table.compare(Operator, Qt::CaseInsensitive) == 0)
+        captions = {"Username", "Password"};
+    else if (table.compare(Barang, Qt::CaseInsensitive) == 0)
+        captions = {"Kode", "Nama", "Harga", "Stok"};
+    else if (table.compare(Penjualan, Qt::CaseInsensitive) == 0)
+        captions = {"Kode Jual", "Total Bayar"};
+    else if (table.compare(DetailPenjualan, Qt::CaseInsensitive) == 0)
+        captions = {"Kode Jual", "Kode Barang", "Qty", "Total"};
+    if (position >= 0 && position < captions.size())
+        return captions[position];
+    return columnName;
+}
+
+QString fieldCaption(const QString& table, const QString& columnName)
+{
+    const QStringList columns = columnsOf(table);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(columnName, Qt::CaseInsensitive) == 0)
+            return fieldCaption(table, i, columnName);
+    return columnName;
+}
+
 QString freshSchemaSql()
 {
     // Number columns take numbers only: a price typed as "12a" never lands as text.

@@ -35,6 +35,15 @@ bool isNumberColumn(const QString& table, int position);
 // are not the program's to keep unique.
 int uniqueCodeColumn(const QString& table);
 
+// The name of a field as the operator sees it beside the field or above the column
+// ("Kode", "Harga", "Stok"); a column the shop added is named as it stands in the file.
+QString fieldCaption(const QString& table, int position, const QString& columnName);
+QString fieldCaption(const QString& table, const QString& columnName);
+
+// How every refused write ends: nothing of it reached the file.
+inline constexpr const char* NotSaved = "Data tidak disimpan.";
+inline constexpr const char* NotDeleted = "Data tidak dihapus.";
+
 // SQL that makes a fresh, empty database with keys, an index and checked number columns.
 QString freshSchemaSql();
 

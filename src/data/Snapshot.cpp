@@ -5,7 +5,7 @@
 #include "data/Failure.h"
 
 #include <QCoreApplication>
-#include <QTimer>
+#include <QThread>
 
 #include <algorithm>
 
@@ -38,12 +38,18 @@ bool Snapshot::beginRead()
     // handler reads comes from one moment of the file, and no window keeps the write-ahead
     // log from starting over while it sits open. Without an event loop (the admin tool) the
     // read ends with the snapshot.
-    if (QCoreApplication::instance()) {
+    // A snapshot read on another thread (a report written in the background) keeps its
+    // read until it goes, which is soon.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
         std::weak_ptr<int> alive = m_alive;
-        QTimer::singleShot(0, [this, alive] {
-            if (alive.lock())
-                endRead();
-        });
+        QMetaObject::invokeMethod(
+            app,
+            [this, alive] {
+                if (alive.lock())
+                    endRead();
+            },
+            Qt::QueuedConnection);
     }
     return true;
 }
@@ -171,6 +177,27 @@ bool Snapshot::fetchForward(qint64 page)
         if (!runPage(st, rows))
             return false;
         std::reverse(rows.begin(), rows.end());
+    } else if (m_dense && m_baseCount >= 0) {
+        // Rows numbered without a gap: a page anywhere is found by its first row's number,
+        // as fast in the middle of a million rows as at the start.
+        const qint64 first = page * PageSize;
+        const qint64 n = std::min(PageSize, m_baseCount - first);
+        if (n <= 0) {
+            m_forward[page] = {};
+            return true;
+        }
+        sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid >= ?2") + orderClause(false)
+                                      + QStringLiteral(" LIMIT ?3"));
+        bindSource(st);
+        st.bind(2, m_lowRowid + first);
+        st.bind(3, n);
+        if (!runPage(st, rows))
+            return false;
+        if (qint64(rows.size()) != n || rows.front().rowid != m_lowRowid + first) {
+            // Another copy deleted rows meanwhile: count them out the slow way from now on.
+            m_dense = false;
+            return fetchForward(page);
+        }
     } else if (m_baseCount >= 0 && m_baseCount - page * PageSize < page * PageSize) {
         // Nearer the end than the start: count back from the end.
         const qint64 first = page * PageSize;
@@ -280,6 +307,16 @@ bool Snapshot::ensureBaseCount()
         return false;
     }
     m_baseCount = st.columnInt64(0);
+    if (!m_ordered && m_source.filterColumn.isEmpty() && m_baseCount > 0) {
+        sql::Statement low(m_conn, QStringLiteral("SELECT min(rowid)") + fromClause());
+        if (low.isValid()) {
+            bindSource(low);
+            if (low.step() == SQLITE_ROW) {
+                m_lowRowid = low.columnInt64(0);
+                m_dense = m_high - m_lowRowid + 1 == m_baseCount;
+            }
+        }
+    }
     return true;
 }
 
@@ -292,7 +329,7 @@ std::optional<qint64> Snapshot::count()
 
 qint64 Snapshot::knownCount() const
 {
-    return m_baseCount - qint64(m_deleted.size()) + qint64(m_appended.size());
+    return m_baseCount + qint64(m_appended.size());
 }
 
 std::optional<Row> Snapshot::baseAt(qint64 base)
@@ -352,27 +389,18 @@ std::optional<Row> Snapshot::at(qint64 position)
     if (position < 0)
         return std::nullopt;
     if (m_baseCount < 0) {
-        // Nothing was deleted here yet, so positions are the file's own.
         if (auto row = baseAt(position))
             return row;
         if (m_baseCount < 0)
             return std::nullopt;
     }
-    const qint64 visibleBase = m_baseCount - qint64(m_deleted.size());
-    if (position >= visibleBase) {
-        const qint64 a = position - visibleBase;
+    if (position >= m_baseCount) {
+        const qint64 a = position - m_baseCount;
         if (a < qint64(m_appended.size()))
             return m_appended[size_t(a)];
         return std::nullopt;
     }
-    qint64 base = position;
-    for (qint64 d : m_deleted) {
-        if (d <= base)
-            ++base;
-        else
-            break;
-    }
-    return baseAt(base);
+    return baseAt(position);
 }
 
 std::optional<Row> Snapshot::fromEnd(qint64 back)
@@ -390,7 +418,7 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
 {
     if (!beginRead())
         return std::nullopt;
-    if (m_ordered || !m_deleted.empty())
+    if (m_ordered)
         return std::nullopt;
     const QString andOrWhere = QStringLiteral(" AND ");
     sql::Statement st(m_conn, QStringLiteral("SELECT count(*)") + fromClause() + andOrWhere + QStringLiteral("rowid < ?2"));
@@ -408,23 +436,32 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
     return st.columnInt64(0);
 }
 
-bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_stmt*)>& visit)
+bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_stmt*, const QVariant*)>& visit)
 {
     if (!beginRead())
         return false;
     if (column < 0 || column >= columnCount())
         return false;
-    sql::Statement st(m_conn, QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column]) + fromClause()
-                                  + orderClause(false));
+    // The column first, so visitors read it as column 0; the row number after it tells the
+    // records deleted or changed here, which the walk passes over or shows as they are now.
+    sql::Statement st(m_conn, QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column])
+                                  + QStringLiteral(", rowid") + fromClause() + orderClause(false));
     if (!st.isValid()) {
         fail(st.prepareCode());
         return false;
     }
     bindSource(st);
+    const bool overlay = hasOverlay();
     qint64 position = 0;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
-        if (!visit(position++, st.get()))
+        const QVariant* changed = nullptr;
+        if (overlay) {
+            const qint64 rowid = st.columnInt64(1);
+            if (auto it = m_modified.constFind(rowid); it != m_modified.constEnd())
+                changed = &it.value()[column];
+        }
+        if (!visit(position++, st.get(), changed))
             return true;
     }
     if (rc != SQLITE_DONE) {
@@ -487,8 +524,6 @@ std::optional<Row> Snapshot::findExact(int column, const QString& text, bool* tr
     if (!runPage(st, rows))
         return std::nullopt;
     for (const Row& row : rows) {
-        if (m_deletedRowids.contains(row.rowid))
-            continue;
         if (valueEquals(valuesOf(row).value(column), text, Comparison::Exact)) {
             // The first candidate in table order that really holds the text: only a value
             // the index matched loosely (another collation) would make a walk necessary.
@@ -554,26 +589,29 @@ void Snapshot::restoreModified(qint64 rowid, const std::optional<QVariantList>& 
         m_modified.remove(rowid);
 }
 
-void Snapshot::markDeleted(qint64 position)
+void Snapshot::removeDeleted(qint64 position)
 {
     // Callers make the count known first, so positions map onto the file's rows.
-    const qint64 visibleBase = m_baseCount - qint64(m_deleted.size());
+    const qint64 visibleBase = m_baseCount;
     if (position >= visibleBase) {
         const size_t a = size_t(position - visibleBase);
         if (a < m_appended.size())
             m_appended.erase(m_appended.begin() + qint64(a));
         return;
     }
-    qint64 base = position;
-    for (qint64 d : m_deleted) {
-        if (d <= base)
-            ++base;
-        else
-            break;
-    }
-    if (auto row = baseAt(base))
-        m_deletedRowids.insert(row->rowid);
-    m_deleted.insert(std::upper_bound(m_deleted.begin(), m_deleted.end(), base), base);
+    // The row is gone from the file, so the snapshot's rows are the file's without it: the
+    // pages that held it or lie beyond it (counted from either end) are read again as needed,
+    // and every other record keeps its place.
+    const auto row = baseAt(position);
+    // Pages read from here on must see the file after the delete.
+    endRead();
+    m_dense = false;
+    const qint64 back = m_baseCount - 1 - position;
+    m_forward.erase(m_forward.lower_bound(position / PageSize), m_forward.end());
+    m_reverse.erase(m_reverse.lower_bound(back / PageSize), m_reverse.end());
+    --m_baseCount;
+    if (row)
+        m_modified.remove(row->rowid);
 }
 
 } // namespace dorva

@@ -66,10 +66,12 @@ public:
     std::optional<Row> findExact(int column, const QString& text, bool* trusted);
     bool fastFindAllowed() const;
 
-    // Reads one column of every file row in order, in one pass, until visit returns false.
-    // Only while nothing was deleted or changed here (hasOverlay() false). False on failure.
-    // The visitor reads the value as column 0 of the statement's current row.
-    bool scanColumn(int column, const std::function<bool(qint64 position, sqlite3_stmt* row)>& visit);
+    // Reads one column of every visible file row in order, in one pass, until visit returns
+    // false; records deleted here are passed over. The visitor reads the value as column 0 of
+    // the statement's current row, unless changed is given: the value after this source's own
+    // write. False on failure.
+    bool scanColumn(int column,
+                    const std::function<bool(qint64 position, sqlite3_stmt* row, const QVariant* changed)>& visit);
 
     // File rows whose column text lies in [from, to), in the column's order.
     bool textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts);
@@ -80,10 +82,11 @@ public:
     Row* appendedBySerial(qint64 serial);
     const std::vector<Row>& appended() const { return m_appended; }
     void setRowValues(const Row& row, const QVariantList& values); // after a write
-    void markDeleted(qint64 position);      // base or appended record at this position
-    bool isDeletedRowid(qint64 rowid) const { return m_deletedRowids.contains(rowid); }
+    // The record at this position was deleted from the file by this data source, in a write
+    // already committed.
+    void removeDeleted(qint64 position);
     QVariantList valuesOf(const Row& row) const;
-    bool hasOverlay() const { return !m_deleted.empty() || !m_modified.isEmpty(); }
+    bool hasOverlay() const { return !m_modified.isEmpty(); }
     const QHash<qint64, QVariantList>& modified() const { return m_modified; }
     std::optional<QVariantList> modifiedValues(qint64 rowid) const;
     void restoreModified(qint64 rowid, const std::optional<QVariantList>& values);
@@ -114,14 +117,14 @@ private:
     bool m_ordered = false;
     bool m_inTransaction = false;
     qint64 m_high = 0; // highest row number in the snapshot
+    qint64 m_lowRowid = 0;
+    bool m_dense = false; // row numbers m_lowRowid .. m_high without a gap
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     qint64 m_baseCount = -1;
     std::map<qint64, std::vector<Row>> m_forward; // page → rows from the start
     std::map<qint64, std::vector<Row>> m_reverse; // page → rows from the end, last first
 
-    std::vector<qint64> m_deleted;                // base positions deleted here, sorted
-    QSet<qint64> m_deletedRowids;
     QHash<qint64, QVariantList> m_modified;       // rowid → values after this source's writes
     std::vector<Row> m_appended;
     qint64 m_nextSerial = 1;

@@ -1,6 +1,10 @@
 #include "data/Sqlite.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <vector>
 
 namespace dorva::sql {
 
@@ -124,6 +128,80 @@ int exec(sqlite3* db, const QString& text)
     return sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+QString diskFullText(const QString& file)
+{
+    return QStringLiteral("Disk penuh: file database %1 tidak bisa ditulis. Kosongkan sebagian isi "
+                          "disk, lalu coba lagi.")
+        .arg(file);
+}
+
+} // namespace
+
+bool isDiskFull(sqlite3* db, int code)
+{
+    if ((code & 0xff) == SQLITE_FULL)
+        return true;
+    if ((code & 0xff) != SQLITE_IOERR || !db)
+        return false;
+    const int e = sqlite3_system_errno(db);
+    return e == ENOSPC || e == EDQUOT;
+}
+
+QString walPath(const QString& path)
+{
+    return path + QStringLiteral("-wal");
+}
+
+QString shmPath(const QString& path)
+{
+    return path + QStringLiteral("-shm");
+}
+
+bool removeUnusedLog(const QString& path, bool wal, bool shm)
+{
+    if (!wal && !shm)
+        return true;
+    // Through SQLite's own file layer, so that the lock also counts this program's other
+    // connections to the file and closing it drops none of their locks.
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    sqlite3_filename name = sqlite3_create_filename(native.constData(), "", "", 0, nullptr);
+    if (!name)
+        return false;
+    std::vector<char> space(std::size_t(vfs->szOsFile));
+    auto* file = reinterpret_cast<sqlite3_file*>(space.data());
+    int flags = 0;
+    bool removed = false;
+    if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, &flags)
+        == SQLITE_OK) {
+        // Every connection that reads through the log keeps a share of the file for as long
+        // as it is open, so an exclusive lock means nobody uses the log now, and nobody can
+        // start to before it is released.
+        const sqlite3_io_methods* io = file->pMethods;
+        if (io->xLock(file, SQLITE_LOCK_SHARED) == SQLITE_OK && io->xLock(file, SQLITE_LOCK_RESERVED) == SQLITE_OK
+            && io->xLock(file, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
+            // A log with anything in it holds writes not yet in the file: never removed.
+            const QFileInfo log(walPath(path));
+            if (!wal || !log.exists() || log.size() == 0) {
+                removed = true;
+                if (wal && log.exists())
+                    removed = QFile::remove(walPath(path));
+                if (shm && QFileInfo::exists(shmPath(path)))
+                    removed = QFile::remove(shmPath(path)) && removed;
+            }
+        }
+        io->xUnlock(file, SQLITE_LOCK_NONE);
+    }
+    if (file->pMethods)
+        file->pMethods->xClose(file);
+    sqlite3_free_filename(name);
+    return removed;
+}
+
 QString describeError(sqlite3* db, int code, const QString& path)
 {
     const QString file = QFileInfo(path).fileName().isEmpty() ? path : path;
@@ -139,13 +217,15 @@ QString describeError(sqlite3* db, int code, const QString& path)
                               "Periksa hak akses file dan foldernya.")
             .arg(file);
     case SQLITE_FULL:
-        return QStringLiteral("Disk penuh: file database %1 tidak bisa ditulis.").arg(file);
+        return diskFullText(file);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("File %1 rusak atau bukan database SQLite.").arg(file);
     case SQLITE_CANTOPEN:
         return QStringLiteral("File database %1 tidak bisa dibuka.").arg(file);
     case SQLITE_IOERR:
+        if (isDiskFull(db, code))
+            return diskFullText(file);
         return QStringLiteral("Gagal membaca atau menulis file database %1 (%2).").arg(file, native);
     default:
         return QStringLiteral("Operasi pada file database %1 gagal: %2").arg(file, native);

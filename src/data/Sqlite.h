@@ -51,4 +51,18 @@ int exec(sqlite3* db, const QString& text);
 // The operator's words for what went wrong with the file.
 QString describeError(sqlite3* db, int code, const QString& path);
 
+// Whether the failure is the disk running out of room: SQLite says so for a write that does
+// not fit, but calls it an I/O error where it grows its index of the log; errno then tells.
+bool isDiskFull(sqlite3* db, int code);
+
+// The -wal and -shm beside the file, as SQLite names them.
+QString walPath(const QString& path);
+QString shmPath(const QString& path);
+
+// Removes the -wal (only when empty) and the -shm of the file, the ones named, when no
+// connection of any process holds the file: checked and done under an exclusive lock on the
+// file itself, which every connection that reads through the log would hold a share of.
+// Returns false, and leaves everything, when the file is in use or cannot be locked.
+bool removeUnusedLog(const QString& path, bool wal, bool shm);
+
 } // namespace dorva::sql

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Failure.h"
+#include "data/Schema.h"
 #include "data/Sqlite.h"
 
 namespace dorva {
@@ -18,7 +19,7 @@ WriteTransaction::WriteTransaction(DataSource& anyOfTheFile)
     }
     const int rc = sql::exec(m_db->writer(), QStringLiteral("BEGIN IMMEDIATE"));
     if (rc != SQLITE_OK) {
-        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QStringLiteral(" Data tidak disimpan."));
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QLatin1Char(' ') + QLatin1String(schema::NotSaved));
         m_db.reset();
         return;
     }
@@ -37,7 +38,7 @@ bool WriteTransaction::commit()
         return false;
     const int rc = sql::exec(m_db->writer(), QStringLiteral("COMMIT"));
     if (rc != SQLITE_OK) {
-        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QStringLiteral(" Data tidak disimpan."));
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QLatin1Char(' ') + QLatin1String(schema::NotSaved));
         rollback();
         return false;
     }

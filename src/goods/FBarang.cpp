@@ -128,10 +128,9 @@ void FBarang::Form_Load()
     }
 
     Adodc1.refresh();
-    ui::bindGrid(DataGrid1, &Adodc1);
-    const int widths[] = {915, 1740, 1740, 390};
-    for (int c = 0; c < int(std::size(widths)); ++c)
-        DataGrid1->setColumnWidth(c, ui::twips(widths[c]));
+    // Exactly the four goods columns, under their names; a column the shop added to its own
+    // file is neither shown nor read here.
+    ui::bindGrid(DataGrid1, &Adodc1, {{915, {}}, {1740, {}}, {1740, {}}, {390, {}}});
     ui::bindTextBox(TxtKode, &Adodc1, 0);
     ui::bindTextBox(TxtNama, &Adodc1, 1);
     ui::bindTextBox(TxtHarga, &Adodc1, 2);

@@ -1,11 +1,10 @@
 #include "reports/CR.h"
 
+#include "reports/ProgramFolder.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportWindow.h"
 #include "ui/MessageBox.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "ui/Twips.h"
 
 namespace dorva::reports {
 
@@ -67,11 +66,14 @@ bool CR::setAction(int action)
     if (action != 1)
         return false;
     QString error;
-    auto report = produceReport({dataFiles(0), m_reportFile, m_selection, m_parameters}, &error);
+    bool nothingSelected = false;
+    auto report = produceReport({dataFiles(0), templateFile(m_reportFile), m_selection, m_parameters}, &error,
+                                &nothingSelected);
     if (!report) {
-        // An empty message means the data source has already shown what is wrong.
+        // An empty message means the data source has already shown what is wrong. A
+        // selection that keeps nothing is no failure: the box only tells so.
         if (!error.isEmpty())
-            ui::MsgBox(error, ui::BoxStyle::CriticalOk);
+            ui::MsgBox(error, nothingSelected ? ui::BoxStyle::InformationOk : ui::BoxStyle::CriticalOk);
         return false;
     }
     m_report = report;
@@ -82,9 +84,8 @@ bool CR::setAction(int action)
     switch (m_windowState) {
     case 2:
         // The whole free screen even where no window manager maximises it.
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            window->setGeometry(screen->availableGeometry());
-        window->showMaximized();
+        ui::maximiseOnScreen(window);
+        window->show();
         break;
     case 1: window->showMinimized(); break;
     default: window->show(); break;

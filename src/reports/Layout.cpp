@@ -138,7 +138,9 @@ std::unique_ptr<ReportLayout> ReportLayout::create(const ReportTemplate& t, std:
         shop.values << value;
     }
     l->m_values.groups.insert(QStringLiteral("shop"), shop);
-    l->m_values.values << qMakePair(QStringLiteral("count"), QVariant(l->m_rowCount))
+    // The count written as the template writes numbers; none stays 0, so {{#count}} is false.
+    const QVariant count = l->m_rowCount == 0 ? QVariant(qint64(0)) : QVariant(t.numbers.format(double(l->m_rowCount)));
+    l->m_values.values << qMakePair(QStringLiteral("count"), count)
                        << qMakePair(QStringLiteral("empty"), QVariant(l->m_rowCount == 0));
 
     // Every name the template uses must be one the report has: a misspelt field would

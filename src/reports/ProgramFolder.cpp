@@ -1,7 +1,10 @@
 #include "reports/ProgramFolder.h"
 
+#include "common/Installation.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace dorva::reports {
 
@@ -15,11 +18,24 @@ QString& overridden()
 
 QString programFolder()
 {
-    const QString folder = overridden().isEmpty() ? QCoreApplication::applicationDirPath() : overridden();
+    QString folder = overridden();
+    if (folder.isEmpty())
+        folder = installation::isSystemWide() ? installation::shopFolder() : QCoreApplication::applicationDirPath();
     QString clean = QDir::cleanPath(folder);
     while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
         clean.chop(1);
     return clean;
+}
+
+QString templateFile(const QString& named)
+{
+    if (QFileInfo::exists(named))
+        return named;
+    const QString shared = installation::sharedFolder();
+    if (shared.isEmpty())
+        return named;
+    const QString installed = shared + QLatin1Char('/') + QFileInfo(named).fileName();
+    return QFileInfo::exists(installed) ? installed : named;
 }
 
 void setProgramFolderForTesting(const QString& folder) { overridden() = folder; }

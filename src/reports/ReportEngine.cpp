@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <optional>
+#include <vector>
+
 namespace dorva::reports {
 
 namespace {
@@ -28,12 +31,45 @@ QStringList fieldNamesOf(DataSource& source, const QString& table)
     return names;
 }
 
+// How each field of a table is written: amounts by the template's money format, stock and
+// quantities by its number format, everything else as stored. Kept with the report's rows,
+// so it holds its own copies of the formats.
+class FieldFormats {
+public:
+    FieldFormats() = default;
+    FieldFormats(const ReportTemplate& t, const QString& table)
+    {
+        const auto is = [&](const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        for (int i = 0; i < schema::columnsOf(table).size(); ++i) {
+            const bool amount = (is(schema::Barang) && i == 2) || (is(schema::Penjualan) && i == 1)
+                                || (is(schema::DetailPenjualan) && i == 3) || (is(schema::Pembelian) && i == 1)
+                                || (is(schema::DetailPembelian) && (i == 3 || i == 4));
+            if (amount)
+                m_formats.push_back(t.money);
+            else if (schema::isNumberColumn(table, i))
+                m_formats.push_back(t.numbers);
+            else
+                m_formats.push_back(std::nullopt);
+        }
+    }
+    QString text(int position, const QVariant& value) const
+    {
+        if (position >= 0 && position < int(m_formats.size()) && m_formats[size_t(position)])
+            return m_formats[size_t(position)]->formatValue(value);
+        return valueText(value);
+    }
+
+private:
+    std::vector<std::optional<NumberFormat>> m_formats;
+};
+
 // The records of one data source, read through its cursor one page at a time.
 class TableRows : public ReportRows {
 public:
-    TableRows(DataSource* source, QStringList names)
+    TableRows(DataSource* source, QStringList names, FieldFormats formats)
         : m_source(source)
         , m_names(std::move(names))
+        , m_formats(std::move(formats))
     {
     }
     QStringList fieldNames() const override { return m_names; }
@@ -49,7 +85,7 @@ public:
             QStringList values;
             values.reserve(m_names.size() + 1);
             for (int i = 0; i < columns && i < m_names.size(); ++i)
-                values << valueText(m_source->field(i));
+                values << m_formats.text(i, m_source->field(i));
             extend(&values);
             visit(first + k, values);
             m_source->moveNext();
@@ -61,13 +97,14 @@ protected:
     virtual void extend(QStringList*) {}
     DataSource* m_source;
     QStringList m_names;
+    FieldFormats m_formats;
 };
 
 // The lines of a sale or a purchase, each with the name of its goods looked up by its exact code.
 class SaleLines final : public TableRows {
 public:
-    SaleLines(DataSource* lines, DataSource* goods, QStringList names)
-        : TableRows(lines, names << QStringLiteral("NamaBarang"))
+    SaleLines(DataSource* lines, DataSource* goods, QStringList names, FieldFormats formats)
+        : TableRows(lines, names << QStringLiteral("NamaBarang"), std::move(formats))
         , m_goods(goods)
     {
     }
@@ -131,9 +168,11 @@ QString Report::text() const
     return pages.join(QLatin1Char('\f'));
 }
 
-std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* error)
+std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* error, bool* nothingSelected)
 {
     error->clear();
+    if (nothingSelected)
+        *nothingSelected = false;
     ReportTemplate t;
     if (!loadTemplate(request.templateFile, &t, error))
         return nullptr;
@@ -178,9 +217,9 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
                                        : RecordSource::where(schema::Barang, selection.column, selection.value));
         if (!goods->refresh())
             return nullptr; // the data source has shown what is wrong with the file
-        rows = std::make_shared<TableRows>(goods, fieldNamesOf(*goods, schema::Barang));
+        rows = std::make_shared<TableRows>(goods, fieldNamesOf(*goods, schema::Barang), FieldFormats(t, schema::Barang));
     } else if (t.data == QLatin1String("PenjualanHarian")) {
-        rows = takingsRows(request, &values, error);
+        rows = takingsRows(request, t, &values, error);
         if (!rows)
             return nullptr;
     } else {
@@ -202,12 +241,22 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
             DataSource* sales = source(RecordSource::where(doc.header, selection.column, selection.value));
             if (!sales->refresh())
                 return nullptr;
-            if (!sales->isEOF()) {
-                sale.present = true;
-                for (int i = 0; i < sale.names.size(); ++i)
-                    sale.values << valueText(sales->field(i));
-                saleCode = sales->field(0);
+            if (sales->isEOF()) {
+                // Said at once, naming the code as it was typed, instead of a page that only
+                // says there is nothing on it.
+                *error = QStringLiteral("Tidak ada %1 dengan kode \"%2\".")
+                             .arg(doc.header == QLatin1String(schema::Pembelian) ? QStringLiteral("pembelian")
+                                                                                  : QStringLiteral("penjualan"),
+                                  selection.value);
+                if (nothingSelected)
+                    *nothingSelected = true;
+                return nullptr;
             }
+            sale.present = true;
+            const FieldFormats formats(t, doc.header);
+            for (int i = 0; i < sale.names.size(); ++i)
+                sale.values << formats.text(i, sales->field(i));
+            saleCode = sales->field(0);
         }
         values.groups.insert(doc.group, sale);
         QStringList lineNames = schema::columnsOf(doc.lines);
@@ -216,7 +265,8 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
             DataSource* goods = source(RecordSource::wholeTable(schema::Barang));
             if (!lines->refresh() || !goods->refresh())
                 return nullptr;
-            rows = std::make_shared<SaleLines>(lines, goods, fieldNamesOf(*lines, doc.lines));
+            rows = std::make_shared<SaleLines>(lines, goods, fieldNamesOf(*lines, doc.lines),
+                                               FieldFormats(t, doc.lines));
         } else {
             rows = std::make_shared<NoRows>(lineNames << QStringLiteral("NamaBarang"));
         }

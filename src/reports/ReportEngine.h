@@ -27,7 +27,7 @@ public:
     QString text() const;
 
 private:
-    friend std::shared_ptr<Report> produceReport(const struct ReportRequest&, QString*);
+    friend std::shared_ptr<Report> produceReport(const struct ReportRequest&, QString*, bool*);
     Report() = default;
     std::vector<std::unique_ptr<DataSource>> m_sources;
     std::unique_ptr<ReportLayout> m_layout;
@@ -37,12 +37,14 @@ struct ReportRequest {
     QString databaseFile; // DORVA.mdb, with its folder
     QString templateFile; // Barang.rpt or Penjualan.rpt, with its folder
     QString selection;    // {Penjualan.KodeJual} = '...', or empty for no record selection
-    QStringList parameters; // "name;value" each, for reports that ask for values
+    QStringList parameters = {}; // "name;value" each, for reports that ask for values
 };
 
 // Reads the template, the selection and the records and lays them out. Null on failure:
 // error then holds the message for the shop, or is empty when a data source has already
-// reported its failure itself.
-std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* error);
+// reported its failure itself. A sale report whose selection keeps no sale is not laid out
+// either, so no empty page goes to the printer: error then names the code, and
+// nothingSelected is set.
+std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* error, bool* nothingSelected = nullptr);
 
 } // namespace dorva::reports

@@ -1,9 +1,8 @@
 #include "reports/TakingsReport.h"
 
-#include "common/Conversions.h"
-#include "data/DataSource.h"
 #include "data/Takings.h"
 #include "reports/ReportEngine.h"
+#include "reports/Template.h"
 
 #include <QLocale>
 
@@ -46,14 +45,15 @@ QDate parameterDate(const QStringList& parameters, const QString& name)
     return {};
 }
 
-QStringList entryOf(const TakingsLine& line)
+QStringList entryOf(const TakingsLine& line, const ReportTemplate& t)
 {
-    return {QString::number(line.sales), valueText(line.amount)};
+    return {t.numbers.formatValue(QVariant(line.sales)), t.money.formatValue(line.amount)};
 }
 
 } // namespace
 
-std::shared_ptr<ReportRows> takingsRows(const ReportRequest& request, ReportValues* values, QString* error)
+std::shared_ptr<ReportRows> takingsRows(const ReportRequest& request, const ReportTemplate& t, ReportValues* values,
+                                        QString* error)
 {
     const QDate from = parameterDate(request.parameters, QStringLiteral("Dari"));
     const QDate to = parameterDate(request.parameters, QStringLiteral("Sampai"));
@@ -76,20 +76,20 @@ std::shared_ptr<ReportRows> takingsRows(const ReportRequest& request, ReportValu
         // A date the program did not write is shown as it stands.
         days << (QStringList{date.isValid() ? indonesian.dayName(date.dayOfWeek()) : QString(),
                              date.isValid() ? shownDate(date) : day.label}
-                 + entryOf(day));
+                 + entryOf(day, t));
     }
     values->values << qMakePair(QStringLiteral("from"), QVariant(shownDate(from)))
                    << qMakePair(QStringLiteral("to"), QVariant(shownDate(to)));
-    ValueGroup total{{QStringLiteral("sales"), QStringLiteral("amount")}, entryOf(takings->total), true};
+    ValueGroup total{{QStringLiteral("sales"), QStringLiteral("amount")}, entryOf(takings->total, t), true};
     values->groups.insert(QStringLiteral("total"), total);
-    ValueGroup undated{{QStringLiteral("sales"), QStringLiteral("amount")}, entryOf(takings->undated),
+    ValueGroup undated{{QStringLiteral("sales"), QStringLiteral("amount")}, entryOf(takings->undated, t),
                        takings->undated.sales > 0};
     values->groups.insert(QStringLiteral("undated"), undated);
     ValueList operators;
     operators.names = {QStringLiteral("name"), QStringLiteral("sales"), QStringLiteral("amount")};
     for (const TakingsLine& op : takings->operators)
         operators.entries << (QStringList{op.label.isEmpty() ? QStringLiteral("(tanpa nama operator)") : op.label}
-                              + entryOf(op));
+                              + entryOf(op, t));
     values->lists.insert(QStringLiteral("operators"), operators);
 
     return std::make_shared<ListRows>(

@@ -152,14 +152,17 @@ bool columnLine(ReportTemplate* t, const QString& text, int line, QString* error
     return true;
 }
 
-// Blank lines around a text section are only spacing in the file.
-QString trimBlankLines(const QStringList& lines)
+// Blank lines around a text section are only spacing in the file; dropped says how many
+// lines were dropped before the text.
+QString trimBlankLines(const QStringList& lines, qsizetype* dropped = nullptr)
 {
     qsizetype first = 0, last = lines.size();
     while (first < last && lines[first].trimmed().isEmpty())
         ++first;
     while (last > first && lines[last - 1].trimmed().isEmpty())
         --last;
+    if (dropped)
+        *dropped = first;
     return lines.mid(first, last - first).join(QLatin1Char('\n'));
 }
 
@@ -171,20 +174,37 @@ QStringList reportDataKinds()
             QStringLiteral("PenjualanHarian")};
 }
 
-bool checkMustache(const QString& text, QStringList* names, QString* error)
+bool checkMustache(const QString& text, QStringList* names, QString* error, int* errorLine)
 {
     static const QRegularExpression nameRe(QStringLiteral("^(\\.|[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*)$"));
-    QStringList open;
+    struct Open {
+        QString name;
+        int line;
+    };
+    QList<Open> open;
     qsizetype pos = 0;
+    qsizetype counted = 0; // the line count below covers text[0, counted)
+    int line = 1;
+    auto lineAt = [&](qsizetype at) {
+        line += int(QStringView(text).mid(counted, at - counted).count(QLatin1Char('\n')));
+        counted = at;
+        return line;
+    };
+    auto refuse = [&](int at, const QString& why) {
+        if (errorLine)
+            *errorLine = at;
+        return fail(error, 0, why);
+    };
     while (true) {
         const qsizetype start = text.indexOf(QStringLiteral("{{"), pos);
         if (start < 0)
             break;
+        const int tagLine = lineAt(start);
         const bool triple = text.mid(start, 3) == QStringLiteral("{{{");
         const QString closing = triple ? QStringLiteral("}}}") : QStringLiteral("}}");
         const qsizetype end = text.indexOf(closing, start + (triple ? 3 : 2));
         if (end < 0)
-            return fail(error, 0, QStringLiteral("tanda %1 tidak ditutup dengan %2").arg(text.mid(start, triple ? 3 : 2), closing));
+            return refuse(tagLine, QStringLiteral("tanda %1 tidak ditutup dengan %2").arg(text.mid(start, triple ? 3 : 2), closing));
         QString tag = text.mid(start + (triple ? 3 : 2), end - start - (triple ? 3 : 2)).trimmed();
         pos = end + closing.size();
         QChar kind;
@@ -195,18 +215,24 @@ bool checkMustache(const QString& text, QStringList* names, QString* error)
         if (kind == QLatin1Char('!'))
             continue;
         if (kind == QLatin1Char('>'))
-            return fail(error, 0, QStringLiteral("templat lain ({{>%1}}) tidak dapat dipakai dalam laporan").arg(tag));
+            return refuse(tagLine, QStringLiteral("templat lain ({{>%1}}) tidak dapat dipakai dalam laporan").arg(tag));
         if (kind == QLatin1Char('='))
-            return fail(error, 0, QStringLiteral("penggantian tanda {{= =}} tidak dapat dipakai dalam laporan"));
+            return refuse(tagLine, QStringLiteral("penggantian tanda {{= =}} tidak dapat dipakai dalam laporan"));
         if (!nameRe.match(tag).hasMatch())
-            return fail(error, 0, QStringLiteral("\"{{%1}}\" bukan nama isian").arg(text.mid(start + 2, end - start - 2).trimmed()));
+            return refuse(tagLine, QStringLiteral("\"{{%1}}\" bukan nama isian").arg(text.mid(start + 2, end - start - 2).trimmed()));
         if (kind == QLatin1Char('#') || kind == QLatin1Char('^')) {
-            open << tag;
+            if (open.size() >= MaxSectionNesting)
+                return refuse(tagLine, QStringLiteral("bagian {{%1%2}} bersarang terlalu dalam: paling banyak %3 "
+                                                      "bagian {{#...}} atau {{^...}} di dalam satu sama lain")
+                                           .arg(kind)
+                                           .arg(tag)
+                                           .arg(MaxSectionNesting));
+            open << Open{tag, tagLine};
         } else if (kind == QLatin1Char('/')) {
             if (open.isEmpty())
-                return fail(error, 0, QStringLiteral("{{/%1}} menutup bagian yang tidak dibuka").arg(tag));
-            if (open.last() != tag)
-                return fail(error, 0, QStringLiteral("{{/%1}} menutup bagian {{#%2}}").arg(tag, open.last()));
+                return refuse(tagLine, QStringLiteral("{{/%1}} menutup bagian yang tidak dibuka").arg(tag));
+            if (open.last().name != tag)
+                return refuse(tagLine, QStringLiteral("{{/%1}} menutup bagian {{#%2}}").arg(tag, open.last().name));
             open.removeLast();
             continue;
         }
@@ -214,7 +240,8 @@ bool checkMustache(const QString& text, QStringList* names, QString* error)
             names->append(tag);
     }
     if (!open.isEmpty())
-        return fail(error, 0, QStringLiteral("bagian {{#%1}} tidak ditutup dengan {{/%1}}").arg(open.last()));
+        return refuse(open.last().line,
+                      QStringLiteral("bagian {{#%1}} tidak ditutup dengan {{/%1}}").arg(open.last().name));
     return true;
 }
 
@@ -225,14 +252,19 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
     QString section;
     QStringList seen;
     QStringList textLines;
+    QList<int> textLineNumbers; // the file's line of each of textLines (notes are left out)
     int textStart = 0;
     auto closeText = [&]() -> bool {
         if (!isTextSection(section))
             return true;
-        const QString body = trimBlankLines(textLines);
+        qsizetype dropped = 0;
+        const QString body = trimBlankLines(textLines, &dropped);
         QString why;
-        if (!checkMustache(body, nullptr, &why))
-            return fail(error, textStart, QStringLiteral("bagian [%1]: %2").arg(section, why));
+        int at = 0;
+        if (!checkMustache(body, nullptr, &why, &at)) {
+            const int line = at > 0 ? int(textLineNumbers.value(dropped + at - 1, textStart)) : textStart;
+            return fail(error, line, QStringLiteral("bagian [%1]: %2").arg(section, why));
+        }
         if (section == QStringLiteral("report header"))
             t.reportHeader = body;
         else if (section == QStringLiteral("page header"))
@@ -242,6 +274,7 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
         else
             t.pageFooter = body;
         textLines.clear();
+        textLineNumbers.clear();
         return true;
     };
 
@@ -268,6 +301,7 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
         }
         if (isTextSection(section)) {
             textLines << raw;
+            textLineNumbers << line;
             continue;
         }
         if (trimmed.isEmpty())
@@ -289,6 +323,14 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
         const QString key = trimmed.left(eq).simplified().toLower();
         const QString value = trimmed.mid(eq + 1).trimmed();
         if (section == QStringLiteral("report")) {
+            if (key == QStringLiteral("money format") || key == QStringLiteral("number format")) {
+                if (!NumberFormat::fromExample(value, key.startsWith(QLatin1Char('m')) ? &t.money : &t.numbers))
+                    return fail(error, line,
+                                QStringLiteral("%1 \"%2\" tidak dikenal: tulis empat belas ribu lima ratus "
+                                               "seperti yang diinginkan, misalnya 14.500, Rp 14.500 atau 14.500,00")
+                                    .arg(key, value));
+                continue;
+            }
             if (key != QStringLiteral("data"))
                 return fail(error, line, QStringLiteral("pengaturan [report] \"%1\" tidak dikenal").arg(key));
             for (const QString& kind : reportDataKinds())
@@ -348,7 +390,19 @@ bool loadTemplate(const QString& path, ReportTemplate* out, QString* error)
             *error = QStringLiteral("Templat laporan %1 tidak dapat dibuka: %2.").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // Read no further than the limit: a wrong file of any size under the name is refused
+    // without being taken into memory.
+    const QByteArray bytes = file.read(MaxTemplateBytes + 1);
+    if (bytes.size() > MaxTemplateBytes) {
+        if (error)
+            *error = QStringLiteral("Templat laporan %1 terlalu besar: lebih dari %2 KB, padahal templat "
+                                    "laporan paling besar %2 KB. Periksa apakah file yang tersimpan dengan "
+                                    "nama %3 memang templat laporan.")
+                         .arg(path)
+                         .arg(MaxTemplateBytes / 1024)
+                         .arg(name);
+        return false;
+    }
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF))) // a byte-order mark that some editors write first
         text.remove(0, 1);

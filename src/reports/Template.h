@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QMarginsF>
+#include "reports/NumberFormat.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPair>
@@ -25,6 +27,8 @@ struct ReportColumn {
 struct ReportTemplate {
     QString fileName;
     QString data; // what the report lists: one of reportDataKinds()
+    NumberFormat money;   // prices and amounts
+    NumberFormat numbers; // stock, quantities, the record count
 
     QPageSize pageSize{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
@@ -52,9 +56,17 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error);
 // Reads the template file; a missing or unreadable file is refused with its name.
 bool loadTemplate(const QString& path, ReportTemplate* out, QString* error);
 
+// A shop's template is a few kilobytes with sections one or two deep. Far past that it is
+// not a template but a mistake (a wrong file saved under the name), and laying it out would
+// hold the program for seconds and take memory by the gigabyte: such a file is refused.
+inline constexpr qint64 MaxTemplateBytes = 1024 * 1024;
+inline constexpr int MaxSectionNesting = 32;
+
 // Checks that a Mustache text is whole: every tag closed, every section closed by its own
-// name, no partials or delimiter changes (a report has none to offer). The names it uses
-// (variables and sections, dots included) are added to names.
-bool checkMustache(const QString& text, QStringList* names, QString* error);
+// name, sections nested at most MaxSectionNesting deep, no partials or delimiter changes (a
+// report has none to offer). The names it uses (variables and sections, dots included) are
+// added to names. On a refusal, errorLine (when given) is the line of the text, from 1,
+// where the fault stands.
+bool checkMustache(const QString& text, QStringList* names, QString* error, int* errorLine = nullptr);
 
 } // namespace dorva::reports

@@ -22,6 +22,21 @@
 
 namespace dorva {
 
+namespace {
+
+// Sale code, goods code, quantity and line amount: each wide enough for its values (a code
+// of seven characters, two digits, an amount of seven) and its caption, on two lines where it
+// names a code as the labels do, so that all four fit in the grid beside its row numbers and
+// the scroll bar of a long sale.
+const QList<ui::GridColumn> kLineColumns = {
+    {570, QStringLiteral("Kode\nJual")},
+    {840, QStringLiteral("Kode\nBarang")},
+    {450, QStringLiteral("Qty")},
+    {900, QStringLiteral("Total")},
+};
+
+} // namespace
+
 FPenjualan::FPenjualan(QWidget* parent)
     : ui::Form(true, parent)
 {
@@ -127,7 +142,8 @@ void FPenjualan::Form_Load()
     // The open sale's lines; the code is a bound value.
     ADODJual.setRecordSource(
         RecordSource::where(QStringLiteral("DetailPenjualan"), QStringLiteral("KodeJual"), txtKode->text()));
-    ui::bindGrid(GRID, &ADODJual);
+    // The four columns of a line, each wide enough to read at once, the amounts to the right.
+    ui::bindGrid(GRID, &ADODJual, kLineColumns);
     ADODJual.refresh();
     ui::refreshGrid(GRID);
 

@@ -2,10 +2,13 @@
 
 #include "data/DataSource.h"
 #include "data/DataSourceModel.h"
+#include "ui/Controls.h"
+#include "ui/Twips.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 namespace dorva::ui {
@@ -44,8 +47,11 @@ public:
 private:
     void showRecord()
     {
-        if (!m_source)
+        // Reading the record may reopen the snapshot; a reopening that fails (the file gone,
+        // a full disk) announces an empty snapshot again, which must not start another try.
+        if (!m_source || m_reading)
             return;
+        const QScopedValueRollback<bool> reading(m_reading, true);
         QString text;
         if (!m_source->isEOF() && !m_source->isBOF())
             text = valueText(m_source->field(m_column));
@@ -75,6 +81,7 @@ private:
     int m_designMax;
     bool m_showing = false;
     bool m_writing = false;
+    bool m_reading = false;
 };
 
 class GridBinding final : public QObject {
@@ -82,16 +89,25 @@ class GridBinding final : public QObject {
     Q_DISABLE_COPY_MOVE(GridBinding)
 
 public:
-    GridBinding(QTableView* grid, DataSource* source)
+    GridBinding(QTableView* grid, DataSource* source, const QList<GridColumn>& columns)
         : QObject(grid)
         , m_grid(grid)
         , m_source(source)
         , m_model(new DataSourceModel(source, grid))
+        , m_columns(columns)
     {
+        if (!columns.isEmpty()) {
+            QStringList captions;
+            for (const GridColumn& c : columns)
+                captions << c.caption;
+            m_model->setColumns(captions);
+        }
         grid->setModel(m_model);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Captions stay in the plain face, so a caption that fits its column always fits.
+        grid->horizontalHeader()->setHighlightSections(false);
         // Every row as high as the first: the grid never measures a hundred thousand rows.
         QHeaderView* rows = grid->verticalHeader();
         rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -105,6 +121,9 @@ public:
         connect(source, &DataSource::recordRemoved, this, &GridBinding::followSource);
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &GridBinding::userMoved);
+        // The header forgets its widths whenever the model is reset (a refresh): set them again.
+        connect(m_model, &QAbstractItemModel::modelReset, this, &GridBinding::applyWidths);
+        applyWidths();
         if (source->isOpen())
             followSource();
     }
@@ -120,10 +139,18 @@ public:
     }
 
 private:
+    void applyWidths()
+    {
+        for (int c = 0; c < m_columns.size() && c < m_model->columnCount(); ++c)
+            m_grid->setColumnWidth(c, twips(m_columns[c].widthTwips));
+    }
+
     void followSource()
     {
-        if (!m_source)
+        // As for a text box: a failed reopening while the cursor is read starts no other.
+        if (!m_source || m_reading)
             return;
+        const QScopedValueRollback<bool> reading(m_reading, true);
         const qint64 position = m_source->position();
         while (position >= m_model->rowCount() && m_model->canFetchMore({}))
             m_model->fetchMore({});
@@ -151,21 +178,24 @@ private:
     QTableView* m_grid;
     QPointer<DataSource> m_source;
     DataSourceModel* m_model;
+    QList<GridColumn> m_columns;
     bool m_following = false;
+    bool m_reading = false;
 };
 
 } // namespace
 
 void bindTextBox(QLineEdit* box, DataSource* source, int column)
 {
+    showFromStart(box);
     new TextBoxBinding(box, source, column);
 }
 
-void bindGrid(QTableView* grid, DataSource* source)
+void bindGrid(QTableView* grid, DataSource* source, const QList<GridColumn>& columns)
 {
     delete grid->findChild<GridBinding*>(QString(), Qt::FindDirectChildrenOnly);
     auto* previous = qobject_cast<DataSourceModel*>(grid->model());
-    new GridBinding(grid, source);
+    new GridBinding(grid, source, columns);
     delete previous;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 class QLineEdit;
 class QTableView;
 
@@ -15,9 +18,17 @@ namespace dorva::ui {
 // value longer than that is shown whole, and typing is capped at its length on that record.
 void bindTextBox(QLineEdit* box, DataSource* source, int column);
 
+// One column of a grid as the window's layout gives it.
+struct GridColumn {
+    int widthTwips = 0;
+    QString caption; // empty: the column's own name
+};
+
 // A grid that shows a data source: one row per record, the current record marked; moving
-// in the grid moves the cursor. The grid takes no edits of its own.
-void bindGrid(QTableView* grid, DataSource* source);
+// in the grid moves the cursor. The grid takes no edits of its own. With columns, it shows
+// exactly those (the table's first columns, in order) at their widths, whatever else the
+// shop's file holds; without, every column of the table.
+void bindGrid(QTableView* grid, DataSource* source, const QList<GridColumn>& columns = {});
 // Redraws the grid from its data source.
 void refreshGrid(QTableView* grid);
 

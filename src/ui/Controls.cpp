@@ -8,6 +8,9 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
+#include <memory>
+#include <utility>
+
 namespace dorva::ui {
 
 namespace {
@@ -24,6 +27,24 @@ public:
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+};
+
+class PasswordCharStyle final : public QProxyStyle {
+public:
+    explicit PasswordCharStyle(QChar mask)
+        : m_mask(mask)
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return m_mask.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QChar m_mask;
 };
 
 } // namespace
@@ -50,7 +71,29 @@ QLineEdit* makeTextBox(QWidget* parent, const char* name, bool locked)
     auto* t = new QLineEdit(parent);
     t->setObjectName(QLatin1String(name));
     t->setReadOnly(locked);
+    if (locked)
+        showFromStart(t);
     return t;
+}
+
+void setPasswordChar(QLineEdit* box, QChar mask)
+{
+    auto* style = new PasswordCharStyle(mask);
+    style->setParent(box);
+    box->setStyle(style);
+}
+
+void showFromStart(QLineEdit* box)
+{
+    // Writing a text puts the cursor after its last character, and the box scrolls there.
+    // What the user types keeps its cursor where the typing is: Qt tells an edit by the user
+    // (textEdited) just before the change itself (textChanged).
+    auto typed = std::make_shared<bool>(false);
+    QObject::connect(box, &QLineEdit::textEdited, box, [typed] { *typed = true; });
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, typed] {
+        if (!std::exchange(*typed, false))
+            box->setCursorPosition(0);
+    });
 }
 
 QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption)

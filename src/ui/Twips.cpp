@@ -31,4 +31,13 @@ void centreOnScreen(QWidget* window)
     window->move(free.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
+void maximiseOnScreen(QWidget* window)
+{
+    // The geometry first: setting it ends a maximised state.
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        window->setGeometry(screen->availableGeometry());
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
 } // namespace dorva::ui

@@ -15,5 +15,8 @@ void setClientTwips(QWidget* window, int width, int height);
 void placeLabelTwips(QWidget* label, int left, int top);
 // Puts a top-level window in the middle of the screen's free area.
 void centreOnScreen(QWidget* window);
+// Opens a top-level window maximised. A window manager maximises it; on a desktop without
+// one it still covers the screen's free area. Restored, it keeps that size.
+void maximiseOnScreen(QWidget* window);
 
 } // namespace dorva::ui

@@ -1,8 +1,10 @@
 #include "ui/Windows.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QThread>
 
 #include <utility>
@@ -44,6 +46,21 @@ void fitSubWindow(QMdiSubWindow* sub, Form* form)
         size = size.expandedTo(sub->minimumSizeHint());
     }
     sub->setFixedSize(size);
+}
+
+// The system menu of a window that cannot be resized offers no "Size". The menu is made with
+// the sub-window, its entries named in the program's language; the entry is taken out of the
+// menu (Qt keeps showing or hiding it as the window's state changes, so hiding would not last).
+void dropSizeEntry(QMdiSubWindow* sub)
+{
+    QMenu* menu = sub->systemMenu();
+    if (!menu)
+        return;
+    const QString size = QCoreApplication::translate("QMdiSubWindow", "&Size");
+    for (QAction* action : menu->actions()) {
+        if (action->text() == size)
+            menu->removeAction(action);
+    }
 }
 
 void bringToFront(Form* form)
@@ -112,6 +129,7 @@ Form* Windows::showForm(std::type_index type, const std::function<Form*()>& make
         sub->setWidget(form);
         registry().area->addSubWindow(sub);
         fitSubWindow(sub, form);
+        dropSizeEntry(sub);
     } else {
         form->setAttribute(Qt::WA_DeleteOnClose);
         if (form->isMdiChild()) {

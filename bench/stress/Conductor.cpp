@@ -1,0 +1,545 @@
+#include "Conductor.h"
+
+#include "Shop.h"
+
+#include "data/Database.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace dorva::stress {
+
+namespace {
+
+void say(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
+// One process of a run, started from this program with a role.
+struct Proc {
+    QString role;
+    int id = 0;
+    QStringList extra; // arguments of its role
+    int restarts = 0;
+    std::unique_ptr<QProcess> p;
+    QElapsedTimer age;
+    bool killed = false;
+    QJsonObject figures;
+    QString log;
+};
+
+// What one run (one file) gave.
+struct Phase {
+    QString name;
+    QString folder;
+    Shop shop;
+    qint64 largestWal = 0;
+    QList<QJsonObject> tills;   // figures of tills that ended on their own
+    QList<QJsonObject> others;  // goods window, viewer, raw
+    Findings end;
+    double seconds = 0;
+};
+
+// One number of tills at once: their run, and the raw writes of as many processes.
+struct TillRow {
+    int tills;
+    Phase ph;
+    Phase raw;
+};
+
+QString mb(qint64 bytes);
+double sum(const QList<QJsonObject>& list, const char* key);
+void rates(const QList<QJsonObject>& procs, double* each, double* all);
+
+class Conductor final {
+public:
+    explicit Conductor(const Options& o)
+        : m_o(o)
+    {
+    }
+
+    int run();
+
+private:
+    bool newPhase(Phase& ph, const QString& name);
+    Proc* spawn(Phase& ph, const QString& role, int id, const QStringList& extra = {});
+    void start(Phase& ph, Proc* pr);
+    void sample(Phase& ph);
+    void waitUntil(Phase& ph, const std::function<bool()>& done, int timeoutMs = -1);
+    void finish(Phase& ph, Proc* pr);
+    void stopAll(Phase& ph, QList<Proc*> procs);
+    void find(const QString& phase, const QString& what, const QString& when = {},
+              Violation::Kind kind = Violation::Other, const QString& subject = {});
+    void check(Phase& ph, const QString& when);
+
+    bool tillsRun(int tills, bool goodsWindow, bool viewer, const QString& name, Phase& ph);
+    bool rawRun(int procs, int lines, Phase& ph);
+    bool killRun(Phase& ph, int* tillKills, int* goodsKills);
+
+    void printHeader() const;
+    void printTillRuns(const std::vector<TillRow>& rows) const;
+    void printLogComparison(const Phase& alone, const Phase& withWindows);
+    void printKills(const Phase& kills, int tillKills, int goodsKills) const;
+    void printViolations();
+
+    quint64 seedFor(int phase, const QString& role, int id, int restart) const
+    {
+        return m_seed * 1000003ULL + quint64(phase) * 10007ULL + quint64(qHash(role) % 97) * 101ULL + quint64(id) * 31ULL
+               + quint64(restart);
+    }
+
+    Options m_o;
+    quint64 m_seed = 0;
+    int m_phaseNo = 0;
+    QString m_root;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::vector<std::unique_ptr<Proc>> m_procs;
+    QStringList m_violations;
+    QSet<QString> m_seen;
+    QMap<int, int> m_kinds;
+    std::mt19937_64 m_rng;
+};
+
+bool Conductor::newPhase(Phase& ph, const QString& name)
+{
+    ++m_phaseNo;
+    ph.name = name;
+    ph.folder = QDir(m_root).filePath(QStringLiteral("%1-%2").arg(m_phaseNo).arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    QDir(ph.folder).removeRecursively();
+    QDir().mkpath(QDir(ph.folder).filePath(QStringLiteral("logs")));
+    const QString error = makeShop(QDir(ph.folder).filePath(QStringLiteral("DORVA.mdb")), m_o.file, m_o.goods, &ph.shop);
+    if (!error.isEmpty()) {
+        say(QStringLiteral("cannot make the shop's file: %1").arg(error));
+        return false;
+    }
+    return true;
+}
+
+Proc* Conductor::spawn(Phase& ph, const QString& role, int id, const QStringList& extra)
+{
+    auto pr = std::make_unique<Proc>();
+    pr->role = role;
+    pr->id = id;
+    pr->extra = extra;
+    Proc* raw = pr.get();
+    m_procs.push_back(std::move(pr));
+    start(ph, raw);
+    return raw;
+}
+
+void Conductor::start(Phase& ph, Proc* pr)
+{
+    pr->p = std::make_unique<QProcess>();
+    pr->killed = false;
+    pr->log = QDir(ph.folder).filePath(QStringLiteral("logs/%1-%2-%3.err").arg(pr->role).arg(pr->id).arg(pr->restarts));
+    QStringList args{QStringLiteral("--role"), pr->role, QStringLiteral("--id"), QString::number(pr->id),
+                     QStringLiteral("--seed"), QString::number(seedFor(m_phaseNo, pr->role, pr->id, pr->restarts))};
+    args << pr->extra;
+    pr->p->setWorkingDirectory(ph.folder);
+    pr->p->setStandardErrorFile(pr->log);
+    pr->p->start(QCoreApplication::applicationFilePath(), args);
+    if (!pr->p->waitForStarted(30000))
+        find(ph.name, QStringLiteral("%1 %2 could not be started").arg(pr->role).arg(pr->id));
+    pr->age.start();
+}
+
+void Conductor::sample(Phase& ph)
+{
+    const QFileInfo wal(QDir(ph.folder).filePath(QStringLiteral("DORVA.mdb-wal")));
+    if (wal.exists())
+        ph.largestWal = std::max(ph.largestWal, wal.size());
+}
+
+void Conductor::waitUntil(Phase& ph, const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && (timeoutMs < 0 || t.elapsed() < timeoutMs)) {
+        sample(ph);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+    }
+    sample(ph);
+}
+
+// The figures of a process that has ended, and a finding when it ended in a way it should
+// not: a crash, an exit code, no figures.
+void Conductor::finish(Phase& ph, Proc* pr)
+{
+    if (pr->killed)
+        return;
+    const QByteArray out = pr->p->readAllStandardOutput().trimmed();
+    const QByteArray last = out.mid(out.lastIndexOf('\n') + 1);
+    const QJsonObject figures = QJsonDocument::fromJson(last).object();
+    const bool crashed = pr->p->exitStatus() != QProcess::NormalExit || pr->p->exitCode() != 0 || figures.isEmpty();
+    if (crashed) {
+        QFile log(pr->log);
+        QString tail;
+        if (log.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+            for (qsizetype i = std::max<qsizetype>(0, lines.size() - 3); i < lines.size(); ++i)
+                tail += QStringLiteral(" | ") + QString::fromUtf8(lines[i]);
+        }
+        find(ph.name, QStringLiteral("%1 %2 ended on its own (%3 %4)%5")
+                          .arg(pr->role)
+                          .arg(pr->id)
+                          .arg(pr->p->exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code")
+                                                                          : QStringLiteral("crashed, signal"))
+                          .arg(pr->p->exitCode())
+                          .arg(tail));
+        return;
+    }
+    if (figures.value(QStringLiteral("gaveUp")).toBool())
+        find(ph.name, QStringLiteral("%1 %2 gave up: every line it tried was turned down (\"%3\")")
+                          .arg(pr->role)
+                          .arg(pr->id)
+                          .arg(figures.value(QStringLiteral("firstBoxes")).toArray().first().toString()));
+    if (pr->role == QLatin1String("till"))
+        ph.tills << figures;
+    else
+        ph.others << figures;
+}
+
+void Conductor::stopAll(Phase& ph, QList<Proc*> procs)
+{
+    for (Proc* pr : procs)
+        if (pr->p->state() != QProcess::NotRunning)
+            pr->p->closeWriteChannel(); // see stopped() in Roles.cpp
+    waitUntil(ph, [&] {
+        for (Proc* pr : procs)
+            if (pr->p->state() != QProcess::NotRunning)
+                return false;
+        return true;
+    }, 120000);
+    for (Proc* pr : procs) {
+        if (pr->p->state() != QProcess::NotRunning) {
+            find(ph.name, QStringLiteral("%1 %2 did not stop within two minutes when asked").arg(pr->role).arg(pr->id));
+            pr->p->kill();
+            pr->p->waitForFinished(10000);
+            pr->killed = true;
+        }
+        finish(ph, pr);
+    }
+}
+
+// A finding once, however many checks see it again (a sale whose lines grow is one sale);
+// when tells the first check that saw it.
+void Conductor::find(const QString& phase, const QString& what, const QString& when, Violation::Kind kind,
+                     const QString& subject)
+{
+    const QString key = phase + QLatin1Char('\x1f') + QString::number(kind) + QLatin1Char('\x1f')
+                        + (subject.isEmpty() ? what : subject);
+    if (m_seen.contains(key))
+        return;
+    m_seen.insert(key);
+    ++m_kinds[kind];
+    m_violations << (when.isEmpty() ? QStringLiteral("[%1] %2").arg(phase, what)
+                                    : QStringLiteral("[%1, %2] %3").arg(phase, when, what));
+}
+
+void Conductor::check(Phase& ph, const QString& when)
+{
+    // The program's own opening rules first: a file it would turn away is lost to the shop.
+    const QString refused = Database::checkFile(ph.shop.path);
+    if (!refused.isEmpty())
+        find(ph.name, QStringLiteral("the program refuses the file: %1").arg(refused), when, Violation::Integrity);
+    const Findings f = checkShop(ph.shop);
+    for (const Violation& v : f.violations)
+        find(ph.name, v.text, when, v.kind, v.subject);
+    ph.end = f;
+}
+
+bool Conductor::tillsRun(int tills, bool goodsWindow, bool viewer, const QString& name, Phase& ph)
+{
+    if (!newPhase(ph, name))
+        return false;
+    say(QStringLiteral("%1 ...").arg(name));
+    QElapsedTimer clock;
+    clock.start();
+    QList<Proc*> helpers;
+    if (goodsWindow)
+        helpers << spawn(ph, QStringLiteral("goods"), 0);
+    if (viewer)
+        helpers << spawn(ph, QStringLiteral("viewer"), 0);
+    QList<Proc*> tillProcs;
+    const QStringList work{QStringLiteral("--lines"), QString::number(m_o.lines), QStringLiteral("--duration"),
+                           QString::number(m_o.seconds)};
+    for (int i = 1; i <= tills; ++i)
+        tillProcs << spawn(ph, QStringLiteral("till"), i, work);
+    waitUntil(ph, [&] {
+        for (Proc* pr : tillProcs)
+            if (pr->p->state() != QProcess::NotRunning)
+                return false;
+        return true;
+    });
+    for (Proc* pr : tillProcs)
+        finish(ph, pr);
+    stopAll(ph, helpers);
+    ph.seconds = clock.elapsed() / 1000.0;
+    check(ph, {});
+    // Every line a till saw accepted is in the file, and no other.
+    qint64 accepted = 0;
+    for (const QJsonObject& t : ph.tills)
+        accepted += t.value(QStringLiteral("lines")).toInt();
+    if (ph.tills.size() == tills && accepted != ph.end.lines)
+        find(ph.name, QStringLiteral("the tills saw %1 lines accepted, the file holds %2").arg(accepted).arg(ph.end.lines));
+    return true;
+}
+
+bool Conductor::rawRun(int procs, int lines, Phase& ph)
+{
+    if (!newPhase(ph, QStringLiteral("raw %1").arg(procs)))
+        return false;
+    const QString path = QDir(ph.folder).filePath(QStringLiteral("DORVA.mdb"));
+    QList<Proc*> raws;
+    for (int i = 1; i <= procs; ++i)
+        raws << spawn(ph, QStringLiteral("raw"), i, {QStringLiteral("--lines"), QString::number(lines), QStringLiteral("--path"), path});
+    waitUntil(ph, [&] {
+        for (Proc* pr : raws)
+            if (pr->p->state() != QProcess::NotRunning)
+                return false;
+        return true;
+    });
+    for (Proc* pr : raws)
+        finish(ph, pr);
+    check(ph, {});
+    return true;
+}
+
+bool Conductor::killRun(Phase& ph, int* tillKills, int* goodsKills)
+{
+    if (!newPhase(ph, QStringLiteral("kills")))
+        return false;
+    say(QStringLiteral("%1 kills ...").arg(m_o.kills));
+    QElapsedTimer clock;
+    clock.start();
+    QList<Proc*> procs;
+    const QStringList untilStopped{QStringLiteral("--lines"), QStringLiteral("0")};
+    for (int i = 1; i <= m_o.killTills; ++i)
+        procs << spawn(ph, QStringLiteral("till"), i, untilStopped);
+    procs << spawn(ph, QStringLiteral("goods"), 0);
+    auto pick = [this](int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_rng); };
+    for (int k = 1; k <= m_o.kills; ++k) {
+        // A random moment, once the victim has been at work for a while.
+        Proc* victim = pick(1, 10) <= 7 ? procs[pick(0, m_o.killTills - 1)] : procs.last();
+        const int after = pick(250, 1500);
+        waitUntil(ph, [&] { return victim->age.elapsed() >= after; });
+        if (victim->p->state() == QProcess::NotRunning) {
+            finish(ph, victim);
+        } else {
+            victim->killed = true;
+            victim->p->kill(); // SIGKILL
+            victim->p->waitForFinished(30000);
+            ++(victim->role == QLatin1String("till") ? *tillKills : *goodsKills);
+        }
+        // The file as the next opening finds it.
+        check(ph, QStringLiteral("after kill %1, of the %2").arg(k).arg(victim->role == QLatin1String("till") ? QStringLiteral("till")
+                                                                                                           : QStringLiteral("goods window")));
+        ++victim->restarts;
+        start(ph, victim);
+    }
+    stopAll(ph, procs);
+    ph.seconds = clock.elapsed() / 1000.0;
+    check(ph, QStringLiteral("at the end"));
+    return true;
+}
+
+QString mb(qint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(bytes / 1048576.0, 0, 'f', 2);
+}
+
+double sum(const QList<QJsonObject>& list, const char* key)
+{
+    double s = 0;
+    for (const QJsonObject& o : list)
+        s += o.value(QLatin1String(key)).toDouble();
+    return s;
+}
+
+// Lines per second of each process, averaged; and all lines over the longest process.
+void rates(const QList<QJsonObject>& procs, double* each, double* all)
+{
+    double perProc = 0, longest = 0, lines = 0;
+    for (const QJsonObject& o : procs) {
+        const double s = o.value(QStringLiteral("seconds")).toDouble();
+        const double l = o.value(QStringLiteral("lines")).toDouble();
+        if (s > 0)
+            perProc += l / s;
+        longest = std::max(longest, s);
+        lines += l;
+    }
+    *each = procs.isEmpty() ? 0 : perProc / procs.size();
+    *all = longest > 0 ? lines / longest : 0;
+}
+
+int Conductor::run()
+{
+    m_seed = m_o.seed ? m_o.seed : quint64(QDateTime::currentMSecsSinceEpoch() % 1000000);
+    m_rng.seed(m_seed);
+    if (m_o.dir.isEmpty()) {
+        m_tmp = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("dorva-stress-XXXXXX")));
+        m_tmp->setAutoRemove(!m_o.keep);
+        m_root = m_tmp->path();
+    } else {
+        m_root = QDir(m_o.dir).absolutePath();
+        QDir().mkpath(m_root);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QElapsedTimer total;
+    total.start();
+
+    std::vector<TillRow> rows;
+    // The log comparison is a mode of its own: its two runs are the figures.
+    for (int n : m_o.walCompare ? QList<int>{} : m_o.tills) {
+        TillRow r{n, {}, {}};
+        if (!tillsRun(n, m_o.goodsWindow, false, QStringLiteral("%1 tills").arg(n), r.ph))
+            return 2;
+        if (m_o.raw) {
+            const int lines = m_o.lines > 0 ? m_o.lines : int(sum(r.ph.tills, "lines") / std::max(1, n));
+            if (!rawRun(n, std::max(1, lines), r.raw))
+                return 2;
+        }
+        rows.push_back(std::move(r));
+    }
+    Phase alone, withWindows;
+    if (m_o.walCompare) {
+        const int n = m_o.tills.value(0, 3);
+        if (!tillsRun(n, false, false, QStringLiteral("%1 tills, no other window").arg(n), alone)
+            || !tillsRun(n, false, true, QStringLiteral("%1 tills, other windows open").arg(n), withWindows))
+            return 2;
+    }
+    Phase kills;
+    int tillKills = 0, goodsKills = 0;
+    if (m_o.kills > 0 && !killRun(kills, &tillKills, &goodsKills))
+        return 2;
+
+    printHeader();
+    printTillRuns(rows);
+    if (m_o.walCompare)
+        printLogComparison(alone, withWindows);
+    if (m_o.kills > 0)
+        printKills(kills, tillKills, goodsKills);
+    printViolations();
+    std::printf("whole run %.1f s\n", total.elapsed() / 1000.0);
+    std::fflush(stdout);
+    return m_violations.isEmpty() ? 0 : 1;
+}
+
+void Conductor::printHeader() const
+{
+    std::printf("dorva-stress  seed %llu  file %s  %d goods  goods window beside the tills: %s  (again: --seed %llu)\n\n",
+                static_cast<unsigned long long>(m_seed), m_o.file.toUtf8().constData(), m_o.goods,
+                m_o.walCompare ? "none (log comparison)" : m_o.goodsWindow ? "changing names and prices" : "none",
+                static_cast<unsigned long long>(m_seed));
+}
+
+void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
+{
+    if (rows.empty())
+        return;
+    std::printf("%-6s %-10s %8s %7s %8s %9s %7s %8s %12s %11s %10s %9s %12s %10s\n", "tills", "lines/till", "lines",
+                "sales", "unsaved", "refused", "boxes", "seconds", "lines/s/till", "lines/s all", "raw l/s/pr", "raw l/s",
+                "largest -wal", "raw -wal");
+    for (const TillRow& r : rows) {
+        double each = 0, all = 0, rawEach = 0, rawAll = 0;
+        rates(r.ph.tills, &each, &all);
+        rates(r.raw.others, &rawEach, &rawAll);
+        const int refused = int(sum(r.ph.tills, "refusedLines") + sum(r.ph.tills, "refusedSaves"));
+        const int boxes = int(sum(r.ph.tills, "boxes") + sum(r.ph.others, "boxes"));
+        std::printf("%-6d %-10d %8lld %7lld %8lld %9d %7d %8.1f %12.1f %11.1f %10s %9s %12s %10s\n", r.tills, m_o.lines,
+                    static_cast<long long>(r.ph.end.lines), static_cast<long long>(r.ph.end.sales),
+                    static_cast<long long>(r.ph.end.unsaved), refused, boxes, r.ph.seconds, each, all,
+                    m_o.raw ? QByteArray::number(rawEach, 'f', 1).constData() : "-",
+                    m_o.raw ? QByteArray::number(rawAll, 'f', 1).constData() : "-", mb(r.ph.largestWal).toUtf8().constData(),
+                    m_o.raw ? mb(r.raw.largestWal).toUtf8().constData() : "-");
+    }
+    std::printf("  refused: lines and saves the windows turned down with a message; unsaved: sales left open;\n"
+                "  raw: the same line and stock statements in one BEGIN IMMEDIATE transaction each, as many\n"
+                "  processes, no windows; lines/s/till: each till's lines over its own time, averaged\n");
+    for (const TillRow& r : rows)
+        for (const QJsonObject& o : r.ph.others)
+            if (o.value(QStringLiteral("role")) == QLatin1String("goods"))
+                std::printf("  goods window beside %d tills: %d changes of a name or price saved, %d refused\n", r.tills,
+                            o.value(QStringLiteral("edits")).toInt(), o.value(QStringLiteral("refused")).toInt());
+    QStringList boxes;
+    for (const TillRow& r : rows)
+        for (const QList<QJsonObject>* list : {&r.ph.tills, &r.ph.others})
+            for (const QJsonObject& o : *list)
+                for (const QVariant& b : o.value(QStringLiteral("firstBoxes")).toArray().toVariantList())
+                    if (boxes.size() < 3 && !boxes.contains(b.toString()))
+                        boxes << b.toString();
+    for (const QString& b : boxes)
+        std::printf("  a message seen: \"%s\"\n", b.toUtf8().constData());
+    std::printf("\n");
+}
+
+void Conductor::printLogComparison(const Phase& alone, const Phase& withWindows)
+{
+    const double ratio = alone.largestWal > 0 ? double(withWindows.largestWal) / double(alone.largestWal) : 0;
+    std::printf("-wal, %d tills x %d lines (%lld lines): no other window open %s; goods, sales and sale-report "
+                "windows open in another process %s; ratio %.2f (at most 2)\n\n",
+                m_o.tills.value(0, 3), m_o.lines, static_cast<long long>(withWindows.end.lines),
+                mb(alone.largestWal).toUtf8().constData(), mb(withWindows.largestWal).toUtf8().constData(), ratio);
+    if (ratio > 2)
+        find(withWindows.name,
+             QStringLiteral("the largest -wal with other windows open is %1 times that with none (%2 against %3)")
+                 .arg(ratio, 0, 'f', 2)
+                 .arg(mb(withWindows.largestWal), mb(alone.largestWal)));
+}
+
+void Conductor::printKills(const Phase& kills, int tillKills, int goodsKills) const
+{
+    std::printf("kills: %d (till %d, goods window %d), each followed by a check of the file; %d tills at work; "
+                "lines %lld, sales %lld, unsaved %lld; %.1f s; largest -wal %s\n\n",
+                tillKills + goodsKills, tillKills, goodsKills, m_o.killTills, static_cast<long long>(kills.end.lines),
+                static_cast<long long>(kills.end.sales), static_cast<long long>(kills.end.unsaved), kills.seconds,
+                mb(kills.largestWal).toUtf8().constData());
+}
+
+void Conductor::printViolations()
+{
+    std::printf("violations: %lld (integrity_check or opening %d, stock not accounted for by its lines %d, "
+                "sales whose TotalBayar is not the sum of their lines %d, sale codes saved twice %d, other %d)\n",
+                static_cast<long long>(m_violations.size()), m_kinds.value(Violation::Integrity),
+                m_kinds.value(Violation::Stock), m_kinds.value(Violation::Total), m_kinds.value(Violation::Duplicate),
+                m_kinds.value(Violation::Other));
+    for (int i = 0; i < m_violations.size() && i < m_o.shown; ++i)
+        std::printf("  %s\n", m_violations[i].toUtf8().constData());
+    if (m_violations.size() > m_o.shown)
+        std::printf("  ... and %lld more\n", static_cast<long long>(m_violations.size() - m_o.shown));
+    if (!m_violations.isEmpty()) {
+        if (m_tmp)
+            m_tmp->setAutoRemove(false);
+        std::printf("the files are kept in %s\n", m_root.toUtf8().constData());
+    }
+}
+
+} // namespace
+
+int conduct(const Options& options)
+{
+    Conductor c(options);
+    return c.run();
+}
+
+} // namespace dorva::stress

@@ -1,0 +1,395 @@
+#include "Roles.h"
+
+#include "goods/FBarang.h"
+#include "reports/FLPenjualan.h"
+#include "sales/FPenjualan.h"
+#include "ui/MessageBox.h"
+#include "ui/Windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QThread>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <random>
+
+namespace dorva::stress {
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void onTerm(int)
+{
+    g_stop = 1;
+}
+
+void stopOnTerm()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = onTerm;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+// The run asks a process to stop by closing its standard input: a request that waits for
+// the process however early it comes, and one that also comes when the run itself dies.
+bool stopped()
+{
+    if (g_stop)
+        return true;
+    pollfd in{0, POLLIN, 0};
+    if (::poll(&in, 1, 0) > 0) {
+        char buf[64];
+        if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) || ::read(0, buf, sizeof buf) <= 0)
+            g_stop = 1;
+    }
+    return g_stop;
+}
+
+void printFigures(const QJsonObject& figures)
+{
+    std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Waits as a user between two actions, the windows answering events meanwhile.
+void pause(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && !stopped()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}
+
+template <class T> T* child(QWidget* form, const char* name)
+{
+    T* c = form ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!c) {
+        std::fprintf(stderr, "control %s not found\n", name);
+        std::exit(3);
+    }
+    return c;
+}
+
+void click(QWidget* form, const char* name)
+{
+    QTest::mouseClick(child<QAbstractButton>(form, name), Qt::LeftButton);
+}
+
+// Types over what a field holds, as a user selects it all first.
+void typeOver(QLineEdit* field, const QString& text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+// The windows live in a workspace, as in the main window; every box is answered here: the
+// save question with Yes, every other box (a failure) with OK, counted.
+class Desk final {
+public:
+    Desk()
+    {
+        ui::installFailureBoxes();
+        ui::Windows::setEndProgram([] {});
+        ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
+            if (box.text == QLatin1String("Yakin untuk menyimpan") || box.text == QLatin1String("Yakin Untuk Menghapus"))
+                return ui::BoxYes;
+            ++boxes;
+            if (firstBoxes.size() < 3 && !firstBoxes.contains(box.text))
+                firstBoxes << box.text;
+            std::fprintf(stderr, "box: %s\n", box.text.toUtf8().constData());
+            return ui::BoxOk;
+        });
+        m_area.resize(1000, 700);
+        ui::Windows::setMdiArea(&m_area);
+        m_area.show();
+    }
+    ~Desk()
+    {
+        ui::Windows::unloadAll();
+        settle();
+        ui::MessageBoxService::clearAnswerer();
+    }
+    void into(QJsonObject& figures) const
+    {
+        figures.insert(QStringLiteral("boxes"), boxes);
+        figures.insert(QStringLiteral("firstBoxes"), QJsonValue::fromVariant(firstBoxes));
+    }
+
+    int boxes = 0;
+    QStringList firstBoxes;
+
+private:
+    QMdiArea m_area;
+};
+
+void quietOffscreen()
+{
+    // The offscreen platform says so whenever a window is raised; that is no finding.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && !message.startsWith(QLatin1String("This plugin does not support")))
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+}
+
+} // namespace
+
+int runTill(const RoleOptions& o, int argc, char** argv)
+{
+    stopOnTerm();
+    quietOffscreen();
+    QApplication app(argc, argv);
+    std::mt19937_64 rng(o.seed);
+    auto pick = [&rng](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    int lines = 0, refusedLines = 0, sales = 0, left = 0, refusedSaves = 0, openFailed = 0;
+    // A till whose lines are all turned down gives up rather than try for ever.
+    int refusedInARow = 0;
+    const int giveUpAfter = 100;
+    QElapsedTimer clock;
+    clock.start();
+    auto enough = [&] {
+        return stopped() || (o.lines > 0 && lines >= o.lines) || (o.seconds > 0 && clock.elapsed() >= o.seconds * 1000)
+               || refusedInARow >= giveUpAfter;
+    };
+    {
+        Desk desk;
+        while (!enough()) {
+            FPenjualan* f = ui::Windows::show<FPenjualan>();
+            settle();
+            auto* goods = child<QComboBox>(f, "CmbKodeBarang");
+            auto* qty = child<QLineEdit>(f, "txtQty");
+            if (goods->count() == 0) {
+                // The file could not be read (told in a box): leave and come back.
+                ++openFailed;
+                ++refusedInARow;
+                click(f, "CmdKeluar");
+                settle();
+                pause(100);
+                continue;
+            }
+            const int wanted = pick(1, 5);
+            for (int k = 0; k < wanted && !enough(); ++k) {
+                const int g = pick(0, goods->count() - 1);
+                goods->setCurrentIndex(g);
+                emit goods->activated(g);
+                typeOver(qty, QString::number(pick(1, 9)));
+                click(f, "CmdTambah");
+                settle();
+                // An accepted line clears the entry; a refused one keeps it (told in a box).
+                if (goods->currentIndex() == -1 && qty->text().isEmpty()) {
+                    ++lines;
+                    refusedInARow = 0;
+                } else {
+                    ++refusedLines;
+                    ++refusedInARow;
+                }
+            }
+            if (pick(1, 10) == 1) {
+                click(f, "CmdKeluar");
+                ++left;
+            } else {
+                const QString code = child<QLineEdit>(f, "txtKode")->text();
+                click(f, "CmdSimpan");
+                FPenjualan* now = ui::Windows::instance<FPenjualan>();
+                if (now != f || child<QLineEdit>(now, "txtKode")->text() != code) {
+                    ++sales;
+                } else {
+                    // Refused (told in a box): the cashier gives up this sale code.
+                    ++refusedSaves;
+                    click(f, "CmdKeluar");
+                }
+            }
+            settle();
+        }
+        QJsonObject figures{{"role", "till"},
+                            {"id", o.id},
+                            {"lines", lines},
+                            {"refusedLines", refusedLines},
+                            {"sales", sales},
+                            {"left", left},
+                            {"refusedSaves", refusedSaves},
+                            {"openFailed", openFailed},
+                            {"gaveUp", refusedInARow >= giveUpAfter},
+                            {"seconds", clock.elapsed() / 1000.0}};
+        desk.into(figures);
+        printFigures(figures);
+    }
+    return 0;
+}
+
+int runGoodsWindow(const RoleOptions& o, int argc, char** argv)
+{
+    stopOnTerm();
+    quietOffscreen();
+    QApplication app(argc, argv);
+    std::mt19937_64 rng(o.seed);
+    auto pick = [&rng](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    int edits = 0, refused = 0, reopened = 0;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        Desk desk;
+        FBarang* f = ui::Windows::show<FBarang>();
+        settle();
+        while (!stopped()) {
+            pause(pick(30, 300));
+            if (stopped())
+                break;
+            const int count = f->DataGrid1->model() ? f->DataGrid1->model()->rowCount() : 0;
+            if (count == 0) {
+                ui::Windows::unload<FBarang>();
+                settle();
+                f = ui::Windows::show<FBarang>();
+                ++reopened;
+                continue;
+            }
+            typeOver(f->TxtCari, QStringLiteral("BRG-%1").arg(pick(1, count), 3, 10, QLatin1Char('0')));
+            click(f, "CmdCari");
+            click(f, "CmdUbah");
+            if (f->CmdUbah->text() != QLatin1String("Simpan")) {
+                ++refused;
+                continue;
+            }
+            if (pick(0, 1) == 0)
+                typeOver(f->TxtNama, QStringLiteral("Barang %1 edisi %2").arg(f->TxtKode->text()).arg(pick(1, 9999)));
+            else
+                typeOver(f->TxtHarga, QString::number(100 * pick(1, 60)));
+            for (int attempt = 0; attempt < 5 && f->CmdUbah->text() == QLatin1String("Simpan"); ++attempt) {
+                if (attempt > 0)
+                    pause(50);
+                click(f, "CmdUbah");
+            }
+            if (f->CmdUbah->text() == QLatin1String("Ubah")) {
+                ++edits;
+            } else {
+                // Still refused: closing the window drops the change; open it afresh.
+                ++refused;
+                ui::Windows::unload<FBarang>();
+                settle();
+                f = ui::Windows::show<FBarang>();
+                ++reopened;
+            }
+            settle();
+        }
+        QJsonObject figures{{"role", "goods"},
+                            {"id", o.id},
+                            {"edits", edits},
+                            {"refused", refused},
+                            {"reopened", reopened},
+                            {"seconds", clock.elapsed() / 1000.0}};
+        desk.into(figures);
+        printFigures(figures);
+    }
+    return 0;
+}
+
+int runViewer(const RoleOptions& o, int argc, char** argv)
+{
+    stopOnTerm();
+    quietOffscreen();
+    QApplication app(argc, argv);
+    {
+        Desk desk;
+        ui::Windows::show<FBarang>();
+        ui::Windows::show<FPenjualan>();
+        ui::Windows::show<FLPenjualan>();
+        settle();
+        while (!stopped())
+            pause(100);
+        QJsonObject figures{{"role", "viewer"}, {"id", o.id}};
+        desk.into(figures);
+        printFigures(figures);
+    }
+    return 0;
+}
+
+int runRaw(const RoleOptions& o, int argc, char** argv)
+{
+    stopOnTerm();
+    QCoreApplication app(argc, argv);
+    std::mt19937_64 rng(o.seed);
+    auto pick = [&rng](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(o.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", o.path.toUtf8().constData());
+        return 2;
+    }
+    // The program's own settings for a connection.
+    sqlite3_busy_timeout(db, 3000);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    QList<qint64> rowids;
+    QStringList codes;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, KodeBarang FROM Barang", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        rowids << sqlite3_column_int64(st, 0);
+        codes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    }
+    sqlite3_finalize(st);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* stock = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO DetailPenjualan VALUES (?1, ?2, ?3, ?4)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE Barang SET Stok = Stok - ?1 WHERE rowid = ?2", -1, &stock, nullptr);
+    int lines = 0, busy = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (!stopped() && (o.lines <= 0 || lines < o.lines) && !rowids.isEmpty()) {
+        const int g = pick(0, int(rowids.size()) - 1);
+        const int q = pick(1, 9);
+        const QByteArray sale = QStringLiteral("R%1-%2").arg(o.id).arg(lines / 3 + 1).toUtf8();
+        const QByteArray code = codes[g].toUtf8();
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            ++busy;
+            continue;
+        }
+        sqlite3_reset(insert);
+        sqlite3_bind_text(insert, 1, sale.constData(), int(sale.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 3, q);
+        sqlite3_bind_int64(insert, 4, q * 100);
+        sqlite3_reset(stock);
+        sqlite3_bind_int64(stock, 1, q);
+        sqlite3_bind_int64(stock, 2, rowids[g]);
+        const bool ok = sqlite3_step(insert) == SQLITE_DONE && sqlite3_step(stock) == SQLITE_DONE
+                        && sqlite3_changes(db) == 1 && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) {
+            ++lines;
+        } else {
+            ++busy;
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    const double seconds = clock.elapsed() / 1000.0;
+    sqlite3_finalize(insert);
+    sqlite3_finalize(stock);
+    sqlite3_close(db);
+    printFigures({{"role", "raw"}, {"id", o.id}, {"lines", lines}, {"busy", busy}, {"seconds", seconds}});
+    return 0;
+}
+
+} // namespace dorva::stress

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace dorva::stress {
+
+// What one process of a run does. Each works on DORVA.mdb in its working folder, prints its
+// figures as one JSON line on stdout when it ends, and nothing else there.
+struct RoleOptions {
+    QString role;       // till, goods, viewer, raw
+    int id = 0;
+    quint64 seed = 1;
+    int lines = 0;      // till, raw: lines to write (0: until stopped)
+    double seconds = 0; // till: stop after this long (0: no limit)
+    QString path;       // raw: the file
+};
+
+// A till: opens the sales window through the window registry, picks goods in its list,
+// types quantities, presses "Tambah" a few times, then "Simpan" answered Yes (now and then
+// "Keluar"), over and over, as a cashier does. SIGTERM ends it after the sale in hand.
+int runTill(const RoleOptions& o, int argc, char** argv);
+
+// The goods window: now and then finds a goods record, "Ubah", a new name or price,
+// "Simpan". Never the stock.
+int runGoodsWindow(const RoleOptions& o, int argc, char** argv);
+
+// The goods, sales and sale-report windows standing open, idle, until SIGTERM.
+int runViewer(const RoleOptions& o, int argc, char** argv);
+
+// The same writes as "Tambah" straight through SQLite: a line and its stock reduction in one
+// BEGIN IMMEDIATE transaction, no windows.
+int runRaw(const RoleOptions& o, int argc, char** argv);
+
+} // namespace dorva::stress

@@ -1,0 +1,138 @@
+// dorva-stress: several copies of the real sales and goods windows, offscreen, at work on one
+// DORVA.mdb at once (and killed at random moments), then the file checked: every unit of
+// stock accounted for by a line, every saved sale paying exactly for its lines, no sale code
+// twice. Prints its figures; exits 1 when anything was found.
+
+#include "Conductor.h"
+#include "Roles.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace dorva::stress;
+
+namespace {
+
+const char* const kUsage =
+    "usage: dorva-stress [--tills N[,N...]] [--lines L] [--duration S] [--kills K] [--kill-tills N]\n"
+    "                    [--seed N] [--no-goods-window] [--wal-compare] [--no-raw] [--file keyed|handmade]\n"
+    "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--help]\n"
+    "  --tills       tills at once, one run for each number given (default 3)\n"
+    "  --lines       lines each till writes (default 50)\n"
+    "  --duration    a till also stops after this many seconds (default: no limit)\n"
+    "  --kills       SIGKILLs of a till or the goods window, each followed by a check (default 0)\n"
+    "  --kill-tills  tills at work during the kills (default 2)\n"
+    "  --wal-compare instead of the runs above: the same lines (the first number of tills) once\n"
+    "                with no other window open, once with the goods, sales and sale-report windows\n"
+    "                open in another process; compares the largest -wal\n"
+    "  --file        keyed: as dorva-admin init makes it; handmade: without keys (default keyed)\n"
+    "  --goods       goods records in the file (default 20)\n"
+    "  --dir, --keep where the files go, and keep them (they are kept when anything was found)\n"
+    "  --show        violations listed (default 10)\n";
+
+bool number(const char* text, long long* out)
+{
+    char* end = nullptr;
+    *out = std::strtoll(text, &end, 10);
+    return end && *end == '\0' && end != text;
+}
+
+int usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A process of a run, started by the run itself.
+    if (argc >= 3 && std::strcmp(argv[1], "--role") == 0) {
+        RoleOptions r;
+        r.role = QString::fromLatin1(argv[2]);
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const QByteArray key(argv[i]);
+            const char* value = argv[i + 1];
+            if (key == "--id")
+                r.id = std::atoi(value);
+            else if (key == "--seed")
+                r.seed = std::strtoull(value, nullptr, 10);
+            else if (key == "--lines")
+                r.lines = std::atoi(value);
+            else if (key == "--duration")
+                r.seconds = std::atof(value);
+            else if (key == "--path")
+                r.path = QString::fromLocal8Bit(value);
+        }
+        int qtArgc = 1;
+        if (r.role == QLatin1String("till"))
+            return runTill(r, qtArgc, argv);
+        if (r.role == QLatin1String("goods"))
+            return runGoodsWindow(r, qtArgc, argv);
+        if (r.role == QLatin1String("viewer"))
+            return runViewer(r, qtArgc, argv);
+        if (r.role == QLatin1String("raw"))
+            return runRaw(r, qtArgc, argv);
+        return usage();
+    }
+
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        const bool hasValue = i + 1 < argc;
+        long long n = 0;
+        if (a == "--tills" && hasValue) {
+            o.tills.clear();
+            for (const QByteArray& part : QByteArray(argv[++i]).split(',')) {
+                if (!number(part.constData(), &n) || n < 1 || n > 64)
+                    return usage();
+                o.tills << int(n);
+            }
+        } else if (a == "--lines" && hasValue && number(argv[i + 1], &n) && n >= 0) {
+            o.lines = int(n);
+            ++i;
+        } else if (a == "--duration" && hasValue) {
+            o.seconds = std::atof(argv[++i]);
+        } else if (a == "--kills" && hasValue && number(argv[i + 1], &n) && n >= 0) {
+            o.kills = int(n);
+            ++i;
+        } else if (a == "--kill-tills" && hasValue && number(argv[i + 1], &n) && n >= 1 && n <= 64) {
+            o.killTills = int(n);
+            ++i;
+        } else if (a == "--seed" && hasValue && number(argv[i + 1], &n) && n > 0) {
+            o.seed = quint64(n);
+            ++i;
+        } else if (a == "--goods" && hasValue && number(argv[i + 1], &n) && n >= 1 && n <= 999) {
+            o.goods = int(n);
+            ++i;
+        } else if (a == "--show" && hasValue && number(argv[i + 1], &n) && n >= 0) {
+            o.shown = int(n);
+            ++i;
+        } else if (a == "--file" && hasValue && (QByteArray(argv[i + 1]) == "keyed" || QByteArray(argv[i + 1]) == "handmade")) {
+            o.file = QString::fromLatin1(argv[++i]);
+        } else if (a == "--dir" && hasValue) {
+            o.dir = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--no-goods-window") {
+            o.goodsWindow = false;
+        } else if (a == "--wal-compare") {
+            o.walCompare = true;
+        } else if (a == "--no-raw") {
+            o.raw = false;
+        } else if (a == "--keep") {
+            o.keep = true;
+        } else if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            return usage();
+        }
+    }
+    if (o.lines == 0 && o.seconds <= 0)
+        return usage(); // a till would never stop
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    return conduct(o);
+}

@@ -1,0 +1,346 @@
+// Tables in and out as CSV, for a shop that keeps its goods list in a spreadsheet or moves
+// over from its old Access file.
+#include "data/AdminStore.h"
+
+#include "common/Csv.h"
+#include "data/Schema.h"
+#include "data/Sqlite.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace dorva {
+
+namespace {
+
+// Access keeps a text column to 50 characters unless told otherwise, and the goods window
+// takes a name of 50: a longer text would not survive a trip back.
+constexpr int MaxText = 50;
+
+// Pieces of about this size go to the writer.
+constexpr qsizetype PieceSize = 1 << 16;
+
+int step(sql::Statement& st)
+{
+    return st.isValid() ? st.step() : st.prepareCode();
+}
+
+bool isOperator(const QString& table)
+{
+    return table.compare(QLatin1String(schema::Operator), Qt::CaseInsensitive) == 0;
+}
+
+QString refusedOperator()
+{
+    return QStringLiteral("Tabel Operator tidak dipindahkan lewat CSV: password tidak pernah keluar dari "
+                          "database. Tambahkan operator dengan \"dorva-admin operator add NAMA\".");
+}
+
+// The columns that hold codes: never empty; in Barang and Penjualan also never repeated.
+bool isCodeColumn(const QString& table, int position)
+{
+    if (table == QLatin1String(schema::DetailPenjualan))
+        return position == 0 || position == 1;
+    return position == 0;
+}
+
+bool isUniqueCode(const QString& table, int position)
+{
+    return position == 0 && (table == QLatin1String(schema::Barang) || table == QLatin1String(schema::Penjualan));
+}
+
+QString at(qint64 row, int column, const QString& name)
+{
+    return QStringLiteral("baris %1, kolom %2 (%3)").arg(row).arg(column).arg(name);
+}
+
+QString shown(const QString& text)
+{
+    constexpr int Longest = 40;
+    return QLatin1Char('"') + (text.size() > Longest ? text.left(Longest) + QStringLiteral("...") : text)
+        + QLatin1Char('"');
+}
+
+} // namespace
+
+QString AdminStore::tableNamed(const QString& typed)
+{
+    for (const QString& name : schema::tableNames()) {
+        if (name.compare(typed, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return {};
+}
+
+QStringList AdminStore::columnNames(const QString& table, int count)
+{
+    // The file's own names at the known positions: a table made by hand may name its columns
+    // otherwise, and the program goes by position.
+    sql::Statement st(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
+    st.bind(1, table);
+    QStringList names;
+    int rc;
+    while (names.size() < count && (rc = step(st)) == SQLITE_ROW)
+        names << st.column(0).toString();
+    if (names.size() < count) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Tabel %1 di file %2 tidak memiliki %3 kolom.").arg(table, m_path).arg(count);
+        return {};
+    }
+    return names;
+}
+
+AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::function<void(QByteArrayView)>& write,
+                                         qint64* rows)
+{
+    m_error.clear();
+    const QString table = tableNamed(typed);
+    if (isOperator(table)) {
+        fail(refusedOperator());
+        return Result::Failed;
+    }
+    const QStringList known = schema::columnsOf(table);
+    const QStringList names = columnNames(table, int(known.size()));
+    if (names.isEmpty())
+        return Result::Failed;
+
+    QStringList quoted;
+    for (const QString& n : names)
+        quoted << sql::quoteIdentifier(n);
+    sql::Statement st(m_db, QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QLatin1Char(',')),
+                                                                    sql::quoteIdentifier(table)));
+    QList<QByteArray> pieces;
+    QByteArray piece;
+    piece.reserve(PieceSize + 1024);
+    for (int c = 0; c < known.size(); ++c) {
+        if (c > 0)
+            piece.append(',');
+        csv::appendText(&piece, known.at(c).toUtf8());
+    }
+    piece.append(csv::LineEnd);
+
+    qint64 row = 1;
+    int rc;
+    while ((rc = step(st)) == SQLITE_ROW) {
+        ++row;
+        sqlite3_stmt* s = st.get();
+        for (int c = 0; c < known.size(); ++c) {
+            if (c > 0)
+                piece.append(',');
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER: csv::appendNumber(&piece, qint64(sqlite3_column_int64(s, c))); break;
+            case SQLITE_FLOAT: csv::appendNumber(&piece, sqlite3_column_double(s, c)); break;
+            case SQLITE_TEXT: {
+                const QByteArrayView text(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                          sqlite3_column_bytes(s, c));
+                if (csv::firstInvalidUtf8(text) >= 0) {
+                    fail(QStringLiteral("Tabel %1 tidak dapat diekspor: %2 berisi teks yang bukan UTF-8.")
+                             .arg(table, at(row, c + 1, known.at(c))));
+                    return Result::Failed;
+                }
+                csv::appendText(&piece, text);
+                break;
+            }
+            default:
+                fail(QStringLiteral("Tabel %1 tidak dapat diekspor: %2 berisi data biner, bukan teks atau angka.")
+                         .arg(table, at(row, c + 1, known.at(c))));
+                return Result::Failed;
+            }
+        }
+        piece.append(csv::LineEnd);
+        if (piece.size() >= PieceSize) {
+            pieces << piece;
+            piece.clear();
+            piece.reserve(PieceSize + 1024);
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
+        return Result::Failed;
+    }
+    pieces << piece;
+    for (const QByteArray& p : pieces)
+        write(p);
+    if (rows)
+        *rows = row - 1;
+    return Result::Done;
+}
+
+AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView bytes, qint64* rows)
+{
+    m_error.clear();
+    const QString table = tableNamed(typed);
+    if (isOperator(table)) {
+        fail(refusedOperator());
+        return Result::Failed;
+    }
+    const QStringList known = schema::columnsOf(table);
+    const int width = int(known.size());
+    const QString header = known.join(QLatin1Char(','));
+
+    csv::Reader reader(bytes);
+    if (reader.isEmpty()) {
+        fail(QStringLiteral("file CSV kosong; baris pertamanya harus berisi nama kolom: %1.").arg(header));
+        return Result::Failed;
+    }
+    auto readerFault = [&] {
+        const csv::Fault& f = *reader.fault();
+        fail(QStringLiteral("baris %1, kolom %2: %3.").arg(f.row).arg(f.column).arg(f.what));
+        return Result::Failed;
+    };
+
+    // The header names the columns, in any order; each known column exactly once.
+    QList<csv::Field> fields;
+    if (!reader.next(&fields))
+        return readerFault();
+    if (fields.size() != width) {
+        fail(QStringLiteral("baris 1: ada %1 kolom, tabel %2 memerlukan %3: %4.")
+                 .arg(fields.size())
+                 .arg(table)
+                 .arg(width)
+                 .arg(header));
+        return Result::Failed;
+    }
+    QList<int> positionOf(width, -1); // CSV column -> table position
+    QList<int> columnOf(width, -1);   // table position -> CSV column
+    for (int c = 0; c < width; ++c) {
+        const QString name = fields.at(c).text.trimmed();
+        qsizetype p = -1;
+        for (qsizetype k = 0; k < known.size() && p < 0; ++k) {
+            if (known.at(k).compare(name, Qt::CaseInsensitive) == 0)
+                p = k;
+        }
+        if (p < 0) {
+            fail(QStringLiteral("baris 1, kolom %1: %2 bukan kolom tabel %3; kolomnya: %4.")
+                     .arg(c + 1)
+                     .arg(shown(fields.at(c).text), table, header));
+            return Result::Failed;
+        }
+        if (columnOf[p] >= 0) {
+            fail(QStringLiteral("baris 1, kolom %1: kolom %2 tertulis dua kali.").arg(c + 1).arg(known.at(p)));
+            return Result::Failed;
+        }
+        positionOf[c] = int(p);
+        columnOf[p] = c;
+    }
+
+    const QStringList names = columnNames(table, width);
+    if (names.isEmpty())
+        return Result::Failed;
+    if (!exec("BEGIN IMMEDIATE"))
+        return Result::Failed;
+    auto refuse = [&](const QString& why) {
+        exec("ROLLBACK");
+        fail(why);
+        return Result::Failed;
+    };
+
+    // Codes already in the table, read once: a table made by hand may have no key on them.
+    QSet<QString> inTable;
+    if (isUniqueCode(table, 0)) {
+        sql::Statement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL")
+                                    .arg(sql::quoteIdentifier(names.at(0)), sql::quoteIdentifier(table)));
+        int rc;
+        while ((rc = step(st)) == SQLITE_ROW)
+            inTable.insert(st.column(0).toString());
+        if (rc != SQLITE_DONE) {
+            failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
+            const QString e = m_error;
+            return refuse(e);
+        }
+    }
+    QHash<QString, qint64> inFile;
+
+    QStringList quoted;
+    QStringList marks;
+    for (int p = 0; p < width; ++p) {
+        quoted << sql::quoteIdentifier(names.at(p));
+        marks << QStringLiteral("?%1").arg(p + 1);
+    }
+    sql::Statement insert(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(sql::quoteIdentifier(table), quoted.join(QLatin1Char(',')),
+                                         marks.join(QLatin1Char(','))));
+    if (!insert.isValid()) {
+        failFromDb(QStringLiteral("Tabel %1 tidak dapat ditulis.").arg(table));
+        const QString e = m_error;
+        return refuse(e);
+    }
+    sqlite3_stmt* ins = insert.get();
+
+    qint64 added = 0;
+    while (reader.next(&fields)) {
+        const qint64 row = reader.row();
+        if (fields.size() != width)
+            return refuse(QStringLiteral("baris %1: ada %2 kolom, seharusnya %3 (%4).")
+                              .arg(row)
+                              .arg(fields.size())
+                              .arg(width)
+                              .arg(header));
+        sqlite3_reset(ins);
+        // Left to right, so the fault named is the first one a reader of the row meets.
+        for (int c = 0; c < width; ++c) {
+            const int p = positionOf[c];
+            const csv::Field& f = fields.at(c);
+            auto where = [&] { return at(row, c + 1, known.at(p)); };
+            const bool none = f.text.isEmpty() && !f.quoted;
+            if (schema::isNumberColumn(table, p)) {
+                if (f.text.isEmpty()) {
+                    sqlite3_bind_null(ins, p + 1);
+                    continue;
+                }
+                const auto number = csv::parseNumber(f.text);
+                if (!number)
+                    return refuse(QStringLiteral("%1: %2 bukan angka. Tulis angka tanpa pemisah ribuan, "
+                                                 "dengan titik sebagai tanda desimal.")
+                                      .arg(where(), shown(f.text)));
+                if (number->isInteger)
+                    sqlite3_bind_int64(ins, p + 1, number->integer);
+                else
+                    sqlite3_bind_double(ins, p + 1, number->real);
+                continue;
+            }
+            if (isCodeColumn(table, p) && f.text.isEmpty())
+                return refuse(QStringLiteral("%1: kode tidak boleh kosong.").arg(where()));
+            if (f.text.size() > MaxText)
+                return refuse(QStringLiteral("%1: panjangnya %2 karakter, paling banyak %3.")
+                                  .arg(where())
+                                  .arg(f.text.size())
+                                  .arg(MaxText));
+            if (isUniqueCode(table, p)) {
+                if (inTable.contains(f.text))
+                    return refuse(QStringLiteral("%1: kode %2 sudah ada di tabel %3.").arg(where(), f.text, table));
+                if (const auto seen = inFile.constFind(f.text); seen != inFile.constEnd())
+                    return refuse(QStringLiteral("%1: kode %2 sudah ada di baris %3.").arg(where(), f.text).arg(*seen));
+                inFile.insert(f.text, row);
+            }
+            if (none) {
+                sqlite3_bind_null(ins, p + 1);
+            } else {
+                const QByteArray utf8 = f.text.toUtf8();
+                sqlite3_bind_text(ins, p + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            }
+        }
+        if (sqlite3_step(ins) != SQLITE_DONE) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return refuse(QStringLiteral("baris %1: database menolak baris ini (%2).").arg(row).arg(why));
+        }
+        ++added;
+    }
+    if (reader.fault()) {
+        exec("ROLLBACK");
+        return readerFault();
+    }
+    sqlite3_reset(ins);
+    if (!exec("COMMIT")) {
+        const QString e = m_error;
+        return refuse(e);
+    }
+    if (rows)
+        *rows = added;
+    return Result::Done;
+}
+
+} // namespace dorva
