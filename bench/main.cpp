@@ -3,6 +3,7 @@
 // Exits 1 when a budget is missed. Usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large]
 
 #include "Stats.h"
+#include "Takings.h"
 
 #include "app/FLogin.h"
 #include "app/FUtama.h"
@@ -114,7 +115,8 @@ bool prepareSet(const QString& folder, const QString& set)
 {
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("DORVA.mdb"));
-    const QString ready = path + QStringLiteral(".ready");
+    // Made again when it comes from before sales were dated.
+    const QString ready = path + QStringLiteral(".ready-dated");
     if (QFile::exists(path) && QFile::exists(ready))
         return true;
     QFile::remove(path);
@@ -433,6 +435,7 @@ int main(int argc, char** argv)
     const double program = startupMs(QStringLiteral("program"), opt.runs);
 
     QMap<QString, Figures> figures;
+    QMap<QString, TakingsFigures> takings;
     for (const QString& set : opt.sets) {
         const QString folder = QDir(opt.dir).filePath(set);
         if (!prepareSet(folder, set))
@@ -440,6 +443,7 @@ int main(int argc, char** argv)
         Figures f;
         measureSet(opt.dir, set, opt.runs, f);
         figures[set] = f;
+        takings[set] = measureTakings(opt.dir, set, opt.runs);
     }
 
     const Figures s = figures.value(QStringLiteral("small"));
@@ -479,6 +483,7 @@ int main(int argc, char** argv)
     add(QStringLiteral("\"Tambah\" -> \"Simpan\" of a new goods record"), &Figures::goodsAdd, 50, false);
     add(QStringLiteral("open FLPenjualan"), &Figures::openSaleReport, 50, false);
     add(QStringLiteral("goods report, first page shown"), &Figures::goodsReport, 1000, false);
+    rows << takingsRows(takings.value(QStringLiteral("small")), takings.value(QStringLiteral("large")));
     {
         Row r{QStringLiteral("peak resident memory, all windows open (MB)"), s.memory, l.memory, QStringLiteral("<= 200 MB"),
               (l.memory >= 0 ? l.memory : s.memory) <= 200, {}};

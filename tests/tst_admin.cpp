@@ -98,17 +98,27 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
     QVERIFY(r.out.contains(path));
     QVERIFY(Database::checkFile(path).isEmpty());
 
+    // The four tables, and beyond them the date and operator of each sale and the purchases.
     const auto tables = f.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, "baru.mdb");
-    QCOMPARE(tables, (QList<QVariantList>{{"Barang"}, {"DetailPenjualan"}, {"Operator"}, {"Penjualan"}}));
-    for (const QString& table : schema::tableNames()) {
+    QCOMPARE(tables, (QList<QVariantList>{{"Barang"}, {"DetailPembelian"}, {"DetailPenjualan"}, {"Operator"},
+                                          {"Pembelian"}, {"Penjualan"}}));
+    for (const QString& table : schema::tableNames() + schema::purchaseTableNames()) {
         QStringList columns;
         for (const auto& row : f.rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, "baru.mdb"))
             columns << row.first().toString();
-        QCOMPARE(columns, schema::columnsOf(table));
+        QStringList expected = schema::columnsOf(table);
+        if (table == QLatin1String("Penjualan"))
+            expected << "TanggalJual" << "Username";
+        QCOMPARE(columns, expected);
         QCOMPARE(count(f, table, "baru.mdb"), 0);
     }
+    QCOMPARE(f.scalar("SELECT ii.name FROM pragma_index_list('Penjualan') AS il, pragma_index_info(il.name) AS ii "
+                      "WHERE il.origin = 'c'",
+                      {}, "baru.mdb")
+                 .toString(),
+             QString("TanggalJual"));
     const QList<QPair<QString, QString>> keys = {
-        {"Operator", "Username"}, {"Barang", "KodeBarang"}, {"Penjualan", "KodeJual"}};
+        {"Operator", "Username"}, {"Barang", "KodeBarang"}, {"Penjualan", "KodeJual"}, {"Pembelian", "KodeBeli"}};
     for (const auto& [table, column] : keys)
         QCOMPARE(f.scalar("SELECT name FROM pragma_table_info(?) WHERE pk = 1", {table}, "baru.mdb").toString(), column);
     QCOMPARE(f.scalar("SELECT ii.name FROM pragma_index_list('DetailPenjualan') AS il, pragma_index_info(il.name) AS ii",

@@ -276,6 +276,58 @@ private slots:
         QVERIFY(!Windows::instance<FUtama>());
         QVERIFY(!Windows::instance<FBarang>());
     }
+
+    // A file made by dorva-admin init now (or upgraded) also records purchases and the dates
+    // of sales: its menu has the day's takings, and the purchase entries open their windows.
+    void menuOfAFileThatRecordsDatesAndPurchases_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Transaksi > Pembelian") << "MenuTPembelian" << "dorva::FPembelian";
+        QTest::newRow("Laporan > Transaksi > Pembelian") << "MenuLTBeli" << "dorva::FLPembelian";
+        QTest::newRow("Laporan > Transaksi > Penjualan Harian") << "MenuLTHarian" << "dorva::FLPenjualanHarian";
+    }
+    void menuOfAFileThatRecordsDatesAndPurchases()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, window);
+        m_shop = std::make_unique<test::Fixture>();
+        m_shop->makeCurrent();
+        m_shop->addOperator(QStringLiteral("kasir"), QStringLiteral("rahasia"));
+        m_shop->enter();
+        FUtama* main = logIn();
+        QVERIFY(main);
+        QStringList menu;
+        describe(main->MenuLTrans->actions(), QString(), menu);
+        QCOMPARE(menu, (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian"}));
+        QAction* action = main->findChild<QAction*>(entry);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        QCOMPARE(main->MdiArea->subWindowList().size(), 1);
+        QCOMPARE(main->MdiArea->subWindowList().first()->widget()->metaObject()->className(), window.toLatin1());
+        action->trigger(); // comes to the front, not twice
+        QCOMPARE(main->MdiArea->subWindowList().size(), 1);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // Dates of sales but no purchase tables: the purchase entries say what is missing and how
+    // to add it, and open nothing.
+    void purchaseEntriesSayHowToAddTheirTables()
+    {
+        m_shop->execScript(QStringLiteral("ALTER TABLE Penjualan ADD COLUMN TanggalJual TEXT;"
+                                          "ALTER TABLE Penjualan ADD COLUMN Username TEXT;"));
+        FUtama* main = logIn();
+        QVERIFY(main->MenuLTHarian);
+        for (const char* name : {"MenuTPembelian", "MenuLTBeli"}) {
+            entry(main, name)->trigger();
+            QCOMPARE(m_boxes.size(), 1);
+            QCOMPARE(m_boxes[0].style, BoxStyle::InformationOk);
+            QVERIFY2(m_boxes[0].text.contains(QStringLiteral("Pembelian")) && m_boxes[0].text.contains("dorva-admin upgrade"),
+                     qPrintable(m_boxes[0].text));
+            m_boxes.clear();
+        }
+        QVERIFY(main->MdiArea->subWindowList().isEmpty());
+    }
 };
 
 QTEST_MAIN(TstMainWindow)

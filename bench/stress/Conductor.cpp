@@ -284,6 +284,10 @@ bool Conductor::tillsRun(int tills, bool goodsWindow, bool viewer, const QString
                            QString::number(m_o.seconds)};
     for (int i = 1; i <= tills; ++i)
         tillProcs << spawn(ph, QStringLiteral("till"), i, work);
+    // Goods coming in while the same goods are sold.
+    if (!m_o.walCompare)
+        for (int i = 1; i <= m_o.buyers; ++i)
+            tillProcs << spawn(ph, QStringLiteral("buyer"), i, work);
     waitUntil(ph, [&] {
         for (Proc* pr : tillProcs)
             if (pr->p->state() != QProcess::NotRunning)

@@ -2,6 +2,7 @@
 
 #include "goods/FBarang.h"
 #include "reports/FLPenjualan.h"
+#include "purchases/FPembelian.h"
 #include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
@@ -235,6 +236,78 @@ int runTill(const RoleOptions& o, int argc, char** argv)
                             {"openFailed", openFailed},
                             {"gaveUp", refusedInARow >= giveUpAfter},
                             {"seconds", clock.elapsed() / 1000.0}};
+        desk.into(figures);
+        printFigures(figures);
+    }
+    return 0;
+}
+
+int runBuyer(const RoleOptions& o, int argc, char** argv)
+{
+    stopOnTerm();
+    quietOffscreen();
+    QApplication app(argc, argv);
+    std::mt19937_64 rng(o.seed);
+    auto pick = [&rng](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    int lines = 0, refusedLines = 0, purchases = 0, refusedSaves = 0, refusedInARow = 0;
+    QElapsedTimer clock;
+    clock.start();
+    auto enough = [&] {
+        return stopped() || (o.lines > 0 && lines >= o.lines) || (o.seconds > 0 && clock.elapsed() >= o.seconds * 1000)
+               || refusedInARow >= 100;
+    };
+    {
+        Desk desk;
+        while (!enough()) {
+            FPembelian* f = ui::Windows::show<FPembelian>();
+            settle();
+            auto* goods = child<QComboBox>(f, "CmbKodeBarang");
+            if (goods->count() == 0) {
+                ++refusedInARow;
+                click(f, "CmdKeluar");
+                settle();
+                pause(100);
+                continue;
+            }
+            const int wanted = pick(1, 4);
+            int added = 0;
+            for (int k = 0; k < wanted && !enough(); ++k) {
+                const int g = pick(0, goods->count() - 1);
+                goods->setCurrentIndex(g);
+                emit goods->activated(g);
+                typeOver(child<QLineEdit>(f, "txtHarga"), QString::number(50 * pick(1, 40)));
+                typeOver(child<QLineEdit>(f, "txtQty"), QString::number(pick(1, 20)));
+                click(f, "CmdTambah");
+                settle();
+                if (goods->currentIndex() == -1 && child<QLineEdit>(f, "txtQty")->text().isEmpty()) {
+                    ++lines;
+                    ++added;
+                    refusedInARow = 0;
+                } else {
+                    ++refusedLines;
+                    ++refusedInARow;
+                }
+            }
+            if (added == 0) {
+                click(f, "CmdKeluar");
+                settle();
+                continue;
+            }
+            const QString code = child<QLineEdit>(f, "txtKode")->text();
+            click(f, "CmdSimpan");
+            FPembelian* now = ui::Windows::instance<FPembelian>();
+            if (now != f || child<QLineEdit>(now, "txtKode")->text() != code) {
+                ++purchases;
+            } else {
+                ++refusedSaves;
+                click(f, "CmdKeluar");
+            }
+            settle();
+        }
+        QJsonObject figures{{"role", "buyer"},          {"id", o.id},
+                            {"lines", lines},           {"refusedLines", refusedLines},
+                            {"purchases", purchases},   {"refusedSaves", refusedSaves},
+                            {"gaveUp", refusedInARow >= 100}, {"seconds", clock.elapsed() / 1000.0}};
         desk.into(figures);
         printFigures(figures);
     }

@@ -124,7 +124,10 @@ QString makeShop(const QString& path, const QString& kind, int goods, Shop* out)
                                     "CREATE TABLE Operator (Username TEXT, Password TEXT);"
                                     "CREATE TABLE Barang (KodeBarang TEXT, NamaBarang TEXT, HargaBarang INTEGER, Stok INTEGER);"
                                     "CREATE TABLE Penjualan (KodeJual TEXT, TotalBayar INTEGER);"
-                                    "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty INTEGER, Total INTEGER);",
+                                    "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty INTEGER, Total INTEGER);"
+                                    "CREATE TABLE Pembelian (KodeBeli TEXT, TotalBeli INTEGER, TanggalBeli TEXT, Username TEXT);"
+                                    "CREATE TABLE DetailPembelian (KodeBeli TEXT, KodeBarang TEXT, Qty INTEGER, HargaBeli INTEGER,"
+                                    " Total INTEGER);",
                                     nullptr, nullptr, nullptr);
         sqlite3_close(raw);
         if (rc != SQLITE_OK)
@@ -201,6 +204,49 @@ Findings checkShop(const Shop& shop)
         }))
         return failed(QStringLiteral("DetailPenjualan"));
 
+    // Goods brought in, where the file records purchases.
+    qint64 purchaseTables = 0;
+    if (!db.each("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('Pembelian', 'DetailPembelian')",
+                 [&](sqlite3_stmt* st) { purchaseTables = sqlite3_column_int64(st, 0); }))
+        return failed(QStringLiteral("purchase tables"));
+    QMap<QString, qint64> bought;
+    if (purchaseTables == 2) {
+        if (!db.each("SELECT KodeBarang, Qty FROM DetailPembelian", [&](sqlite3_stmt* st) {
+                ++f.purchaseLines;
+                const QString code = text(st, 0);
+                qint64 q = 0;
+                if (!wholeNumber(st, 1, &q))
+                    f.violations << Violation{Violation::Other,
+                                              QStringLiteral("a purchase line of %1 has the quantity %2").arg(code, shown(st, 1)), {}};
+                if (!shop.initialStock.contains(code))
+                    f.violations << Violation{Violation::Other,
+                                              QStringLiteral("a purchase line names goods %1, which the shop never had").arg(shown(st, 0)), {}};
+                bought[code] += q;
+            }))
+            return failed(QStringLiteral("DetailPembelian"));
+        if (!db.each("SELECT p.KodeBeli, p.TotalBeli, (SELECT total(d.Total) FROM DetailPembelian d WHERE d.KodeBeli = p.KodeBeli) "
+                     "FROM Pembelian p",
+                     [&](sqlite3_stmt* st) {
+                         ++f.purchases;
+                         if (sqlite3_column_type(st, 1) == SQLITE_NULL
+                             || std::fabs(sqlite3_column_double(st, 1) - sqlite3_column_double(st, 2)) > 0.005)
+                             f.violations << Violation{Violation::Total,
+                                                       QStringLiteral("purchase %1: TotalBeli %2 but its lines sum to %3")
+                                                           .arg(text(st, 0), shown(st, 1))
+                                                           .arg(sqlite3_column_double(st, 2), 0, 'f', 0),
+                                                       text(st, 0)};
+                     }))
+            return failed(QStringLiteral("Pembelian"));
+        if (!db.each("SELECT KodeBeli, count(*) FROM Pembelian GROUP BY KodeBeli HAVING count(*) > 1",
+                     [&](sqlite3_stmt* st) {
+                         f.violations << Violation{Violation::Duplicate, QStringLiteral("purchase code %1 saved %2 times")
+                                                                             .arg(text(st, 0))
+                                                                             .arg(sqlite3_column_int64(st, 1)),
+                                                   text(st, 0)};
+                     }))
+            return failed(QStringLiteral("purchase codes"));
+    }
+
     for (auto it = shop.initialStock.cbegin(); it != shop.initialStock.cend(); ++it) {
         const QString& code = it.key();
         if (seen.value(code) != 1) {
@@ -210,13 +256,15 @@ Findings checkShop(const Shop& shop)
         if (!stock.contains(code))
             continue; // told above
         const qint64 fell = it.value() - stock.value(code);
-        if (fell != sold.value(code))
-            f.violations << Violation{Violation::Stock, QStringLiteral("%1: its stock fell by %2 (from %3 to %4) but its lines hold %5")
-                                                            .arg(code)
-                                                            .arg(fell)
-                                                            .arg(it.value())
-                                                            .arg(stock.value(code))
-                                                            .arg(sold.value(code)),
+        if (fell != sold.value(code) - bought.value(code))
+            f.violations << Violation{Violation::Stock,
+                                      QStringLiteral("%1: its stock fell by %2 (from %3 to %4) but its lines hold %5 sold and %6 bought")
+                                          .arg(code)
+                                          .arg(fell)
+                                          .arg(it.value())
+                                          .arg(stock.value(code))
+                                          .arg(sold.value(code))
+                                          .arg(bought.value(code)),
                                       code};
     }
 

@@ -37,12 +37,15 @@ struct Findings {
     qint64 lines = 0;       // rows of DetailPenjualan
     qint64 sales = 0;       // rows of Penjualan
     qint64 unsaved = 0;     // sale codes with lines but no Penjualan row (a till left or was killed)
+    qint64 purchaseLines = 0; // rows of DetailPembelian
+    qint64 purchases = 0;     // rows of Pembelian
 };
 
 // The invariants: the file passes PRAGMA integrity_check; for every goods code, the stock it
-// started with less its stock now is the sum of Qty of its lines, saved or not; every saved
-// TotalBayar is the sum of Total of its lines; no sale code is saved twice; every goods code
-// is there once, with a whole-number stock, and every line names one of them.
+// started with less its stock now is the sum of Qty of its sale lines less that of its
+// purchase lines, saved or not; every saved TotalBayar (TotalBeli) is the sum of Total of its
+// lines; no sale or purchase code is saved twice; every goods code is there once, with a
+// whole-number stock, and every line names one of them.
 Findings checkShop(const Shop& shop);
 
 } // namespace dorva::stress

@@ -16,11 +16,13 @@ using namespace dorva::stress;
 namespace {
 
 const char* const kUsage =
-    "usage: dorva-stress [--tills N[,N...]] [--lines L] [--duration S] [--kills K] [--kill-tills N]\n"
+    "usage: dorva-stress [--tills N[,N...]] [--buyers N] [--lines L] [--duration S] [--kills K] [--kill-tills N]\n"
     "                    [--seed N] [--no-goods-window] [--wal-compare] [--no-raw] [--file keyed|handmade]\n"
     "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--help]\n"
     "  --tills       tills at once, one run for each number given (default 3)\n"
-    "  --lines       lines each till writes (default 50)\n"
+    "  --buyers      purchase windows at work beside the tills in each run, bringing the same goods\n"
+    "                in (default 0)\n"
+    "  --lines       lines each till or buyer writes (default 50)\n"
     "  --duration    a till also stops after this many seconds (default: no limit)\n"
     "  --kills       SIGKILLs of a till or the goods window, each followed by a check (default 0)\n"
     "  --kill-tills  tills at work during the kills (default 2)\n"
@@ -70,6 +72,8 @@ int main(int argc, char** argv)
         int qtArgc = 1;
         if (r.role == QLatin1String("till"))
             return runTill(r, qtArgc, argv);
+        if (r.role == QLatin1String("buyer"))
+            return runBuyer(r, qtArgc, argv);
         if (r.role == QLatin1String("goods"))
             return runGoodsWindow(r, qtArgc, argv);
         if (r.role == QLatin1String("viewer"))
@@ -96,6 +100,9 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == "--duration" && hasValue) {
             o.seconds = std::atof(argv[++i]);
+        } else if (a == "--buyers" && hasValue && number(argv[i + 1], &n) && n >= 0 && n <= 64) {
+            o.buyers = int(n);
+            ++i;
         } else if (a == "--kills" && hasValue && number(argv[i + 1], &n) && n >= 0) {
             o.kills = int(n);
             ++i;

@@ -2,6 +2,7 @@
 
 #include "admin/Commands.h"
 #include "admin/Input.h"
+#include "admin/Upgrade.h"
 #include "data/AdminStore.h"
 #include "data/Password.h"
 
@@ -373,11 +374,13 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
         return admin::restore(backupFile, words.isEmpty() ? DefaultFile : words.at(0), yes, in, out, err);
     }
 
-    if (command == QLatin1String("init") || command == QLatin1String("demo")) {
+    if (command == QLatin1String("init") || command == QLatin1String("demo") || command == QLatin1String("upgrade")) {
         if (!fileFrom(0, &file))
             return usageError(QStringLiteral("terlalu banyak argumen untuk %1.").arg(command), err);
         if (file.isEmpty())
             return usageError(QStringLiteral("nama file tidak boleh kosong."), err);
+        if (command == QLatin1String("upgrade"))
+            return runUpgrade(file, out, err);
         return command == QLatin1String("init") ? cmdInit(file, out, err) : cmdDemo(file, out, err);
     }
 
@@ -425,6 +428,8 @@ QString adminUsage()
         "Perintah:\n"
         "  init [FILE]                  membuat database baru yang kosong (file yang ada tidak ditimpa)\n"
         "  demo [FILE]                  mengisi tabel Barang yang masih kosong dengan barang contoh\n"
+        "  upgrade [FILE]               menambahkan ke file lama tanggal dan operator penjualan serta\n"
+        "                               tabel pembelian (data yang ada tidak berubah)\n"
         "  operator add NAMA [FILE]     menambah operator; password ditanyakan\n"
         "  operator passwd NAMA [FILE]  mengganti password operator\n"
         "  operator remove NAMA [FILE]  menghapus operator\n"

@@ -1,6 +1,7 @@
 #include "app/FLogin.h"
 
 #include "app/FUtama.h"
+#include "common/Session.h"
 #include "data/Password.h"
 #include "data/Schema.h"
 #include "ui/Controls.h"
@@ -108,6 +109,8 @@ void FLogin::Command1_Click()
                 if (Adodc1.setField(1, HashPassword(typedPassword)))
                     Adodc1.update();
             }
+            // Held in memory until the logout: saved sales and purchases carry the name.
+            setLoggedInOperator(valueText(Adodc1.field(0)));
             ui::Windows::unload<FLogin>();
             ui::Windows::show<FUtama>();
             return;

@@ -1,10 +1,16 @@
 #include "app/FUtama.h"
 
 #include "app/FLogin.h"
+#include "common/Session.h"
+#include "data/SchemaUpgrade.h"
 #include "goods/FBarang.h"
+#include "purchases/FPembelian.h"
 #include "reports/FLBarang.h"
+#include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
+#include "reports/FLPenjualanHarian.h"
 #include "sales/FPenjualan.h"
+#include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
@@ -85,7 +91,17 @@ FUtama::FUtama(QWidget* parent)
     connect(MenuTPenjualan, &QAction::triggered, this, &FUtama::MenuTPenjualan_Click);
     connect(MenuLBarang, &QAction::triggered, this, &FUtama::MenuLBarang_Click);
     connect(MenuLTJual, &QAction::triggered, this, &FUtama::MenuLTJual_Click);
-    // The two purchase entries are there and enabled, and do nothing yet.
+
+    // A file made by dorva-admin init, or brought up to date by dorva-admin upgrade, also
+    // records when and by whom sales are saved, and purchases: its menu gets the day's
+    // takings and purchase entries that act. On a file with only the four tables the menu
+    // stays as it always was: the two purchase entries are there, enabled, and do nothing.
+    if (ReadFileExtensions(QStringLiteral("DORVA.mdb")).any()) {
+        MenuLTHarian = entry(MenuLTrans, QStringLiteral("MenuLTHarian"), QStringLiteral("Penjualan Harian"));
+        connect(MenuTPembelian, &QAction::triggered, this, &FUtama::MenuTPembelian_Click);
+        connect(MenuLTBeli, &QAction::triggered, this, &FUtama::MenuLTBeli_Click);
+        connect(MenuLTHarian, &QAction::triggered, this, &FUtama::MenuLTHarian_Click);
+    }
 }
 
 QSize FUtama::designSize() const
@@ -108,6 +124,7 @@ void FUtama::changeEvent(QEvent* event)
 
 void FUtama::MenuLogout_Click()
 {
+    setLoggedInOperator(QString());
     ui::Windows::unload<FUtama>();
     ui::Windows::show<FLogin>();
 }
@@ -122,6 +139,17 @@ void FUtama::MenuBarang_Click()
     ui::Windows::show<FBarang>();
 }
 
+void FUtama::MenuTPembelian_Click()
+{
+    // Looked at again at every choice: the file may have been brought up to date meanwhile.
+    const FileExtensions extensions = ReadFileExtensions(QStringLiteral("DORVA.mdb"));
+    if (!extensions.purchases) {
+        ui::MsgBox(extensions.purchasesProblem, ui::BoxStyle::InformationOk);
+        return;
+    }
+    ui::Windows::show<FPembelian>();
+}
+
 void FUtama::MenuTPenjualan_Click()
 {
     ui::Windows::show<FPenjualan>();
@@ -130,6 +158,21 @@ void FUtama::MenuTPenjualan_Click()
 void FUtama::MenuLBarang_Click()
 {
     ui::Windows::show<FLBarang>();
+}
+
+void FUtama::MenuLTBeli_Click()
+{
+    const FileExtensions extensions = ReadFileExtensions(QStringLiteral("DORVA.mdb"));
+    if (!extensions.purchases) {
+        ui::MsgBox(extensions.purchasesProblem, ui::BoxStyle::InformationOk);
+        return;
+    }
+    ui::Windows::show<FLPembelian>();
+}
+
+void FUtama::MenuLTHarian_Click()
+{
+    ui::Windows::show<FLPenjualanHarian>();
 }
 
 void FUtama::MenuLTJual_Click()

@@ -34,13 +34,18 @@ public:
     QMenu* MenuLTrans;
     QAction* MenuLTBeli;
     QAction* MenuLTJual;
+    // Only on a file that records dates of sales or purchases; null on a four-table file.
+    QAction* MenuLTHarian = nullptr;
 
     void MenuLogout_Click();
     void MenuExit_Click();
     void MenuBarang_Click();
+    void MenuTPembelian_Click();
     void MenuTPenjualan_Click();
     void MenuLBarang_Click();
+    void MenuLTBeli_Click();
     void MenuLTJual_Click();
+    void MenuLTHarian_Click();
 
     // The window's outer size when it is not maximised.
     QSize designSize() const;

@@ -45,6 +45,11 @@ CodeScheme saleCodeScheme()
             QStringLiteral("J-")};
 }
 
+CodeScheme purchaseCodeScheme()
+{
+    return {QStringLiteral("B-001"), QStringLiteral("B-00"), QStringLiteral("B-0"), QStringLiteral("B-")};
+}
+
 QString NextRecordCode(const CodeScheme& scheme, const QString& lastCode)
 {
     return formatCode(scheme, nextNumber(lastCode));

@@ -6,7 +6,7 @@
 
 namespace dorva {
 
-// A code kind: "BRG-" for goods, "J-" for sales.
+// A code kind: "BRG-" for goods, "J-" for sales, "B-" for purchases.
 struct CodeScheme {
     QString first;        // proposed when nothing exists yet ("BRG-001")
     QString belowTen;     // prefix for 1..9 ("BRG-00")
@@ -16,6 +16,7 @@ struct CodeScheme {
 
 CodeScheme goodsCodeScheme();
 CodeScheme saleCodeScheme();
+CodeScheme purchaseCodeScheme();
 
 // The code that follows lastCode: its last three characters read as a number, plus one,
 // with the prefix chosen by the new number. Pure; no look at what exists.

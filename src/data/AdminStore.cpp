@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 #include "data/Sqlite.h"
 
 #include <QFile>
@@ -70,7 +71,9 @@ QString AdminStore::create(const QString& path)
     if (rc == SQLITE_OK)
         rc = applySettings(db);
     if (rc == SQLITE_OK) {
-        const QByteArray script = "BEGIN IMMEDIATE;\n" + schema::freshSchemaSql().toUtf8() + "COMMIT;\n";
+        // The four tables, then all that dorva-admin upgrade adds to an older file.
+        const QByteArray script = "BEGIN IMMEDIATE;\n" + schema::freshSchemaSql().toUtf8()
+                                  + FreshFileAdditionsSql().toUtf8() + "COMMIT;\n";
         rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {

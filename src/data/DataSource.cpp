@@ -856,6 +856,17 @@ bool DataSource::subtractFromField(int position, const QVariant& amount)
 
 bool DataSource::subtractFromField(const RecordKey& key, int position, const QVariant& amount)
 {
+    return changeField(key, position, amount, Change::Subtract);
+}
+
+bool DataSource::addToField(const RecordKey& key, int position, const QVariant& amount)
+{
+    return changeField(key, position, amount, Change::Add);
+}
+
+bool DataSource::changeField(const RecordKey& key, int position, const QVariant& amount, Change change)
+{
+    const bool adding = change == Change::Add;
     if (!ensureOpen())
         return false;
     if (!key.isValid()) {
@@ -903,12 +914,13 @@ bool DataSource::subtractFromField(const RecordKey& key, int position, const QVa
     // Only an exact result is written: a stock that is empty or not a number, or one that
     // would lose digits, is refused rather than bent.
     const QVariant present = read.column(0);
-    const auto result = ExactDifference(present, amount);
+    const auto result = adding ? ExactSum(present, amount) : ExactDifference(present, amount);
     if (!result) {
-        reportFailure(QStringLiteral("Isian %1 dari data \"%2\" (\"%3\") tidak bisa dikurangi %4 dengan tepat. "
-                                     "Perbaiki dulu datanya. %5")
+        reportFailure(QStringLiteral("Isian %1 dari data \"%2\" (\"%3\") tidak bisa %4 %5 dengan tepat. "
+                                     "Perbaiki dulu datanya. %6")
                           .arg(schema::fieldCaption(m_source.table, position, columns[position]), valueText(code),
-                               valueText(present), valueText(amount), QLatin1String(schema::NotSaved)));
+                               valueText(present), adding ? QStringLiteral("ditambah") : QStringLiteral("dikurangi"),
+                               valueText(amount), QLatin1String(schema::NotSaved)));
         return false;
     }
     read.reset();
@@ -916,7 +928,8 @@ bool DataSource::subtractFromField(const RecordKey& key, int position, const QVa
     // In the file itself: another copy of the program may have sold the same goods since.
     const QString column = sql::quoteIdentifier(columns[position]);
     sql::Statement st(writer, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column
-                                  + QStringLiteral(" = ") + column + QStringLiteral(" - ?")
+                                  + QStringLiteral(" = ") + column
+                                  + (adding ? QStringLiteral(" + ?") : QStringLiteral(" - ?"))
                                   + QString::number(shownColumns.size() + 2) + identity);
     if (!st.isValid())
         return writeFailed(st.prepareCode(), what);

@@ -119,6 +119,8 @@ public:
     bool subtractFromField(const RecordKey& key, int position, const QVariant& amount);
     // The same on the current record, known by its code in column 0.
     bool subtractFromField(int position, const QVariant& amount);
+    // Adds amount to the column in the same way (column = column + amount): stock coming in.
+    bool addToField(const RecordKey& key, int position, const QVariant& amount);
 
     // Moves to the first record, in snapshot order, whose column equals text; at end when
     // there is none. Returns whether one was found.
@@ -149,6 +151,7 @@ signals:
 private:
     friend class WriteTransaction;
     enum class Cursor { Before, After, At, FromEnd, OnRow };
+    enum class Change { Add, Subtract };
 
     bool requireCurrent();
     bool requireRecords();
@@ -158,6 +161,7 @@ private:
     bool resolvePosition();
     std::optional<qint64> knownPosition() const;
     std::optional<qint64> firstMatch(int column, const QString& text, Comparison how);
+    bool changeField(const RecordKey& key, int position, const QVariant& amount, Change change);
     bool writeFailed(int code, const QString& what);
     bool codeAlreadyThere(const QHash<int, QVariant>& values, qint64 rowid, const QString& what);
     void showStored(qint64 rowid, qint64 serial, const QVariantList& stored);

@@ -7,6 +7,11 @@ QStringList tableNames()
     return {Operator, Barang, Penjualan, DetailPenjualan};
 }
 
+QStringList purchaseTableNames()
+{
+    return {Pembelian, DetailPembelian};
+}
+
 QStringList columnsOf(const QString& table)
 {
     if (table.compare(Operator, Qt::CaseInsensitive) == 0)
@@ -17,6 +22,10 @@ QStringList columnsOf(const QString& table)
         return {"KodeJual", "TotalBayar"};
     if (table.compare(DetailPenjualan, Qt::CaseInsensitive) == 0)
         return {"KodeJual", "KodeBarang", "Qty", "Total"};
+    if (table.compare(Pembelian, Qt::CaseInsensitive) == 0)
+        return {"KodeBeli", "TotalBeli", PurchaseSavedAt, SavedBy};
+    if (table.compare(DetailPembelian, Qt::CaseInsensitive) == 0)
+        return {"KodeBeli", "KodeBarang", "Qty", "HargaBeli", "Total"};
     return {};
 }
 
@@ -28,12 +37,17 @@ bool isNumberColumn(const QString& table, int position)
         return position == 1;
     if (table.compare(DetailPenjualan, Qt::CaseInsensitive) == 0)
         return position == 2 || position == 3;
+    if (table.compare(Pembelian, Qt::CaseInsensitive) == 0)
+        return position == 1;
+    if (table.compare(DetailPembelian, Qt::CaseInsensitive) == 0)
+        return position >= 2 && position <= 4;
     return false;
 }
 
 int uniqueCodeColumn(const QString& table)
 {
-    if (table.compare(Barang, Qt::CaseInsensitive) == 0 || table.compare(Penjualan, Qt::CaseInsensitive) == 0)
+    if (table.compare(Barang, Qt::CaseInsensitive) == 0 || table.compare(Penjualan, Qt::CaseInsensitive) == 0
+        || table.compare(Pembelian, Qt::CaseInsensitive) == 0)
         return 0;
     return -1;
 }

@@ -288,7 +288,16 @@ bool Snapshot::ensureBaseCount()
         return true;
     if (!beginRead())
         return false;
-    sql::Statement st(m_conn, QStringLiteral("SELECT count(*)") + fromClause());
+    // A whole table is counted through its narrowest index, less the rows added since the
+    // refresh: counting up to the high mark would walk every row of the table itself, which
+    // grows with each column a shop's file carries.
+    const QString table = sql::quoteIdentifier(m_source.table);
+    sql::Statement st(m_conn, m_source.filterColumn.isEmpty()
+                                  ? QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 "
+                                                   "WHERE rowid > ?%2)")
+                                        .arg(table)
+                                        .arg(HighMarkParameter)
+                                  : QStringLiteral("SELECT count(*)") + fromClause());
     if (!st.isValid()) {
         fail(st.prepareCode());
         return false;

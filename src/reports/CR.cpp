@@ -40,6 +40,17 @@ void CR::setDataFiles(int index, const QString& file)
 
 QString CR::dataFiles(int index) const { return m_dataFiles.value(index); }
 
+void CR::setParameterFields(int index, const QString& field)
+{
+    if (index < 0 || index > 255)
+        return;
+    while (m_parameters.size() <= index)
+        m_parameters << QString();
+    m_parameters[index] = field;
+}
+
+QString CR::parameterFields(int index) const { return m_parameters.value(index); }
+
 void CR::setReportFileName(const QString& file) { m_reportFile = file; }
 
 void CR::setSelectionFormula(const QString& formula) { m_selection = formula; }
@@ -56,7 +67,8 @@ bool CR::setAction(int action)
         return false;
     QString error;
     bool nothingSelected = false;
-    auto report = produceReport({dataFiles(0), templateFile(m_reportFile), m_selection}, &error, &nothingSelected);
+    auto report = produceReport({dataFiles(0), templateFile(m_reportFile), m_selection, m_parameters}, &error,
+                                &nothingSelected);
     if (!report) {
         // An empty message means the data source has already shown what is wrong. A
         // selection that keeps nothing is no failure: the box only tells so.

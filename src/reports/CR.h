@@ -37,6 +37,11 @@ public:
     void setSelectionFormula(const QString& formula);
     QString selectionFormula() const { return m_selection; }
 
+    // A value the report asks for, written "name;value" (the takings report: "Dari;2024-03-01"
+    // and "Sampai;2024-03-31"). Read when the report is produced.
+    void setParameterFields(int index, const QString& field);
+    QString parameterFields(int index) const;
+
     // Lets go of the records of the report last produced, so nothing is held between
     // actions: the next action reads the file afresh (each one does) under the selection
     // that stands then. The windows shown keep their own records until they are closed.
@@ -64,6 +69,7 @@ private:
     QStringList m_dataFiles;
     QString m_reportFile;
     QString m_selection;
+    QStringList m_parameters;
     int m_windowState = 0;
     QString m_title;
     std::shared_ptr<Report> m_report;

@@ -1,20 +1,15 @@
 #include "reports/FLPenjualan.h"
 
-#include "common/Conversions.h"
-#include "data/DataSourceListModel.h"
 #include "data/Schema.h"
+#include "reports/CodePicker.h"
 #include "reports/ProgramFolder.h"
 #include "reports/Selection.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
-#include <QStringListModel>
 
 namespace dorva {
 
@@ -25,7 +20,6 @@ FLPenjualan::FLPenjualan(QWidget* parent)
     , cmdCetak(new QPushButton(QStringLiteral("Cetak"), this))
     , ADODC(this)
     , CR(this)
-    , m_suggestions(new QStringListModel(this))
 {
     setObjectName(QStringLiteral("FLPenjualan"));
     setWindowTitle(QStringLiteral("Laporan Transaksi Penjualan"));
@@ -44,24 +38,8 @@ FLPenjualan::FLPenjualan(QWidget* parent)
     ui::placeLabelTwips(Label1, 240, 240);
     Label1->setBuddy(cmbKode);
 
-    // Pick a code or type one. A list of a great many sales is neither measured item by
-    // item nor laid out before it is opened.
-    cmbKode->setEditable(true);
-    cmbKode->setInsertPolicy(QComboBox::NoInsert);
-    cmbKode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto* list = new QListView(cmbKode);
-    list->setUniformItemSizes(true);
-    cmbKode->setView(list);
-    // The list reads the codes of ADODC as it shows them; what the user types is completed
-    // from the codes that begin with it, looked up in the file rather than in a million
-    // list entries.
-    cmbKode->setModel(new DataSourceListModel(&ADODC, 0, cmbKode));
-    auto* completer = new QCompleter(m_suggestions, cmbKode);
-    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    if (auto* popup = qobject_cast<QListView*>(completer->popup()))
-        popup->setUniformItemSizes(true);
-    cmbKode->setCompleter(completer);
-    connect(cmbKode->lineEdit(), &QLineEdit::textEdited, this, &FLPenjualan::suggest);
+    // Pick a code or type one, completed from the sale codes in the file.
+    new reports::CodePicker(cmbKode, &ADODC);
     ui::placeTwips(cmbKode, 1800, 240, 1455, 315);
 
     cmdCetak->setAutoDefault(false);
@@ -84,28 +62,6 @@ void FLPenjualan::Form_Load()
     ADODC.refresh();
     cmbKode->setCurrentIndex(-1);
     cmbKode->setEditText(QString());
-}
-
-void FLPenjualan::suggest(const QString& typed)
-{
-    constexpr int Shown = 20;
-    QStringList codes;
-    if (!typed.isEmpty()) {
-        // Sale codes are written in capitals: "j-0" finds J-001 too.
-        codes = ADODC.textsStartingWith(0, typed, Shown);
-        const QString upper = UpperText(typed);
-        if (upper != typed)
-            for (const QString& c : ADODC.textsStartingWith(0, upper, Shown))
-                if (codes.size() < Shown && !codes.contains(c))
-                    codes << c;
-    }
-    m_suggestions->setStringList(codes);
-    if (auto* completer = cmbKode->completer()) {
-        if (codes.isEmpty())
-            completer->popup()->hide();
-        else
-            completer->complete();
-    }
 }
 
 void FLPenjualan::cmdCetak_Click()

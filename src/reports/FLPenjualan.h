@@ -7,7 +7,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStringListModel;
 
 namespace dorva {
 
@@ -30,10 +29,6 @@ public:
 
 protected:
     void Form_Load() override;
-
-private:
-    QStringListModel* m_suggestions;
-    void suggest(const QString& typed);
 };
 
 } // namespace dorva

@@ -102,6 +102,16 @@ mstch::map context(const ReportValues& values, int page, int pages)
             group.emplace(std8(it.value().names[i]), std8(it.value().values.value(i)));
         ctx.emplace(std8(it.key()), group);
     }
+    for (auto it = values.lists.cbegin(); it != values.lists.cend(); ++it) {
+        mstch::array entries;
+        for (const QStringList& entry : it.value().entries) {
+            mstch::map e;
+            for (int i = 0; i < it.value().names.size(); ++i)
+                e.emplace(std8(it.value().names[i]), std8(entry.value(i)));
+            entries.push_back(e);
+        }
+        ctx.emplace(std8(it.key()), entries);
+    }
     ctx.emplace("page", page);
     ctx.emplace("pages", pages);
     return ctx;
@@ -143,6 +153,8 @@ std::unique_ptr<ReportLayout> ReportLayout::create(const ReportTemplate& t, std:
         groups.insert(it.key(), it.value().names);
         known << it.value().names; // inside {{#sale}} ... {{/sale}}
     }
+    for (auto it = l->m_values.lists.cbegin(); it != l->m_values.lists.cend(); ++it)
+        known << it.key() << it.value().names; // inside {{#operators}} ... {{/operators}}
     const QStringList rowKnown = known + l->m_fields + QStringList{QStringLiteral("no")};
     const QList<QPair<QString, QString>> texts = {{QStringLiteral("[report header]"), t.reportHeader},
                                                   {QStringLiteral("[page header]"), t.pageHeader},

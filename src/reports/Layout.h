@@ -41,11 +41,19 @@ struct ValueGroup {
     bool present = true;
 };
 
+// A named list of entries with the same texts, such as the takings of each operator:
+// {{#operators}}{{Username}} {{TotalPenjualan}}{{/operators}} prints one line per entry.
+struct ValueList {
+    QStringList names;
+    QList<QStringList> entries;
+};
+
 // What the report as a whole shows besides its records; the layout adds shop, count, empty,
 // page and pages itself.
 struct ReportValues {
     QList<QPair<QString, QVariant>> values; // texts, numbers and true/false by name
     QMap<QString, ValueGroup> groups;
+    QMap<QString, ValueList> lists = {};
 };
 
 // One thing drawn on a page: a line of text in a box, or a rule across the box.

@@ -2,7 +2,9 @@
 
 #include "data/DataSource.h"
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 #include "reports/Selection.h"
+#include "reports/TakingsReport.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -40,7 +42,8 @@ public:
         const auto is = [&](const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
         for (int i = 0; i < schema::columnsOf(table).size(); ++i) {
             const bool amount = (is(schema::Barang) && i == 2) || (is(schema::Penjualan) && i == 1)
-                                || (is(schema::DetailPenjualan) && i == 3);
+                                || (is(schema::DetailPenjualan) && i == 3) || (is(schema::Pembelian) && i == 1)
+                                || (is(schema::DetailPembelian) && (i == 3 || i == 4));
             if (amount)
                 m_formats.push_back(t.money);
             else if (schema::isNumberColumn(table, i))
@@ -97,7 +100,7 @@ protected:
     FieldFormats m_formats;
 };
 
-// The lines of a sale, each with the name of its goods looked up by its exact code.
+// The lines of a sale or a purchase, each with the name of its goods looked up by its exact code.
 class SaleLines final : public TableRows {
 public:
     SaleLines(DataSource* lines, DataSource* goods, QStringList names, FieldFormats formats)
@@ -121,6 +124,20 @@ protected:
 private:
     DataSource* m_goods;
 };
+
+// A report of one entry with its lines: a sale or a purchase.
+struct Document {
+    QString header;
+    QString lines;
+    QString group; // the entry's fields in the template: {{#sale}}, {{#purchase}}
+};
+
+Document documentOf(const QString& data)
+{
+    if (data == QLatin1String(schema::Pembelian))
+        return {schema::Pembelian, schema::DetailPembelian, QStringLiteral("purchase")};
+    return {schema::Penjualan, schema::DetailPenjualan, QStringLiteral("sale")};
+}
 
 class NoRows final : public ReportRows {
 public:
@@ -201,40 +218,55 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
         if (!goods->refresh())
             return nullptr; // the data source has shown what is wrong with the file
         rows = std::make_shared<TableRows>(goods, fieldNamesOf(*goods, schema::Barang), FieldFormats(t, schema::Barang));
+    } else if (t.data == QLatin1String("PenjualanHarian")) {
+        rows = takingsRows(request, t, &values, error);
+        if (!rows)
+            return nullptr;
     } else {
-        // The sale report shows the one sale the selection keeps; without a selection, or
-        // when it keeps none, it shows that no sale was selected.
+        // The sale (or purchase) report shows the one the selection keeps; without a
+        // selection, or when it keeps none, it shows that none was selected.
+        const Document doc = documentOf(t.data);
+        if (doc.header == QLatin1String(schema::Pembelian)) {
+            const FileExtensions extensions = ReadFileExtensions(request.databaseFile);
+            if (!extensions.purchases) {
+                *error = extensions.purchasesProblem;
+                return nullptr;
+            }
+        }
         ValueGroup sale;
-        sale.names = schema::columnsOf(schema::Penjualan);
+        sale.names = schema::columnsOf(doc.header);
         sale.present = false;
         QVariant saleCode;
         if (!selection.isEmpty()) {
-            DataSource* sales = source(RecordSource::where(schema::Penjualan, selection.column, selection.value));
+            DataSource* sales = source(RecordSource::where(doc.header, selection.column, selection.value));
             if (!sales->refresh())
                 return nullptr;
             if (sales->isEOF()) {
                 // Said at once, naming the code as it was typed, instead of a page that only
                 // says there is nothing on it.
-                *error = QStringLiteral("Tidak ada penjualan dengan kode \"%1\".").arg(selection.value);
+                *error = QStringLiteral("Tidak ada %1 dengan kode \"%2\".")
+                             .arg(doc.header == QLatin1String(schema::Pembelian) ? QStringLiteral("pembelian")
+                                                                                  : QStringLiteral("penjualan"),
+                                  selection.value);
                 if (nothingSelected)
                     *nothingSelected = true;
                 return nullptr;
             }
             sale.present = true;
-            const FieldFormats formats(t, schema::Penjualan);
+            const FieldFormats formats(t, doc.header);
             for (int i = 0; i < sale.names.size(); ++i)
                 sale.values << formats.text(i, sales->field(i));
             saleCode = sales->field(0);
         }
-        values.groups.insert(QStringLiteral("sale"), sale);
-        QStringList lineNames = schema::columnsOf(schema::DetailPenjualan);
+        values.groups.insert(doc.group, sale);
+        QStringList lineNames = schema::columnsOf(doc.lines);
         if (sale.present) {
-            DataSource* lines = source(RecordSource::where(schema::DetailPenjualan, QStringLiteral("KodeJual"), saleCode));
+            DataSource* lines = source(RecordSource::where(doc.lines, lineNames.value(0), saleCode));
             DataSource* goods = source(RecordSource::wholeTable(schema::Barang));
             if (!lines->refresh() || !goods->refresh())
                 return nullptr;
-            rows = std::make_shared<SaleLines>(lines, goods, fieldNamesOf(*lines, schema::DetailPenjualan),
-                                               FieldFormats(t, schema::DetailPenjualan));
+            rows = std::make_shared<SaleLines>(lines, goods, fieldNamesOf(*lines, doc.lines),
+                                               FieldFormats(t, doc.lines));
         } else {
             rows = std::make_shared<NoRows>(lineNames << QStringLiteral("NamaBarang"));
         }

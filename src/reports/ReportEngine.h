@@ -37,6 +37,7 @@ struct ReportRequest {
     QString databaseFile; // DORVA.mdb, with its folder
     QString templateFile; // Barang.rpt or Penjualan.rpt, with its folder
     QString selection;    // {Penjualan.KodeJual} = '...', or empty for no record selection
+    QStringList parameters = {}; // "name;value" each, for reports that ask for values
 };
 
 // Reads the template, the selection and the records and lays them out. Null on failure:

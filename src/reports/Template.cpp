@@ -168,6 +168,12 @@ QString trimBlankLines(const QStringList& lines, qsizetype* dropped = nullptr)
 
 } // namespace
 
+QStringList reportDataKinds()
+{
+    return {QStringLiteral("Barang"), QStringLiteral("Penjualan"), QStringLiteral("Pembelian"),
+            QStringLiteral("PenjualanHarian")};
+}
+
 bool checkMustache(const QString& text, QStringList* names, QString* error, int* errorLine)
 {
     static const QRegularExpression nameRe(QStringLiteral("^(\\.|[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*)$"));
@@ -327,12 +333,13 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
             }
             if (key != QStringLiteral("data"))
                 return fail(error, line, QStringLiteral("pengaturan [report] \"%1\" tidak dikenal").arg(key));
-            if (value.compare(QStringLiteral("Barang"), Qt::CaseInsensitive) == 0)
-                t.data = QStringLiteral("Barang");
-            else if (value.compare(QStringLiteral("Penjualan"), Qt::CaseInsensitive) == 0)
-                t.data = QStringLiteral("Penjualan");
-            else
-                return fail(error, line, QStringLiteral("data harus Barang atau Penjualan, bukan \"%1\"").arg(value));
+            for (const QString& kind : reportDataKinds())
+                if (value.compare(kind, Qt::CaseInsensitive) == 0)
+                    t.data = kind;
+            if (t.data.isEmpty())
+                return fail(error, line, QStringLiteral("data harus Barang, Penjualan, Pembelian atau PenjualanHarian, "
+                                                        "bukan \"%1\"")
+                                             .arg(value));
         } else if (section == QStringLiteral("page")) {
             if (!pageSetting(&t, key, value, line, error))
                 return false;

@@ -26,7 +26,7 @@ struct ReportColumn {
 // parts are Mustache; the format is described in docs/report-templates.md.
 struct ReportTemplate {
     QString fileName;
-    QString data; // the table whose records the report lists: "Barang" or "Penjualan"
+    QString data; // what the report lists: one of reportDataKinds()
     NumberFormat money;   // prices and amounts
     NumberFormat numbers; // stock, quantities, the record count
 
@@ -44,6 +44,10 @@ struct ReportTemplate {
     QString pageFooter;   // at the foot of every page
     QList<ReportColumn> columns;
 };
+
+// What a template may list: "Barang" (every goods record), "Penjualan" and "Pembelian" (one
+// sale or purchase with its lines), "PenjualanHarian" (the takings of each day of a range).
+QStringList reportDataKinds();
 
 // Reads a template text. Returns false with an Indonesian message naming the line and the
 // problem when the text is not a template of this format.

@@ -5,6 +5,7 @@
 #include "common/RecordCode.h"
 #include "data/CodeHold.h"
 #include "data/DataSourceListModel.h"
+#include "data/Entry.h"
 #include "data/Schema.h"
 #include "ui/Bindings.h"
 #include "ui/Controls.h"
@@ -16,28 +17,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QTableView>
 
 namespace dorva {
 
 namespace {
-
-// A list that drops down below the box with a handful of rows, instead of a menu-like popup
-// that lines up the chosen item: the menu kind measures every item before it opens, which
-// at a hundred thousand goods codes takes the better part of a second.
-class DropDownListStyle final : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 // Sale code, goods code, quantity and line amount: each wide enough for its values (a code
 // of seven characters, two digits, an amount of seven) and its caption, on two lines where it
@@ -79,17 +64,7 @@ FPenjualan::FPenjualan(QWidget* parent)
 
     txtKode = ui::makeTextBox(Frame1, "txtKode", true);
     ui::placeTwips(txtKode, 1440, 360, 855, 285);
-    CmbKodeBarang = new QComboBox(Frame1);
-    CmbKodeBarang->setObjectName(QStringLiteral("CmbKodeBarang"));
-    CmbKodeBarang->setEditable(false); // pick only
-    // The list may hold every goods code of the shop: never measure its items.
-    CmbKodeBarang->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CmbKodeBarang->setMinimumContentsLength(7);
-    if (auto* list = qobject_cast<QListView*>(CmbKodeBarang->view()))
-        list->setUniformItemSizes(true);
-    auto* listStyle = new DropDownListStyle;
-    listStyle->setParent(CmbKodeBarang);
-    CmbKodeBarang->setStyle(listStyle);
+    CmbKodeBarang = ui::makeCodePicker(Frame1, "CmbKodeBarang", 7);
     ui::placeTwips(CmbKodeBarang, 1440, 720, 1335, 315);
     txtNama = ui::makeTextBox(Frame1, "txtNama", true);
     ui::placeTwips(txtNama, 1440, 1080, 2175, 285);
@@ -184,42 +159,13 @@ void FPenjualan::Form_Load()
 
 std::optional<QVariant> FPenjualan::linesTotal()
 {
-    QVariant sum = qlonglong(0);
-    const qint64 n = ADODJual.recordCount();
-    for (qint64 i = 0; i < n; ++i) {
-        const QVariant line = ADODJual.valueAt(i, 3);
-        const auto next = ExactSum(sum, line);
-        if (!next) {
-            ui::MsgBox(QStringLiteral("Total baris ke-%1 penjualan %2 (\"%3\") bukan angka yang bisa dijumlahkan "
-                                      "dengan tepat.")
-                           .arg(i + 1)
-                           .arg(txtKode->text(), valueText(line)),
-                       ui::BoxStyle::CriticalOk);
-            return std::nullopt;
-        }
-        sum = *next;
-    }
-    return sum;
+    return ExactColumnTotal(ADODJual, 3, QStringLiteral("penjualan"), txtKode->text());
 }
 
 void FPenjualan::GenerateKode()
 {
-    ADOJual.refresh();
-    // A code is taken when a sale bears it, or while another till holds it for the sale it
-    // is entering; the code proposed is held for this one until its sale is saved.
-    // A file that could not be read is left as it is: nothing to hold a code in.
-    const bool readable = ADOJual.isOpen();
-    const auto taken = [this, readable](const QString& code) {
-        return ADOJual.contains(0, code)
-            || (readable && !CodeHolds::instance().hold(ADOJual.databasePath(), schema::Penjualan, code));
-    };
-    if (ADOJual.isEmpty()) {
-        txtKode->setText(ProposeRecordCode(saleCodeScheme(), nullptr, taken));
-        return;
-    }
-    ADOJual.moveLast();
-    const QString last = ADOJual.fieldText(0);
-    txtKode->setText(ProposeRecordCode(saleCodeScheme(), &last, taken));
+    // The code proposed is held for this till until its sale is saved.
+    txtKode->setText(ProposeHeldCode(ADOJual, saleCodeScheme(), QLatin1String(schema::Penjualan)));
 }
 
 void FPenjualan::CmbKodeBarang_Click()
@@ -342,6 +288,9 @@ void FPenjualan::CmdSimpan_Click()
                 ADOJual.addNew();
                 ADOJual.setField(0, txtKode->text());
                 ADOJual.setField(1, *total);
+                // When and by whom, where the file keeps it; a four-table file gets the row only.
+                SetStamp(ADOJual, FindStampColumns(ADOJual, QLatin1String(schema::SaleSavedAt),
+                                                   QLatin1String(schema::SavedBy)));
                 // Told already when it fails (another copy may have saved this code first);
                 // the sale stays open with its lines.
                 ok = ADOJual.update() && tx.commit();

@@ -1,8 +1,10 @@
 #include "ui/Controls.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProxyStyle>
 #include <QPushButton>
 
@@ -12,6 +14,20 @@
 namespace dorva::ui {
 
 namespace {
+
+// A list that drops down below the box with a handful of rows, instead of a menu-like popup
+// that lines up the chosen item: the menu kind measures every item before it opens, which
+// at a hundred thousand goods codes takes the better part of a second.
+class DropDownListStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 class PasswordCharStyle final : public QProxyStyle {
 public:
@@ -85,6 +101,25 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption)
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QLatin1String(name));
     return box;
+}
+
+} // namespace dorva::ui
+
+namespace dorva::ui {
+
+QComboBox* makeCodePicker(QWidget* parent, const char* name, int shownCharacters)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(false); // pick only
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(shownCharacters);
+    if (auto* list = qobject_cast<QListView*>(combo->view()))
+        list->setUniformItemSizes(true);
+    auto* listStyle = new DropDownListStyle;
+    listStyle->setParent(combo);
+    combo->setStyle(listStyle);
+    return combo;
 }
 
 } // namespace dorva::ui

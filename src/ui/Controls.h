@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,5 +26,8 @@ void setPasswordChar(QLineEdit* box, QChar mask);
 // "Beras Pandan ..." rather than its last letters. Typing is left alone.
 void showFromStart(QLineEdit* box);
 QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption);
+// A pick-only list of codes that may hold every goods code of the shop: it drops down below
+// the box and never measures its items, so a hundred thousand codes open as fast as ten.
+QComboBox* makeCodePicker(QWidget* parent, const char* name, int shownCharacters);
 
 } // namespace dorva::ui

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QtTest>
@@ -75,6 +76,12 @@ QString Fixture::path(const QString& name) const
 QString Fixture::makeFresh(const QString& name)
 {
     execScript(schema::freshSchemaSql(), name);
+    return path(name);
+}
+
+QString Fixture::makeCurrent(const QString& name)
+{
+    execScript(schema::freshSchemaSql() + FreshFileAdditionsSql(), name);
     return path(name);
 }
 

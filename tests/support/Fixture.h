@@ -22,8 +22,12 @@ public:
     QString dir() const { return m_dir.path(); }
     QString path(const QString& name = QStringLiteral("DORVA.mdb")) const;
 
-    // A fresh database as dorva-admin init makes it.
+    // A fresh database with the four tables, keys and index, as dorva-admin init made it
+    // before sales were dated: what most tests run on.
     QString makeFresh(const QString& name = QStringLiteral("DORVA.mdb"));
+    // A fresh database as dorva-admin init makes it now: the four tables, then the date and
+    // operator of each sale and the purchase tables.
+    QString makeCurrent(const QString& name = QStringLiteral("DORVA.mdb"));
     // A database made by hand: other declared types, an extra column after the known ones
     // in every table, no keys and no index.
     QString makeHandMade(const QString& name = QStringLiteral("DORVA.mdb"));

@@ -1,0 +1,147 @@
+#include "Takings.h"
+
+#include "data/AdminStore.h"
+#include "data/DataSet.h"
+#include "data/Takings.h"
+#include "reports/FLPenjualanHarian.h"
+#include "reports/ProgramFolder.h"
+#include "ui/Windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace dorva::bench {
+
+namespace {
+
+constexpr double Budget = 1000;
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void closeReportWindows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QLatin1String("Laporan Penjualan Harian") && !qobject_cast<ui::Form*>(w))
+            w->close();
+    settle();
+}
+
+// "Cetak" on the takings window for these days, until the report window has shown its first page.
+double firstPageMs(const QString& shop, const QDate& from, const QDate& to, int runs)
+{
+    QDir::setCurrent(shop);
+    reports::setProgramFolderForTesting(shop);
+    QFile::remove(QDir(shop).filePath(QStringLiteral("PenjualanHarian.rpt")));
+    QFile::copy(QStringLiteral(DORVA_TEMPLATE_DIR "/PenjualanHarian.rpt"),
+                QDir(shop).filePath(QStringLiteral("PenjualanHarian.rpt")));
+    QMdiArea area;
+    area.resize(1000, 700);
+    ui::Windows::setMdiArea(&area);
+    area.show();
+    auto* form = ui::Windows::show<FLPenjualanHarian>();
+    form->dtpDari->setDate(from);
+    form->dtpSampai->setDate(to);
+    const double ms = medianMs(runs, closeReportWindows, [&] {
+        form->cmdCetak->click();
+        settle();
+    });
+    const double result = form->CR.window() ? ms : -1;
+    if (result < 0)
+        std::fprintf(stderr, "the takings report did not open in %s\n", shop.toUtf8().constData());
+    closeReportWindows();
+    ui::Windows::unloadAll();
+    settle();
+    ui::Windows::setMdiArea(nullptr);
+    return result;
+}
+
+// How many sales the report covered, read apart from it.
+qint64 salesBetween(const QString& shop, const QDate& from, const QDate& to)
+{
+    QString error;
+    const auto takings = ReadTakings(QDir(shop).filePath(QStringLiteral("DORVA.mdb")), from, to, &error);
+    return takings ? takings->total.sales : -1;
+}
+
+// The shop of one very busy day, made once and kept like the other data sets.
+QString oneDayShop(const QString& benchFolder, const DataSetSize& size)
+{
+    const QString folder = QDir(benchFolder).filePath(QStringLiteral("day"));
+    const QString path = QDir(folder).filePath(QStringLiteral("DORVA.mdb"));
+    const QString ready = path + QStringLiteral(".ready");
+    if (!(QFile::exists(path) && QFile::exists(ready))) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QElapsedTimer t;
+        t.start();
+        QString error = AdminStore::create(path);
+        if (error.isEmpty())
+            error = FillDataSet(path, size);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return {};
+        }
+        QFile(ready).open(QIODevice::WriteOnly);
+        std::fprintf(stderr, "made the one-day data set in %.1f s\n", t.elapsed() / 1000.0);
+    }
+    const QString work = QDir(benchFolder).filePath(QStringLiteral("day-work"));
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    QFile::copy(path, QDir(work).filePath(QStringLiteral("DORVA.mdb")));
+    return work;
+}
+
+} // namespace
+
+TakingsFigures measureTakings(const QString& benchFolder, const QString& set, int runs)
+{
+    TakingsFigures f;
+    const DataSetSize spread; // the sets' sales lie over a year from its first day
+    const QDate first = spread.firstDay;
+    const QDate last = first.addDays(spread.days - 1);
+    const QString work = QDir(benchFolder).filePath(set + QStringLiteral("-work"));
+    f.wholeYear = firstPageMs(work, first, last, runs);
+    f.wholeYearSales = salesBetween(work, first, last);
+    if (set == QLatin1String("large")) {
+        const QString day = oneDayShop(benchFolder, DataSetSize{1000, 1000000, 0, 1, first});
+        if (!day.isEmpty()) {
+            f.oneDay = firstPageMs(day, first, first, runs);
+            f.oneDaySales = salesBetween(day, first, first);
+        }
+    } else {
+        const QDate day = first.addDays(100);
+        f.oneDay = firstPageMs(work, day, day, runs);
+        f.oneDaySales = salesBetween(work, day, day);
+    }
+    return f;
+}
+
+QList<Row> takingsRows(const TakingsFigures& small, const TakingsFigures& large)
+{
+    QList<Row> rows;
+    const auto row = [&](const QString& action, double TakingsFigures::*field, qint64 TakingsFigures::*sales) {
+        Row r{action, small.*field, large.*field, QStringLiteral("<= %1 ms").arg(Budget), true, {}};
+        const double judged = r.large >= 0 ? r.large : r.small;
+        r.met = judged >= 0 && judged <= Budget;
+        r.note = QStringLiteral("%1 / %2 sales").arg(small.*sales).arg(large.*sales);
+        rows << r;
+    };
+    row(QStringLiteral("day's takings, one day, first page shown"), &TakingsFigures::oneDay, &TakingsFigures::oneDaySales);
+    row(QStringLiteral("day's takings, a whole year, first page shown"), &TakingsFigures::wholeYear,
+        &TakingsFigures::wholeYearSales);
+    return rows;
+}
+
+} // namespace dorva::bench

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Stats.h"
+
+#include <QString>
+
+namespace dorva::bench {
+
+// The day's takings report: the first page shown for one day's sales and for a whole year's.
+struct TakingsFigures {
+    double oneDay = -1;
+    double wholeYear = -1;
+    qint64 oneDaySales = 0;
+    qint64 wholeYearSales = 0;
+};
+
+// On the working copy of a data set (its sales spread over a year), and for the large set on
+// a shop that sold a million times in one day (the folder "day", made once like the others).
+TakingsFigures measureTakings(const QString& benchFolder, const QString& set, int runs);
+
+// The table's rows for both sets.
+QList<Row> takingsRows(const TakingsFigures& small, const TakingsFigures& large);
+
+} // namespace dorva::bench

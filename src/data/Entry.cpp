@@ -1,0 +1,73 @@
+#include "data/Entry.h"
+
+#include "common/Amounts.h"
+#include "common/Clock.h"
+#include "common/RecordCode.h"
+#include "common/Session.h"
+#include "data/CodeHold.h"
+#include "data/DataSource.h"
+#include "data/Failure.h"
+
+namespace dorva {
+
+QString ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QString& kind)
+{
+    headers.refresh();
+    // A code is taken when a saved row bears it, or while another till holds it for the entry
+    // it is making; the code proposed is held for this one.
+    // A file that could not be read is left as it is: nothing to hold a code in.
+    const bool readable = headers.isOpen();
+    const auto taken = [&](const QString& code) {
+        return headers.contains(0, code)
+            || (readable && !CodeHolds::instance().hold(headers.databasePath(), kind, code));
+    };
+    if (headers.isEmpty())
+        return ProposeRecordCode(scheme, nullptr, taken);
+    headers.moveLast();
+    const QString last = headers.fieldText(0);
+    return ProposeRecordCode(scheme, &last, taken);
+}
+
+std::optional<QVariant> ExactColumnTotal(DataSource& lines, int column, const QString& entry, const QString& code)
+{
+    QVariant sum = qlonglong(0);
+    const qint64 n = lines.recordCount();
+    for (qint64 i = 0; i < n; ++i) {
+        const QVariant line = lines.valueAt(i, column);
+        const auto next = ExactSum(sum, line);
+        if (!next) {
+            reportFailure(QStringLiteral("Total baris ke-%1 %2 %3 (\"%4\") bukan angka yang bisa dijumlahkan "
+                                         "dengan tepat.")
+                              .arg(i + 1)
+                              .arg(entry, code, valueText(line)));
+            return std::nullopt;
+        }
+        sum = *next;
+    }
+    return sum;
+}
+
+StampColumns FindStampColumns(DataSource& headers, const QString& whenName, const QString& whoName)
+{
+    StampColumns found;
+    const int n = headers.columnCount();
+    for (int i = 2; i < n; ++i) {
+        const QString name = headers.columnName(i);
+        if (found.when < 0 && name.compare(whenName, Qt::CaseInsensitive) == 0)
+            found.when = i;
+        else if (found.who < 0 && name.compare(whoName, Qt::CaseInsensitive) == 0)
+            found.who = i;
+    }
+    return found.isValid() ? found : StampColumns{};
+}
+
+void SetStamp(DataSource& headers, const StampColumns& columns)
+{
+    if (!columns.isValid())
+        return;
+    headers.setField(columns.when, StoredDateTime(CurrentDateTime()));
+    const QString name = LoggedInOperator();
+    headers.setField(columns.who, name.isEmpty() ? QVariant() : QVariant(name));
+}
+
+} // namespace dorva

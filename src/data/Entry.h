@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace dorva {
+
+class DataSource;
+struct CodeScheme;
+
+// What the sales and purchase windows have in common: a header row (the sale, the purchase)
+// written when it is saved, lines written as they are added.
+
+// The code a new sale or purchase opens on: proposed from the last header row, stepping over
+// the codes a saved row bears or another till holds, and held for this program until it
+// lets go (the kind, "Penjualan" or "Pembelian", keeps the two apart).
+QString ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QString& kind);
+
+// The amounts in one column of every line of the data source, added up exactly. Nothing
+// when one of them cannot be (told already, naming the line, the entry and its code).
+std::optional<QVariant> ExactColumnTotal(DataSource& lines, int column, const QString& entry, const QString& code);
+
+// Where a header keeps when it was saved and by whom: the columns of these names after the
+// code and the amount. Both or neither: a file without them records nothing.
+struct StampColumns {
+    int when = -1;
+    int who = -1;
+    bool isValid() const { return when >= 0 && who >= 0; }
+};
+StampColumns FindStampColumns(DataSource& headers, const QString& whenName, const QString& whoName);
+
+// Writes the time now and the operator logged in into the current record of the headers,
+// where the file has the columns for them.
+void SetStamp(DataSource& headers, const StampColumns& columns);
+
+} // namespace dorva

@@ -1,0 +1,187 @@
+#include "data/Takings.h"
+
+#include "common/Amounts.h"
+#include "common/Clock.h"
+#include "data/DataSource.h"
+#include "data/Database.h"
+#include "data/Failure.h"
+#include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
+#include "data/Sqlite.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace dorva {
+
+namespace {
+
+// Adds the amount at this column of the row to line, exactly; false when it cannot be.
+bool addAmount(TakingsLine& line, sqlite3_stmt* row, int column)
+{
+    ++line.sales;
+    if (sqlite3_column_type(row, column) == SQLITE_INTEGER && line.amount.typeId() == QMetaType::LongLong) {
+        long long sum = 0;
+        if (__builtin_add_overflow(line.amount.toLongLong(), sqlite3_column_int64(row, column), &sum))
+            return false;
+        line.amount = QVariant(qlonglong(sum));
+        return true;
+    }
+    const auto sum = ExactSum(line.amount, sql::columnValue(row, column));
+    if (!sum)
+        return false;
+    line.amount = *sum;
+    return true;
+}
+
+QString notSummable(sqlite3_stmt* row, int amountColumn, int codeColumn)
+{
+    return QStringLiteral("Total Bayar penjualan %1 (\"%2\") bukan angka yang bisa dijumlahkan dengan tepat. "
+                          "Perbaiki dulu datanya; laporan tidak dibuat.")
+        .arg(valueText(sql::columnValue(row, codeColumn)), valueText(sql::columnValue(row, amountColumn)));
+}
+
+// One short read on its own connection, ended however the reading ends.
+class Read final {
+public:
+    explicit Read(sqlite3* db)
+        : m_db(db)
+    {
+    }
+    ~Read()
+    {
+        if (m_open)
+            sql::exec(m_db, QStringLiteral("COMMIT"));
+        sqlite3_close_v2(m_db);
+    }
+    Read(const Read&) = delete;
+    Read& operator=(const Read&) = delete;
+    int begin()
+    {
+        const int rc = sql::exec(m_db, QStringLiteral("BEGIN"));
+        m_open = rc == SQLITE_OK;
+        return rc;
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_open = false;
+};
+
+} // namespace
+
+std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const QDate& to, QString* error)
+{
+    error->clear();
+    const auto database = Database::open(path);
+    if (!database)
+        return std::nullopt;
+    sqlite3* db = database->openConnection();
+    if (!db)
+        return std::nullopt;
+    Read read(db);
+    const auto failed = [&](int rc) -> std::optional<Takings> {
+        reportFailure(sql::describeError(db, rc, database->path()));
+        return std::nullopt;
+    };
+    if (const int rc = read.begin(); rc != SQLITE_OK)
+        return failed(rc);
+
+    // The shop may name the code and the amount its own way; the date and the operator are
+    // known by their names after them.
+    QStringList columns;
+    {
+        sql::Statement st(db, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
+        if (!st.isValid())
+            return failed(st.prepareCode());
+        st.bind(1, QLatin1String(schema::Penjualan));
+        int rc = SQLITE_ROW;
+        while ((rc = st.step()) == SQLITE_ROW)
+            columns << st.column(0).toString();
+        if (rc != SQLITE_DONE)
+            return failed(rc);
+    }
+    int when = -1, who = -1;
+    for (int i = 2; i < columns.size(); ++i) {
+        if (when < 0 && columns[i].compare(QLatin1String(schema::SaleSavedAt), Qt::CaseInsensitive) == 0)
+            when = i;
+        else if (who < 0 && columns[i].compare(QLatin1String(schema::SavedBy), Qt::CaseInsensitive) == 0)
+            who = i;
+    }
+    if (when < 0 || who < 0 || columns.size() < 2) {
+        *error = NoSaleDatesMessage(database->path());
+        return std::nullopt;
+    }
+    const QString code = sql::quoteIdentifier(columns[0]);
+    const QString amount = sql::quoteIdentifier(columns[1]);
+    const QString date = sql::quoteIdentifier(columns[when]);
+    const QString name = sql::quoteIdentifier(columns[who]);
+
+    Takings takings;
+    {
+        // Stored as "2024-03-05 14:30:00": a day is every text from its date up to the next.
+        sql::Statement st(db, QStringLiteral("SELECT %1, %2, %3, %4 FROM Penjualan WHERE %1 >= ?1 AND %1 < ?2 "
+                                             "ORDER BY %1")
+                                  .arg(date, name, amount, code));
+        if (!st.isValid())
+            return failed(st.prepareCode());
+        st.bind(1, StoredDate(from));
+        st.bind(2, StoredDate(to.addDays(1)));
+        std::map<QByteArray, TakingsLine> byOperator;
+        TakingsLine* lastOperator = nullptr;
+        QByteArray lastName;
+        QByteArray lastDay;
+        int rc = SQLITE_ROW;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            sqlite3_stmt* row = st.get();
+            // Rows come in the order of their dates, so a day's rows stand together.
+            const char* day = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+            const int dayBytes = std::min(10, sqlite3_column_bytes(row, 0));
+            if (takings.days.isEmpty() || lastDay.size() != dayBytes
+                || std::memcmp(lastDay.constData(), day, size_t(dayBytes)) != 0) {
+                lastDay = QByteArray(day, dayBytes);
+                TakingsLine next;
+                next.label = QString::fromUtf8(lastDay);
+                takings.days << next;
+            }
+            const char* who = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+            const int whoBytes = sqlite3_column_bytes(row, 1);
+            if (!lastOperator || lastName.size() != whoBytes
+                || std::memcmp(lastName.constData(), who ? who : "", size_t(whoBytes)) != 0) {
+                lastName = QByteArray(who ? who : "", whoBytes);
+                lastOperator = &byOperator[lastName];
+            }
+            if (!addAmount(takings.days.last(), row, 2) || !addAmount(*lastOperator, row, 2)
+                || !addAmount(takings.total, row, 2)) {
+                *error = notSummable(row, 2, 3);
+                return std::nullopt;
+            }
+        }
+        if (rc != SQLITE_DONE)
+            return failed(rc);
+        for (auto& [key, line] : byOperator) {
+            line.label = QString::fromUtf8(key);
+            takings.operators << line;
+        }
+    }
+    {
+        sql::Statement st(db, QStringLiteral("SELECT %1, %2 FROM Penjualan WHERE %3 IS NULL").arg(amount, code, date));
+        if (!st.isValid())
+            return failed(st.prepareCode());
+        int rc = SQLITE_ROW;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            if (!addAmount(takings.undated, st.get(), 0)) {
+                *error = notSummable(st.get(), 0, 1);
+                return std::nullopt;
+            }
+        }
+        if (rc != SQLITE_DONE)
+            return failed(rc);
+    }
+    return takings;
+}
+
+} // namespace dorva
