@@ -10,9 +10,10 @@
 
 namespace dorva {
 
-QString ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QString& kind)
+namespace {
+
+QString proposeFromRead(DataSource& headers, const CodeScheme& scheme, const QString& kind)
 {
-    headers.refresh();
     // A code is taken when a saved row bears it, or while another till holds it for the entry
     // it is making; the code proposed is held for this one.
     // A file that could not be read is left as it is: nothing to hold a code in.
@@ -26,6 +27,24 @@ QString ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QSt
     headers.moveLast();
     const QString last = headers.fieldText(0);
     return ProposeRecordCode(scheme, &last, taken);
+}
+
+} // namespace
+
+QString ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QString& kind)
+{
+    headers.refresh();
+    QString code = proposeFromRead(headers, scheme, kind);
+    // Another till may have saved the code and let go of it between the read and the hold:
+    // only a read after the hold can tell, and then the proposal starts again from it.
+    for (int attempt = 0; attempt < 16 && headers.isOpen(); ++attempt) {
+        headers.refresh();
+        if (!headers.contains(0, code))
+            break;
+        CodeHolds::instance().release(headers.databasePath(), kind, code);
+        code = proposeFromRead(headers, scheme, kind);
+    }
+    return code;
 }
 
 std::optional<QVariant> ExactColumnTotal(DataSource& lines, int column, const QString& entry, const QString& code)
