@@ -56,7 +56,7 @@ bool CR::setAction(int action)
     if (action != 1)
         return false;
     QString error;
-    auto report = produceReport({dataFiles(0), m_reportFile, m_selection}, &error);
+    auto report = produceReport({dataFiles(0), m_reportFile, m_selection, {}}, &error);
     if (!report) {
         // An empty message means the data source has already shown what is wrong.
         if (!error.isEmpty())

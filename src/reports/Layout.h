@@ -102,7 +102,7 @@ private:
         QString text;
     };
     struct Cell {
-        int field = -1; // a cell that shows one field as it is, without Mustache
+        int field = -1; // a cell that shows one field as it is (or the record number), without Mustache
         std::string content;
     };
 
