@@ -995,4 +995,189 @@ QVariant DataSource::valueAt(qint64 position, int column)
     return currentValuesOf(*m_snapshot, *row).value(column);
 }
 
+// --- Finding what is typed into a pick list --------------------------------------------------
+
+namespace {
+
+bool textMatches(const QString& value, const QString& wanted, TextMatch match, Qt::CaseSensitivity cs)
+{
+    return match == TextMatch::Whole ? value.compare(wanted, cs) == 0 : value.startsWith(wanted, cs);
+}
+
+// Every way of writing an ASCII text in small and capital letters, for a search that ignores
+// capitals through an index that compares byte by byte; empty when there would be too many.
+QStringList capitalVariants(const QString& text)
+{
+    QStringList variants{QString()};
+    int letters = 0;
+    for (const QChar c : text) {
+        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        if (c.unicode() >= 0x80)
+            return {};
+        if (!letter) {
+            for (QString& v : variants)
+                v += c;
+            continue;
+        }
+        if (++letters > 8)
+            return {};
+        QStringList next;
+        next.reserve(variants.size() * 2);
+        for (const QString& v : variants) {
+            next << v + c.toUpper();
+            next << v + c.toLower();
+        }
+        variants = next;
+    }
+    return variants;
+}
+
+} // namespace
+
+qint64 DataSource::positionOfText(int column, const QString& text, TextMatch match, Qt::CaseSensitivity cs,
+                                  qint64 from)
+{
+    if (!ensureOpen() || column < 0 || column >= m_snapshot->columnCount())
+        return -1;
+    from = std::max<qint64>(0, from);
+
+    // What this data source holds of its own (its writes, what is being typed into the
+    // current record) is seen only record by record, as the grid and the list show it.
+    if (m_snapshot->hasOverlay() || !m_pending.isEmpty()) {
+        const qint64 count = recordCount();
+        for (qint64 pos = from; pos < count; ++pos)
+            if (textMatches(valueText(valueAt(pos, column)), text, match, cs))
+                return pos;
+        return -1;
+    }
+    // The records appended here stand after the file's rows.
+    auto inAppended = [&](qint64 baseCount) -> qint64 {
+        const auto& appended = m_snapshot->appended();
+        for (size_t i = 0; i < appended.size(); ++i) {
+            const qint64 pos = baseCount + qint64(i);
+            if (pos >= from && textMatches(valueText(appended[i].values.value(column)), text, match, cs))
+                return pos;
+        }
+        return -1;
+    };
+    auto baseCount = [&]() -> std::optional<qint64> {
+        if (m_snapshot->appended().empty())
+            return 0; // nothing after the file's rows
+        const auto count = m_snapshot->count();
+        if (!count)
+            return std::nullopt;
+        return *count - qint64(m_snapshot->appended().size());
+    };
+    // Through the column's index: while the snapshot is the file's rows in their own order,
+    // unchanged here, and the column holds only text (a number would compare otherwise).
+    const QString table = sql::quoteIdentifier(m_source.table);
+    const QString col = sql::quoteIdentifier(m_snapshot->columns()[column]);
+    const QString filter = m_source.filterColumn.isEmpty()
+        ? QString()
+        : QStringLiteral(" AND ") + sql::quoteIdentifier(m_source.filterColumn) + QStringLiteral(" = ?1");
+    auto bindFilter = [&](sql::Statement& st) {
+        if (!m_source.filterColumn.isEmpty())
+            st.bind(1, m_source.filterValue);
+    };
+    auto hasIndex = [&] {
+        // An index whose first column is this one, over every row.
+        sql::Statement st(m_conn, QStringLiteral("SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_info(l.name) AS i "
+                                                 "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE AND l.partial = 0 LIMIT 1"));
+        if (!st.isValid())
+            return false;
+        st.bind(1, m_source.table);
+        st.bind(2, m_snapshot->columns()[column]);
+        return st.step() == SQLITE_ROW;
+    };
+    const bool indexed = m_source.orderColumn.isEmpty() && !text.isEmpty() && hasIndex() && [&] {
+        sql::Statement st(m_conn, QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE (") + col
+                                      + QStringLiteral(" < '' OR ") + col + QStringLiteral(" >= x'')") + filter
+                                      + QStringLiteral(" LIMIT 1"));
+        if (!st.isValid())
+            return false;
+        bindFilter(st);
+        return st.step() == SQLITE_DONE;
+    }();
+    const QStringList variants = cs == Qt::CaseInsensitive ? capitalVariants(text) : QStringList{text};
+    if (indexed && !variants.isEmpty()) {
+        // Only rows from the record at position from on.
+        qint64 fromRowid = 0;
+        bool baseLeft = true;
+        if (from > 0) {
+            if (const auto row = m_snapshot->at(from); row && row->serial == 0)
+                fromRowid = row->rowid;
+            else
+                baseLeft = false;
+        }
+        std::optional<qint64> best; // the smallest rowid that matches
+        bool sound = true;
+        if (baseLeft) {
+            for (const QString& v : variants) {
+                sql::Statement st;
+                if (match == TextMatch::Whole) {
+                    st = sql::Statement(m_conn, QStringLiteral("SELECT rowid, ") + col + QStringLiteral(" FROM ") + table
+                                                    + QStringLiteral(" WHERE ") + col + QStringLiteral(" = ?2 AND +rowid >= ?3")
+                                                    + filter + QStringLiteral(" ORDER BY rowid LIMIT 1"));
+                    st.bind(2, v);
+                } else {
+                    // Text sorts byte by byte: what begins with v lies between v and v followed
+                    // by the highest character there is.
+                    st = sql::Statement(m_conn, QStringLiteral("SELECT rowid, ") + col + QStringLiteral(" FROM ") + table
+                                                    + QStringLiteral(" WHERE ") + col + QStringLiteral(" >= ?2 AND ") + col
+                                                    + QStringLiteral(" < ?4 AND +rowid >= ?3") + filter);
+                    st.bind(2, v);
+                    st.bind(4, v + QChar(0xDBFF) + QChar(0xDFFF));
+                }
+                if (!st.isValid()) {
+                    sound = false;
+                    break;
+                }
+                bindFilter(st);
+                st.bind(3, fromRowid);
+                int rc;
+                while ((rc = st.step()) == SQLITE_ROW) {
+                    const qint64 rowid = st.columnInt64(0);
+                    if (best && rowid >= *best)
+                        continue;
+                    if (textMatches(valueText(st.column(1)), text, match, cs))
+                        best = rowid;
+                    else
+                        sound = false; // the index and the text disagree: walk instead
+                }
+                if (rc != SQLITE_DONE)
+                    sound = false;
+                if (!sound)
+                    break;
+            }
+        }
+        if (sound) {
+            if (best) {
+                if (const auto pos = m_snapshot->positionOfRowid(*best))
+                    return *pos;
+            } else {
+                const auto base = baseCount();
+                if (!base)
+                    return -1;
+                return inAppended(*base);
+            }
+        }
+    }
+
+    // The walk, from the first record, in one pass over the column.
+    qint64 found = -1;
+    const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, sqlite3_stmt* row) {
+        if (pos < from)
+            return true;
+        if (textMatches(valueText(sql::columnValue(row, 0)), text, match, cs)) {
+            found = pos;
+            return false;
+        }
+        return true;
+    });
+    if (!ok || found >= 0)
+        return found;
+    const auto base = baseCount();
+    return base ? inAppended(*base) : -1;
+}
+
 } // namespace dorva
