@@ -11,6 +11,7 @@
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -639,7 +640,15 @@ void ReportsTest::codeWithQuoteFindsItsOwnSale()
     setProgramFolderForTesting(shop.dir());
 
     auto* form = openSales();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    form->cmbKode->setFocus();
     QTest::keyClicks(form->cmbKode->lineEdit(), "J'01");
+    // Leaving the box (the suggestions closed, then Tab) picks the code typed from the list.
+    QTest::keyClick(form->cmbKode->completer()->popup(), Qt::Key_Escape);
+    QTest::keyClick(form->cmbKode->lineEdit(), Qt::Key_Tab);
+    QTRY_COMPARE(form->cmbKode->currentIndex(), 0);
+    QVERIFY(form->cmdCetak->hasFocus());
     QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
     QCOMPARE(form->CR.selectionFormula(), QStringLiteral("{Penjualan.KodeJual} = 'J''01'"));
     const QString text = form->CR.report()->text();
