@@ -88,14 +88,16 @@ public:
         , m_source(source)
         , m_model(new DataSourceModel(source, grid))
     {
+        // Every row as high as the first: the grid never measures a hundred thousand rows.
+        // Set before the model comes, while the grid has no rows: on rows already there Qt
+        // resizes them one by one, which at a million goods takes a tenth of a second.
+        QHeaderView* rows = grid->verticalHeader();
+        rows->setSectionResizeMode(QHeaderView::Fixed);
+        rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
         grid->setModel(m_model);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        // Every row as high as the first: the grid never measures a hundred thousand rows.
-        QHeaderView* rows = grid->verticalHeader();
-        rows->setSectionResizeMode(QHeaderView::Fixed);
-        rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 
         // The model listens to the data source first (it was made first), so its rows are
         // in place when the grid follows the cursor.
