@@ -565,6 +565,7 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::newRow("goods with their key") << "fresh";
+        QTest::newRow("goods with their key, some deleted") << "gaps";
         QTest::newRow("goods without an index") << "hand-made";
         QTest::newRow("sale codes, numbers among them, indexed") << "numbers";
         QTest::newRow("goods changed through this data source") << "own changes";
@@ -583,7 +584,7 @@ private slots:
         for (int i = 1; i <= 300; ++i)
             codes << QString("BRG-%1").arg(i, 3, 10, QLatin1Char('0'));
         codes << "brg-kecil" << "Brg-Campur" << "KOPI-1" << "kopi-2" << "BRG-5x" << "BRG-010";
-        if (file == "fresh") {
+        if (file == "fresh" || file == "gaps") {
             f.makeFresh();
             codes.removeDuplicates();
         } else {
@@ -598,7 +599,9 @@ private slots:
         } else {
             for (const QString& c : codes)
                 f.exec("INSERT INTO Barang (KodeBarang, NamaBarang) VALUES (?1, 'x')", {c});
-            if (file != "fresh")
+            if (file == "gaps")
+                f.execScript("DELETE FROM Barang WHERE rowid % 7 = 3 OR rowid = 1;");
+            else if (file != "fresh")
                 f.exec("INSERT INTO Barang (KodeBarang, NamaBarang) VALUES (NULL, 'x')");
         }
         DataSource ds;
@@ -619,7 +622,7 @@ private slots:
             QVERIFY(ds.setField(0, "BRG-SEDANG-DIKETIK")); // not written yet, but shown
         }
         const int rows = list.rowCount();
-        QVERIFY(rows > 300);
+        QVERIFY(rows > 250);
 
         const QStringList texts = {"BRG-001", "brg-001", "BRG-3", "brg-3", "B", "b", "BRG-", "brg-k", "BRG-K",
                                    "Brg-Campur", "BRG-CAMPUR", "kopi", "KOPI-", "KOPI-3", "BRG-5", "BRG-5X",

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace dorva {
 
@@ -1100,67 +1101,8 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
     }();
     const QStringList variants = cs == Qt::CaseInsensitive ? capitalVariants(text) : QStringList{text};
     if (indexed && !variants.isEmpty()) {
-        // Only rows from the record at position from on.
-        qint64 fromRowid = 0;
-        bool baseLeft = true;
-        if (from > 0) {
-            if (const auto row = m_snapshot->at(from); row && row->serial == 0)
-                fromRowid = row->rowid;
-            else
-                baseLeft = false;
-        }
-        std::optional<qint64> best; // the smallest rowid that matches
-        bool sound = true;
-        if (baseLeft) {
-            for (const QString& v : variants) {
-                sql::Statement st;
-                if (match == TextMatch::Whole) {
-                    st = sql::Statement(m_conn, QStringLiteral("SELECT rowid, ") + col + QStringLiteral(" FROM ") + table
-                                                    + QStringLiteral(" WHERE ") + col + QStringLiteral(" = ?2 AND +rowid >= ?3")
-                                                    + filter + QStringLiteral(" ORDER BY rowid LIMIT 1"));
-                    st.bind(2, v);
-                } else {
-                    // Text sorts byte by byte: what begins with v lies between v and v followed
-                    // by the highest character there is.
-                    st = sql::Statement(m_conn, QStringLiteral("SELECT rowid, ") + col + QStringLiteral(" FROM ") + table
-                                                    + QStringLiteral(" WHERE ") + col + QStringLiteral(" >= ?2 AND ") + col
-                                                    + QStringLiteral(" < ?4 AND +rowid >= ?3") + filter);
-                    st.bind(2, v);
-                    st.bind(4, v + QChar(0xDBFF) + QChar(0xDFFF));
-                }
-                if (!st.isValid()) {
-                    sound = false;
-                    break;
-                }
-                bindFilter(st);
-                st.bind(3, fromRowid);
-                int rc;
-                while ((rc = st.step()) == SQLITE_ROW) {
-                    const qint64 rowid = st.columnInt64(0);
-                    if (best && rowid >= *best)
-                        continue;
-                    if (textMatches(valueText(st.column(1)), text, match, cs))
-                        best = rowid;
-                    else
-                        sound = false; // the index and the text disagree: walk instead
-                }
-                if (rc != SQLITE_DONE)
-                    sound = false;
-                if (!sound)
-                    break;
-            }
-        }
-        if (sound) {
-            if (best) {
-                if (const auto pos = m_snapshot->positionOfRowid(*best))
-                    return *pos;
-            } else {
-                const auto base = baseCount();
-                if (!base)
-                    return -1;
-                return inAppended(*base);
-            }
-        }
+        if (const auto pos = indexedPositionOfText(column, text, match, cs, from, variants))
+            return *pos;
     }
 
     // The walk, from the first record, in one pass over the column.
@@ -1178,6 +1120,142 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
         return found;
     const auto base = baseCount();
     return base ? inAppended(*base) : -1;
+}
+
+std::optional<qint64> DataSource::indexedPositionOfText(int column, const QString& text, TextMatch match,
+                                                        Qt::CaseSensitivity cs, qint64 from, const QStringList& variants)
+{
+    // While the snapshot is the file's rows in their own order, unchanged here: a row's
+    // position follows from its rowid, and the rows from position from on are those from its
+    // rowid on. Nothing found here (nullopt) leaves it to the walk.
+    const QString table = sql::quoteIdentifier(m_source.table);
+    const QString col = sql::quoteIdentifier(m_snapshot->columns()[column]);
+    const bool filtered = !m_source.filterColumn.isEmpty();
+    const QString filter = filtered ? QStringLiteral(" AND ") + sql::quoteIdentifier(m_source.filterColumn)
+                                          + QStringLiteral(" = ?1")
+                                    : QString();
+    auto prepare = [&](const QString& sqlText) {
+        sql::Statement st(m_conn, sqlText);
+        if (st.isValid() && filtered)
+            st.bind(1, m_source.filterValue);
+        return st;
+    };
+    const qint64 appended = qint64(m_snapshot->appended().size());
+    auto inAppended = [&](qint64 base) -> std::optional<qint64> {
+        const auto& rows = m_snapshot->appended();
+        for (qint64 i = 0; i < appended; ++i)
+            if (base + i >= from && textMatches(valueText(rows[size_t(i)].values.value(column)), text, match, cs))
+                return base + i;
+        return -1;
+    };
+    auto baseCount = [&]() -> std::optional<qint64> {
+        const auto count = m_snapshot->count();
+        if (!count)
+            return std::nullopt;
+        return *count - appended;
+    };
+
+    qint64 fromRowid = std::numeric_limits<qint64>::min();
+    if (from > 0) {
+        const auto row = m_snapshot->at(from);
+        if (!row)
+            return -1;
+        if (row->serial != 0) { // past the file's rows
+            const auto base = baseCount();
+            return base ? inAppended(*base) : std::nullopt;
+        }
+        fromRowid = row->rowid;
+    }
+
+    // The rows just after from, where what is typed stands most often: a short walk by key.
+    constexpr int Near = 256;
+    {
+        sql::Statement st = prepare(QStringLiteral("SELECT rowid, ") + col + QStringLiteral(" FROM ") + table
+                                    + QStringLiteral(" WHERE rowid >= ?2") + filter
+                                    + QStringLiteral(" ORDER BY rowid LIMIT ?3"));
+        if (!st.isValid())
+            return std::nullopt;
+        st.bind(2, fromRowid);
+        st.bind(3, Near);
+        int k = 0;
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            if (textMatches(valueText(st.column(1)), text, match, cs))
+                return from + k;
+            fromRowid = st.columnInt64(0) + 1;
+            ++k;
+        }
+        if (rc != SQLITE_DONE)
+            return std::nullopt;
+        if (k < Near) { // the file's rows are all seen
+            const auto base = baseCount();
+            return base ? inAppended(*base) : std::nullopt;
+        }
+    }
+
+    // Further on, through the index: the smallest rowid among the texts that match.
+    std::optional<qint64> best;
+    for (const QString& v : variants) {
+        sql::Statement st;
+        if (match == TextMatch::Whole) {
+            st = prepare(QStringLiteral("SELECT min(rowid) FROM ") + table + QStringLiteral(" WHERE ") + col
+                         + QStringLiteral(" = ?2 AND +rowid >= ?3") + filter);
+            st.bind(2, v);
+        } else {
+            // Text sorts byte by byte: what begins with v lies between v and v followed by
+            // the highest character there is.
+            st = prepare(QStringLiteral("SELECT min(rowid) FROM ") + table + QStringLiteral(" WHERE ") + col
+                         + QStringLiteral(" >= ?2 AND ") + col + QStringLiteral(" < ?4 AND +rowid >= ?3") + filter);
+            st.bind(2, v);
+            st.bind(4, v + QChar(0xDBFF) + QChar(0xDFFF));
+        }
+        if (!st.isValid())
+            return std::nullopt;
+        st.bind(3, fromRowid);
+        if (st.step() != SQLITE_ROW)
+            return std::nullopt;
+        if (sqlite3_column_type(st.get(), 0) != SQLITE_NULL) {
+            const qint64 rowid = st.columnInt64(0);
+            if (!best || rowid < *best)
+                best = rowid;
+        }
+    }
+    if (!best) {
+        const auto base = baseCount();
+        return base ? inAppended(*base) : std::nullopt;
+    }
+    // The row found must hold what was looked for (another collation would match more).
+    {
+        sql::Statement st = prepare(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM ") + table
+                                    + QStringLiteral(" WHERE rowid = ?2") + filter);
+        if (!st.isValid())
+            return std::nullopt;
+        st.bind(2, *best);
+        if (st.step() != SQLITE_ROW || !textMatches(valueText(st.column(0)), text, match, cs))
+            return std::nullopt;
+    }
+    // Its position: where the rowids run without a gap, straight from them; else counted from
+    // the nearer end of the table.
+    if (!filtered && m_snapshot->countKnown()) {
+        // Each on its own: together SQLite would read every row for them.
+        sql::Statement st = prepare(QStringLiteral("SELECT (SELECT min(rowid) FROM ") + table
+                                    + QStringLiteral("), (SELECT max(rowid) FROM ") + table + QStringLiteral(")"));
+        if (st.isValid() && st.step() == SQLITE_ROW) {
+            const qint64 low = st.columnInt64(0), high = st.columnInt64(1);
+            const qint64 base = m_snapshot->knownCount() - appended;
+            if (high - low + 1 == base)
+                return *best - low;
+            if (*best - low > high - *best) {
+                sql::Statement after = prepare(QStringLiteral("SELECT count(*) FROM ") + table
+                                               + QStringLiteral(" WHERE rowid >= ?2"));
+                after.bind(2, *best);
+                if (after.isValid() && after.step() == SQLITE_ROW)
+                    return base - after.columnInt64(0);
+                return std::nullopt;
+            }
+        }
+    }
+    return m_snapshot->positionOfRowid(*best);
 }
 
 } // namespace dorva

@@ -148,6 +148,8 @@ private:
     bool resolvePosition();
     std::optional<qint64> knownPosition() const;
     std::optional<qint64> firstMatch(int column, const QString& text, Comparison how);
+    std::optional<qint64> indexedPositionOfText(int column, const QString& text, TextMatch match,
+                                                Qt::CaseSensitivity cs, qint64 from, const QStringList& variants);
     bool writeFailed(int code, const QString& what);
     bool numbersChecked(QHash<int, QVariant>& values);
     void registerUndo(std::function<void()> undo);
