@@ -165,13 +165,19 @@ std::unique_ptr<ReportLayout> ReportLayout::create(const ReportTemplate& t, std:
     }
 
     for (int s = PageItem::Normal; s <= PageItem::Heading; ++s) {
-        QFont f(t.fontFamily);
-        const double size = t.fontSize * (s == PageItem::Heading ? 1.4 : 1.0);
-        f.setPixelSize(std::max(1, int(std::lround(size * kUnitsPerPoint))));
-        f.setBold(s != PageItem::Normal);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        l->m_fonts[s] = f;
-        l->m_metrics.emplace_back(f);
+        auto make = [&] {
+            QFont f(t.fontFamily);
+            const double size = t.fontSize * (s == PageItem::Heading ? 1.4 : 1.0);
+            f.setPixelSize(std::max(1, int(std::lround(size * kUnitsPerPoint))));
+            f.setBold(s != PageItem::Normal);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            return f;
+        };
+        // The fonts drawn with and the ones measured with are made apart: pages may be laid out
+        // on one thread while others are drawn on another, and Qt's fonts are not to be shared
+        // between threads at once.
+        l->m_fonts[s] = make();
+        l->m_metrics.emplace_back(make());
         for (int c = 32; c < 127; ++c)
             l->m_ascii[s][c] = l->m_metrics.back().horizontalAdvance(QChar(c));
         l->m_lineH[s] = l->m_metrics.back().height() * 1.15;

@@ -85,6 +85,8 @@ public:
     QPageLayout pageLayout() const;
     QSizeF paperSize() const { return m_paper; }
 
+    // One thread may lay out pages while another draws pages laid out before; neither may be
+    // called from two threads at once.
     QList<PageItem> layoutPage(int page) const;
     // Draws a page onto a painter whose coordinates are layout units.
     void paintPage(QPainter* painter, int page) const;

@@ -1,5 +1,6 @@
 #include "reports/Output.h"
 
+#include "data/Failure.h"
 #include "reports/Layout.h"
 
 #include <QFileInfo>
@@ -8,24 +9,115 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 namespace dorva::reports {
 
 namespace {
 
-// Draws the pages onto any paged device, each laid out only when its turn comes.
+// Lays the pages out on a thread of its own, a few ahead of the one being drawn: reading a
+// page's records and measuring its texts then costs the drawing no time. Only the pages
+// waiting to be drawn are held.
+class PagesAhead final {
+public:
+    PagesAhead(const ReportLayout& layout, int first, int last)
+        : m_layout(layout)
+        , m_last(last)
+        , m_thread([this, first] { run(first); })
+    {
+    }
+    ~PagesAhead()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    PagesAhead(const PagesAhead&) = delete;
+    PagesAhead& operator=(const PagesAhead&) = delete;
+
+    // The next page in turn; nothing when reading it failed (the failure is then reported on
+    // the calling thread, where the run that asked for it sees it).
+    std::optional<QList<PageItem>> next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+        if (m_ready.empty()) {
+            const QString failure = m_failure;
+            lock.unlock();
+            reportFailure(failure.isEmpty() ? QStringLiteral("Laporan tidak dapat dibaca.") : failure);
+            return std::nullopt;
+        }
+        QList<PageItem> items = std::move(m_ready.front());
+        m_ready.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return items;
+    }
+
+private:
+    static constexpr size_t Ahead = 4;
+
+    void run(int first)
+    {
+        // The records are read here: a failure is kept, never shown from this thread.
+        FailureCapture failures;
+        for (int p = first; p <= m_last; ++p) {
+            QList<PageItem> items = m_layout.layoutPage(p);
+            std::unique_lock lock(m_mutex);
+            if (!failures.text().isEmpty()) {
+                m_failure = failures.text();
+                break;
+            }
+            m_changed.wait(lock, [this] { return m_ready.size() < Ahead || m_stop; });
+            if (m_stop)
+                break;
+            m_ready.push_back(std::move(items));
+            lock.unlock();
+            m_changed.notify_all();
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_changed.notify_all();
+    }
+
+    const ReportLayout& m_layout;
+    const int m_last;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QList<PageItem>> m_ready;
+    QString m_failure;
+    bool m_stop = false;
+    bool m_ended = false;
+    std::thread m_thread; // last: it starts once the rest is in place
+};
+
+// Draws the pages onto any paged device; each is laid out on its own thread just before.
 RunResult drawPages(const ReportLayout& layout, QPainter* painter, QPagedPaintDevice* device, double dpi, int first,
                     int last, const PageStep& step)
 {
     const double scale = dpi / ReportLayout::UnitsPerInch;
     const int count = last - first + 1;
+    PagesAhead ahead(layout, first, last);
     for (int p = first; p <= last; ++p) {
         if (step && !step(p - first, count))
             return RunResult::Stopped;
+        const auto items = ahead.next();
+        if (!items)
+            return RunResult::Failed;
         if (p > first)
             device->newPage();
         painter->save();
         painter->scale(scale, scale);
-        layout.paintPage(painter, p);
+        layout.paintItems(painter, *items);
         painter->restore();
     }
     // Once more after the last page: a run may still be stopped before it is kept.
