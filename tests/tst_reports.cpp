@@ -428,10 +428,10 @@ void ReportsTest::longJobLeavesWindowInHand()
     QVERIFY(QTest::qWaitForWindowExposed(progress));
     QCOMPARE(progress->windowModality(), Qt::WindowModal);
     QCOMPARE(progress->windowTitle(), pdf ? QStringLiteral("Simpan PDF") : QStringLiteral("Cetak"));
-    const QString doing = pdf ? QStringLiteral("Menyimpan halaman ") : QStringLiteral("Mencetak halaman ");
-    QTRY_VERIFY2(progress->lblProgres->text().startsWith(doing), qPrintable(progress->lblProgres->text()));
-    QVERIFY(progress->lblProgres->text().endsWith(QStringLiteral(" dari %1").arg(pages)));
+    const QString doing = pdf ? QStringLiteral("Menyimpan halaman 3 dari %1") : QStringLiteral("Mencetak halaman 3 dari %1");
+    QTRY_COMPARE(progress->lblProgres->text(), doing.arg(pages));
     QCOMPARE(progress->barProgres->maximum(), pages);
+    QCOMPARE(progress->barProgres->value(), 2);
     QVERIFY(progress->cmdBatal->isEnabled());
     QCOMPARE(progress->cmdBatal->text(), QStringLiteral("Batal"));
     QVERIFY(window->job()->isRunning());

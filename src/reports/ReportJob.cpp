@@ -18,9 +18,6 @@ std::function<void(const ReportJob&, int)>& pageHook()
     return hook;
 }
 
-// How often the window hears how far the work got.
-constexpr qint64 kProgressEveryMs = 40;
-
 } // namespace
 
 void ReportJob::setPageHookForTesting(std::function<void(const ReportJob& job, int page)> hook)
@@ -82,6 +79,9 @@ bool ReportJob::isRunning() const
 
 bool ReportJob::step(int done, int count)
 {
+    // Every page: the window takes a few hundred of these a second without effort, and a
+    // job held up on a page shows where it stands.
+    emit progress(done, count);
     if (done < count) {
         std::function<void(const ReportJob&, int)> hook;
         {
@@ -90,11 +90,6 @@ bool ReportJob::step(int done, int count)
         }
         if (hook)
             hook(*this, done);
-    }
-    const qint64 now = m_clock.elapsed();
-    if (done == 0 || done == count || m_lastProgress < 0 || now - m_lastProgress >= kProgressEveryMs) {
-        m_lastProgress = now;
-        emit progress(done, count);
     }
     // A page that could not be read makes the whole run fail: never a file with a gap.
     return !m_cancel.load() && m_failures->text().isEmpty();
@@ -106,7 +101,6 @@ void ReportJob::run()
     // window; no box is opened from this thread.
     FailureCapture failures;
     m_failures = &failures;
-    m_clock.start();
     QString error;
     RunResult result = RunResult::Failed;
     {

@@ -3,7 +3,6 @@
 #include "reports/Output.h"
 #include "reports/ReportEngine.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 
 #include <atomic>
@@ -56,7 +55,7 @@ public:
     static void setPageHookForTesting(std::function<void(const ReportJob& job, int page)> hook);
 
 signals:
-    // From the job's thread, at most every few hundredths of a second, and at the end.
+    // From the job's thread, before each page and at the end.
     void progress(int done, int count);
     void finished();
 
@@ -74,8 +73,6 @@ private:
     std::atomic<bool> m_cancel{false};
     // Touched by the job's thread only, while it runs.
     FailureCapture* m_failures = nullptr;
-    QElapsedTimer m_clock;
-    qint64 m_lastProgress = -1;
     RunResult m_result = RunResult::Failed;
     QString m_error;
     QThread* m_thread = nullptr;
