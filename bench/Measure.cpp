@@ -493,8 +493,10 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
     f[QStringLiteral("pages")] = pages;
 
     // "Simpan PDF...": the file dialog answered, then the whole file written in the background.
-    // Short reports are written several times, long ones once.
-    const int wholeRuns = pages < 200 ? runs : 1;
+    // Short reports are written several times, long ones once; each time beside its floor, so
+    // both meet the machine as it is then.
+    const int wholeRuns = pages < 200 ? std::max(runs, 9) : 1;
+    QList<double> floors;
     {
         QList<double> times, gapsSeen, dialogs;
         auto* bar = window->findChild<QToolBar*>(QStringLiteral("tbLaporan"));
@@ -519,14 +521,11 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
                 std::exit(2);
             }
             settle();
+            floors << rawPdfMs(path, plan, QDir(work).filePath(QStringLiteral("raw.pdf")));
         }
         f[QStringLiteral("pdf")] = median(times);
         f[QStringLiteral("pdfGap")] = maximum(gapsSeen);
         f[QStringLiteral("pdfDialog")] = median(dialogs);
-        QList<double> floors;
-        for (int i = 0; i < wholeRuns; ++i)
-            floors << rawPdfMs(path, plan, QDir(work).filePath(QStringLiteral("raw.pdf")));
-        f[QStringLiteral("pdfFloor")] = median(floors);
     }
     // Printing every page, to a PDF printer standing in for the shop's.
     {
@@ -549,10 +548,13 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
                 std::exit(2);
             }
             settle();
+            if (wholeRuns > 1)
+                floors << rawPdfMs(path, plan, QDir(work).filePath(QStringLiteral("raw.pdf")));
         }
         f[QStringLiteral("print")] = median(times);
         f[QStringLiteral("printGap")] = maximum(gapsSeen);
     }
+    f[QStringLiteral("pdfFloor")] = median(floors);
     closeReportWindows();
 }
 
