@@ -107,8 +107,9 @@ double chooseFromList(QComboBox* combo, int row)
     return ms;
 }
 
-// Presses the scroll bar's handle, drags it to the middle of its groove and lets go.
-double dragToMiddle(QScrollBar* bar)
+// Presses the scroll bar's handle, drags it to the middle of its groove (or a little below)
+// and lets go.
+double dragToMiddle(QScrollBar* bar, int below)
 {
     struct Open : QScrollBar {
         using QScrollBar::initStyleOption;
@@ -119,10 +120,11 @@ double dragToMiddle(QScrollBar* bar)
     const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
     QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
     settle();
+    const QPoint to(handle.center().x(), groove.center().y() + below);
     QElapsedTimer t;
     t.start();
-    QTest::mouseMove(bar, QPoint(handle.center().x(), groove.center().y()));
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(handle.center().x(), groove.center().y()));
+    QTest::mouseMove(bar, to);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
     settle();
     const double ms = sinceMs(t);
     if (bar->value() < bar->maximum() / 4) {
@@ -382,7 +384,8 @@ void measureGoods(const QString& path, int runs, Figures& f)
         QList<double> times;
         for (int i = 0; i < runs; ++i) {
             clickMs(goods, "CmdFirst");
-            times << dragToMiddle(goods->DataGrid1->verticalScrollBar());
+            // Each time to rows not read before.
+            times << dragToMiddle(goods->DataGrid1->verticalScrollBar(), 2 * i);
         }
         f[QStringLiteral("drag")] = median(times);
         f[QStringLiteral("keysetFloor")] = rawKeysetPageMs(path, runs);
