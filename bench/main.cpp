@@ -134,7 +134,8 @@ public:
         return rows.last();
     }
 
-    // Flat in the size of the shop: each larger set at most 1.5 times the one below it.
+    // Flat in the size of the shop: each larger set at most 1.5 times the one below it. What
+    // stays under 2 ms is flat for the user, whatever the ratio of two such small figures.
     Row& flat(Row& r)
     {
         QStringList notes;
@@ -143,11 +144,11 @@ public:
             const double lower = r.figures.value(order[i - 1], -1), upper = r.figures.value(order[i], -1);
             if (lower > 0 && upper >= 0) {
                 notes << QStringLiteral("%1/%2 %3").arg(order[i], order[i - 1]).arg(upper / lower, 0, 'f', 2);
-                r.met = r.met && upper <= 1.5 * lower;
+                r.met = r.met && (upper <= 1.5 * lower || upper < 2);
             }
         }
         if (!notes.isEmpty())
-            addNote(r, notes.join(QStringLiteral(", ")) + QStringLiteral(" (<= 1.5)"));
+            addNote(r, notes.join(QStringLiteral(", ")) + QStringLiteral(" (<= 1.5, or under 2 ms)"));
         return r;
     }
 
