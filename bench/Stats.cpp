@@ -55,7 +55,9 @@ void printTable(const QStringList& sets, const QList<Row>& rows)
         for (const QString& s : sets)
             line += QStringLiteral(" %1").arg(figure(r.figures.value(s, -1)), 10);
         line += QStringLiteral(" %1 %2 %3").arg(r.budget, -22).arg(r.met ? QStringLiteral("yes") : QStringLiteral("NO"), -3).arg(r.note);
-        std::printf("%s\n", line.trimmed().toUtf8().constData());
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        std::printf("%s\n", line.toUtf8().constData());
     }
     std::fflush(stdout);
 }
