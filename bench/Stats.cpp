@@ -17,6 +17,13 @@ double median(QList<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double maximum(const QList<double>& values)
+{
+    if (values.isEmpty())
+        return -1;
+    return *std::max_element(values.begin(), values.end());
+}
+
 double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& action)
 {
     QList<double> times;
@@ -31,34 +38,52 @@ double medianMs(int runs, const std::function<void()>& prepare, const std::funct
     return median(times);
 }
 
-void printTable(const QList<Row>& rows)
+void printTable(const QStringList& sets, const QList<Row>& rows)
 {
-    auto figure = [](double ms) {
-        if (ms < 0)
+    auto figure = [](double v) {
+        if (v < 0)
             return QStringLiteral("-");
-        return ms >= 100 ? QString::number(ms, 'f', 0) : QString::number(ms, 'f', 2);
+        return v >= 100 ? QString::number(v, 'f', 0) : QString::number(v, 'f', 2);
     };
-    std::printf("%-46s %11s %11s %-16s %-4s %s\n", "action", "small (ms)", "large (ms)", "budget", "ok",
-                "note");
-    std::printf("%s\n", QString(110, QLatin1Char('-')).toUtf8().constData());
+    QString head = QStringLiteral("%1").arg(QStringLiteral("action"), -52);
+    for (const QString& s : sets)
+        head += QStringLiteral(" %1").arg(s, 10);
+    head += QStringLiteral(" %1 %2 %3").arg(QStringLiteral("budget"), -22).arg(QStringLiteral("ok"), -3).arg(QStringLiteral("note"));
+    std::printf("%s\n%s\n", head.toUtf8().constData(), QString(150, QLatin1Char('-')).toUtf8().constData());
     for (const Row& r : rows) {
-        std::printf("%-46s %11s %11s %-16s %-4s %s\n", r.action.toUtf8().constData(),
-                    figure(r.small).toUtf8().constData(), figure(r.large).toUtf8().constData(),
-                    r.budget.toUtf8().constData(), r.met ? "yes" : "NO", r.note.toUtf8().constData());
+        QString line = QStringLiteral("%1").arg(r.action, -52);
+        for (const QString& s : sets)
+            line += QStringLiteral(" %1").arg(figure(r.figures.value(s, -1)), 10);
+        line += QStringLiteral(" %1 %2 %3").arg(r.budget, -22).arg(r.met ? QStringLiteral("yes") : QStringLiteral("NO"), -3).arg(r.note);
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        std::printf("%s\n", line.toUtf8().constData());
     }
     std::fflush(stdout);
 }
 
-double peakResidentMb()
+namespace {
+double statusMb(const char* key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+} // namespace
+
+double residentMb()
+{
+    return statusMb("VmRSS:");
+}
+
+double peakResidentMb()
+{
+    return statusMb("VmHWM:");
 }
 
 } // namespace dorva::bench

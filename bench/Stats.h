@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -10,19 +12,24 @@ namespace dorva::bench {
 // Runs an action several times and keeps the median, in milliseconds.
 double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& action);
 double median(QList<double> values);
+double maximum(const QList<double>& values);
+
+// The figures of one data set, by name (milliseconds unless the row says otherwise).
+using Figures = QMap<QString, double>;
 
 struct Row {
     QString action;
-    double small = -1;  // median on the small data set, ms (-1: not measured)
-    double large = -1;  // median on the large data set, ms
-    QString budget;     // as printed
+    QMap<QString, double> figures; // data set -> figure; a set missing was not measured
+    QString budget;                // as printed
     bool met = true;
-    QString note;       // ratio, raw figure
+    QString note;                  // ratio, floor
 };
 
-void printTable(const QList<Row>& rows);
+// The table: one column per data set measured, then the budget, whether it was met, a note.
+void printTable(const QStringList& sets, const QList<Row>& rows);
 
-// Peak resident memory of this process so far, in MB.
+// Resident memory of this process now, and its peak so far, in MB.
+double residentMb();
 double peakResidentMb();
 
 } // namespace dorva::bench

@@ -22,7 +22,6 @@ namespace dorva::bench {
 
 namespace {
 
-constexpr double Budget = 1000;
 
 void settle()
 {
@@ -126,22 +125,6 @@ TakingsFigures measureTakings(const QString& benchFolder, const QString& set, in
         f.oneDaySales = salesBetween(work, day, day);
     }
     return f;
-}
-
-QList<Row> takingsRows(const TakingsFigures& small, const TakingsFigures& large)
-{
-    QList<Row> rows;
-    const auto row = [&](const QString& action, double TakingsFigures::*field, qint64 TakingsFigures::*sales) {
-        Row r{action, small.*field, large.*field, QStringLiteral("<= %1 ms").arg(Budget), true, {}};
-        const double judged = r.large >= 0 ? r.large : r.small;
-        r.met = judged >= 0 && judged <= Budget;
-        r.note = QStringLiteral("%1 / %2 sales").arg(small.*sales).arg(large.*sales);
-        rows << r;
-    };
-    row(QStringLiteral("day's takings, one day, first page shown"), &TakingsFigures::oneDay, &TakingsFigures::oneDaySales);
-    row(QStringLiteral("day's takings, a whole year, first page shown"), &TakingsFigures::wholeYear,
-        &TakingsFigures::wholeYearSales);
-    return rows;
 }
 
 } // namespace dorva::bench

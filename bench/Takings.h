@@ -18,7 +18,4 @@ struct TakingsFigures {
 // a shop that sold a million times in one day (the folder "day", made once like the others).
 TakingsFigures measureTakings(const QString& benchFolder, const QString& set, int runs);
 
-// The table's rows for both sets.
-QList<Row> takingsRows(const TakingsFigures& small, const TakingsFigures& large);
-
 } // namespace dorva::bench

@@ -1,37 +1,24 @@
-// dorva-bench: makes a small and a large shop's data, drives the real windows offscreen
-// through their controls, and prints the median time of each user action beside its budget.
-// Exits 1 when a budget is missed. Usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large]
+// dorva-bench: makes a small and a large shop's data (and on request a huge one), drives the
+// real windows offscreen with the mouse and keys, times each user action until the program
+// has nothing left to do, and prints it beside its budget and the raw floor of the same work.
+// Exits 1 when a budget is missed.
+//
+// Usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large|huge ...]
 
-#include "Stats.h"
+#include "Bench.h"
+#include "Drive.h"
 #include "Takings.h"
 
-#include "app/FLogin.h"
-#include "app/FUtama.h"
-#include "common/RecordCode.h"
 #include "data/AdminStore.h"
 #include "data/DataSet.h"
-#include "data/DataSource.h"
-#include "data/Database.h"
 #include "data/Password.h"
-#include "data/Sqlite.h"
-#include "goods/FBarang.h"
-#include "reports/FLBarang.h"
-#include "reports/FLPenjualan.h"
-#include "reports/ProgramFolder.h"
-#include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QProcess>
-#include <QTimer>
-#include <QtTest>
 
 #include <cstdio>
 
@@ -43,85 +30,36 @@ namespace {
 struct Options {
     int runs = 7;
     QString dir = QDir::temp().filePath(QStringLiteral("dorva-bench"));
-    QStringList sets = {QStringLiteral("small"), QStringLiteral("large")};
+    QStringList sets;
 };
-
-// --- start-up, measured from outside: a child process prints "shown" once its window is up --
-
-int probeStartup(const QString& what, int argc, char** argv)
-{
-    QElapsedTimer t;
-    t.start();
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    Q_UNUSED(argc);
-    QWidget* shown = nullptr;
-    std::unique_ptr<QWidget> bare;
-    if (what == QLatin1String("program")) {
-        ui::installFailureBoxes();
-        shown = ui::Windows::show<FLogin>();
-    } else {
-        bare = std::make_unique<QWidget>();
-        bare->resize(214, 130);
-        bare->show();
-        shown = bare.get();
-    }
-    // Once the event loop has run, the window has been laid out and painted.
-    QTimer::singleShot(0, [shown] {
-        shown->repaint();
-        std::printf("shown\n");
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
-    return QApplication::exec();
-}
-
-double startupMs(const QString& what, int runs)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        QElapsedTimer t;
-        t.start();
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--probe-startup"), what});
-        if (!p.waitForStarted(10000))
-            return -1;
-        QByteArray out;
-        while (!out.contains("shown") && p.waitForReadyRead(10000))
-            out += p.readAllStandardOutput();
-        times << t.nsecsElapsed() / 1e6;
-        p.waitForFinished(10000);
-    }
-    return median(times);
-}
-
-// --- the shop's data ------------------------------------------------------------------------
-
-const QString Operator = QStringLiteral("kasir");
-const QString Secret = QStringLiteral("rahasia-bench");
 
 DataSetSize sizeOf(const QString& set)
 {
+    if (set == QLatin1String("huge"))
+        return {1000000, 1000000, 3};
     if (set == QLatin1String("large"))
         return {100000, 1000000, 3};
     return {1000, 10000, 3};
 }
 
-// The data set stays between runs; it is made again only when it is missing.
-bool prepareSet(const QString& folder, const QString& set)
+QString describe(const QString& set)
 {
+    const DataSetSize s = sizeOf(set);
+    return QStringLiteral("%1: %2 goods, %3 sales, %4 lines").arg(set).arg(s.goods).arg(s.sales).arg(s.sales * s.linesPerSale);
+}
+
+// The data set stays between runs; it is made again only when it is missing.
+QString prepareSet(const QString& dir, const QString& set)
+{
+    const QString folder = QDir(dir).filePath(set);
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("DORVA.mdb"));
     // Made again when it comes from before sales were dated.
     const QString ready = path + QStringLiteral(".ready-dated");
     if (QFile::exists(path) && QFile::exists(ready))
-        return true;
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
+        return path;
+    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        QFile::remove(f);
     QElapsedTimer t;
     t.start();
     QString error = AdminStore::create(path);
@@ -134,364 +72,315 @@ bool prepareSet(const QString& folder, const QString& set)
     }
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-        return false;
+        return {};
     }
     QFile f(ready);
     f.open(QIODevice::WriteOnly);
     std::fprintf(stderr, "made the %s data set in %.1f s\n", set.toUtf8().constData(), t.elapsed() / 1000.0);
-    return true;
+    return path;
 }
 
-// A copy of the data set to work on, so that every run starts from the same file.
-QString workingCopy(const QString& folder, const QString& set)
+// An offscreen screen of a shop's usual 1366 by 768, for this process and its children.
+void useShopScreen(const QString& dir)
 {
-    const QString work = QDir(folder).filePath(set + QStringLiteral("-work"));
-    QDir(work).removeRecursively();
-    QDir().mkpath(work);
-    const QString from = QDir(folder).filePath(set + QStringLiteral("/DORVA.mdb"));
-    // Checkpointed data only: the made set has no WAL left once it was closed.
-    QFile::copy(from, QDir(work).filePath(QStringLiteral("DORVA.mdb")));
-    const QString templates = QStringLiteral(DORVA_TEMPLATE_DIR);
-    for (const QString& t : {QStringLiteral("Barang.rpt"), QStringLiteral("Penjualan.rpt")})
-        QFile::copy(QDir(templates).filePath(t), QDir(work).filePath(t));
-    return work;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen")
+        return;
+    QDir().mkpath(dir);
+    const QString config = QDir(dir).filePath(QStringLiteral("screen-1366x768.json"));
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(R"({"screens": [{"name": "shop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
 }
 
-template <class T> T* child(QWidget* w, const char* name)
+void quietMessages()
 {
-    T* c = w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    if (!c) {
-        std::fprintf(stderr, "control %s not found\n", name);
-        std::exit(2);
+    // The offscreen platform says so whenever a window is raised; that is no finding.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (message.startsWith(QLatin1String("This plugin does not support")) || message.startsWith(QLatin1String("QStandardPaths")))
+            return;
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+}
+
+// --- the table ---------------------------------------------------------------------------
+
+class Table {
+public:
+    Table(QStringList sets, QMap<QString, Figures> figures)
+        : m_sets(std::move(sets))
+        , m_figures(std::move(figures))
+    {
     }
-    return c;
-}
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+    QList<Row> rows;
 
-void click(QWidget* w, const char* name)
-{
-    child<QAbstractButton>(w, name)->click();
-}
+    double value(const QString& set, const QString& name) const { return m_figures.value(set).value(name, -1); }
 
-void choose(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
+    // Within an absolute budget on every set; a different budget on the huge set when given.
+    Row& within(const QString& action, const QString& name, double budget, double hugeBudget = -1)
+    {
+        Row r{action, {}, QStringLiteral("<= %1 ms").arg(budget), true, {}};
+        if (hugeBudget > 0)
+            r.budget = QStringLiteral("<= %1 ms (%2 at 1M)").arg(budget).arg(hugeBudget);
+        for (const QString& s : m_sets) {
+            const double v = value(s, name);
+            r.figures[s] = v;
+            const double b = s == QLatin1String("huge") && hugeBudget > 0 ? hugeBudget : budget;
+            r.met = r.met && v >= 0 && v <= b;
+        }
+        rows << r;
+        return rows.last();
+    }
 
-// --- the measured actions ------------------------------------------------------------------
+    // Flat in the size of the shop: each larger set at most 1.5 times the one below it. What
+    // stays under 2 ms is flat for the user, whatever the ratio of two such small figures.
+    Row& flat(Row& r)
+    {
+        QStringList notes;
+        const QStringList order = {QStringLiteral("small"), QStringLiteral("large"), QStringLiteral("huge")};
+        for (int i = 1; i < order.size(); ++i) {
+            const double lower = r.figures.value(order[i - 1], -1), upper = r.figures.value(order[i], -1);
+            if (lower > 0 && upper >= 0) {
+                notes << QStringLiteral("%1/%2 %3").arg(order[i], order[i - 1]).arg(upper / lower, 0, 'f', 2);
+                r.met = r.met && (upper <= 1.5 * lower || upper < 2);
+            }
+        }
+        if (!notes.isEmpty())
+            addNote(r, notes.join(QStringLiteral(", ")) + QStringLiteral(" (<= 1.5, or under 2 ms)"));
+        return r;
+    }
 
-struct Figures {
-    double login = -1, openSales = -1, choose = -1, typeQty = -1, tambah = -1, tambahDb = -1,
-           tambahRaw = -1, simpan = -1, proposal = -1, openGoods = -1, search = -1, navigation = -1,
-           goodsAdd = -1, openSaleReport = -1, goodsReport = -1, memory = -1;
+    // At most ratio times its floor on every set, and within an absolute budget when given
+    // (on the huge set too unless told otherwise: a walk over a million goods takes longer).
+    Row& againstFloor(const QString& action, const QString& name, const QString& floor, double ratio,
+                      const QString& floorName, double budget = -1, bool budgetAtHuge = true)
+    {
+        Row r{action, {}, QStringLiteral("<= %1x %2").arg(ratio).arg(floorName), true, {}};
+        if (budget > 0)
+            r.budget += QStringLiteral(", %1 ms%2").arg(budget).arg(budgetAtHuge ? QString() : QStringLiteral("*"));
+        QStringList notes;
+        for (const QString& s : m_sets) {
+            const double v = value(s, name), low = value(s, floor);
+            r.figures[s] = v;
+            const bool absolute = budget < 0 || (!budgetAtHuge && s == QLatin1String("huge")) || v <= budget;
+            r.met = r.met && v >= 0 && low > 0 && v <= ratio * low && absolute;
+            if (low > 0)
+                notes << QStringLiteral("%1 %2 ms, %3x").arg(floorName).arg(figure(low)).arg(v / low, 0, 'f', 2);
+        }
+        r.note = notes.join(QStringLiteral("; "));
+        rows << r;
+        return rows.last();
+    }
+
+    void floorNote(Row& r, const QString& floor, const QString& floorName)
+    {
+        QStringList notes;
+        for (const QString& s : m_sets)
+            if (value(s, floor) >= 0)
+                notes << figure(value(s, floor));
+        if (!notes.isEmpty())
+            addNote(r, floorName + QStringLiteral(" ") + notes.join(QStringLiteral(" / ")) + QStringLiteral(" ms"));
+    }
+
+    static void addNote(Row& r, const QString& note)
+    {
+        r.note = r.note.isEmpty() ? note : r.note + QStringLiteral("; ") + note;
+    }
+
+    static QString figure(double v)
+    {
+        return v >= 100 ? QString::number(v, 'f', 0) : QString::number(v, 'f', v < 1 ? 3 : 2);
+    }
+
+private:
+    QStringList m_sets;
+    QMap<QString, Figures> m_figures;
 };
-
-// The database work of one sale line through the data sources, and the same statements raw.
-void measureLineWrites(const QString& path, int runs, Figures& f)
-{
-    DataSource goods, lines;
-    goods.setDatabasePath(path);
-    lines.setDatabasePath(path);
-    goods.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
-    lines.setRecordSource(RecordSource::where(QStringLiteral("DetailPenjualan"), QStringLiteral("KodeJual"),
-                                              QStringLiteral("J-BENCH")));
-    goods.findFirst(0, QStringLiteral("BRG-500"), Comparison::Exact);
-    lines.refresh();
-    f.tambahDb = medianMs(runs, nullptr, [&] {
-        WriteTransaction tx(lines);
-        lines.addNew();
-        lines.setField(0, QStringLiteral("J-BENCH"));
-        lines.setField(1, QStringLiteral("BRG-500"));
-        lines.setField(2, 1);
-        lines.setField(3, 100);
-        if (!(lines.update() && goods.subtractFromField(3, 1) && tx.commit()))
-            std::fprintf(stderr, "line write failed\n");
-    });
-
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    sql::exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
-    sql::Statement insert(db, QStringLiteral("INSERT INTO DetailPenjualan VALUES (?1, ?2, ?3, ?4)"));
-    sql::Statement stock(db, QStringLiteral("UPDATE Barang SET Stok = Stok - ?1 WHERE rowid = ?2"));
-    f.tambahRaw = medianMs(runs, nullptr, [&] {
-        sql::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        insert.reset();
-        insert.bindAll({QStringLiteral("J-RAW"), QStringLiteral("BRG-500"), 1, 100});
-        insert.step();
-        stock.reset();
-        stock.bindAll({1, 500});
-        stock.step();
-        sql::exec(db, QStringLiteral("COMMIT"));
-    });
-    insert = {};
-    stock = {};
-    sqlite3_close(db);
-}
-
-void measureSet(const QString& folder, const QString& set, int runs, Figures& f)
-{
-    const QString work = workingCopy(folder, set);
-    QDir::setCurrent(work);
-    reports::setProgramFolderForTesting(work);
-    const QString path = QDir(work).filePath(QStringLiteral("DORVA.mdb"));
-
-    // Login with an argon2id row.
-    f.login = medianMs(runs, [] {
-        ui::Windows::unloadAll();
-        settle();
-        auto* login = ui::Windows::show<FLogin>();
-        child<QLineEdit>(login, "Text1")->setText(Operator);
-        child<QLineEdit>(login, "Text2")->setText(Secret);
-    }, [] {
-        click(ui::Windows::instance<FLogin>(), "Command1");
-        settle();
-    });
-    if (!ui::Windows::instance<FUtama>()) {
-        std::fprintf(stderr, "login failed\n");
-        std::exit(2);
-    }
-
-    // The sales window.
-    f.openSales = medianMs(runs, [] {
-        ui::Windows::unload<FPenjualan>();
-        settle();
-    }, [] {
-        ui::Windows::show<FPenjualan>();
-        settle();
-    });
-    auto* sales = ui::Windows::instance<FPenjualan>();
-    auto* goodsList = child<QComboBox>(sales, "CmbKodeBarang");
-    const int middle = goodsList->count() / 2;
-    f.choose = medianMs(runs, nullptr, [&] {
-        choose(goodsList, middle);
-        settle();
-    });
-    auto* qty = child<QLineEdit>(sales, "txtQty");
-    {
-        QList<double> keys;
-        for (int i = 0; i < runs; ++i) {
-            qty->clear();
-            QElapsedTimer t;
-            t.start();
-            QTest::keyClick(qty, Qt::Key_2);
-            settle();
-            keys << t.nsecsElapsed() / 1e6;
-        }
-        f.typeQty = median(keys);
-    }
-    f.tambah = medianMs(runs, [&] {
-        choose(goodsList, middle);
-        qty->setText(QStringLiteral("1"));
-        settle();
-    }, [&] {
-        click(sales, "CmdTambah");
-        settle();
-    });
-    ui::MessageBoxService::setAnswerer([](const ui::ShownBox&) { return ui::BoxYes; });
-    f.simpan = medianMs(runs, nullptr, [] {
-        click(ui::Windows::instance<FPenjualan>(), "CmdSimpan");
-        settle();
-    });
-    // The sale code proposal alone, as the sales window makes it.
-    {
-        DataSource sales;
-        sales.setDatabasePath(path);
-        sales.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
-        f.proposal = medianMs(runs, nullptr, [&] {
-            sales.refresh();
-            QString last;
-            const bool empty = sales.isEmpty();
-            if (!empty) {
-                sales.moveLast();
-                last = sales.fieldText(0);
-            }
-            ProposeRecordCode(saleCodeScheme(), empty ? nullptr : &last,
-                              [&](const QString& c) { return sales.contains(0, c); });
-        });
-    }
-    measureLineWrites(path, runs, f);
-
-    // The goods window.
-    f.openGoods = medianMs(runs, [] {
-        ui::Windows::unload<FBarang>();
-        settle();
-    }, [] {
-        ui::Windows::show<FBarang>();
-        settle();
-    });
-    auto* goods = ui::Windows::instance<FBarang>();
-    // The search field takes seven characters, so the last of a hundred thousand codes cannot
-    // be typed; a code that is not there walks the whole table, the slowest search there is.
-    f.search = medianMs(runs, [&] {
-        child<QLineEdit>(goods, "TxtCari")->setText(QStringLiteral("brg-xyz"));
-    }, [&] {
-        click(goods, "CmdCari");
-        settle();
-    });
-    {
-        QList<double> times;
-        for (int i = 0; i < runs; ++i) {
-            for (const char* button : {"CmdFirst", "CmdNext", "CmdLast", "CmdPrior"}) {
-                QElapsedTimer t;
-                t.start();
-                click(goods, button);
-                settle();
-                times << t.nsecsElapsed() / 1e6;
-            }
-        }
-        f.navigation = median(times);
-    }
-    f.goodsAdd = medianMs(runs, nullptr, [&] {
-        click(goods, "CmdTambah");
-        settle();
-        child<QLineEdit>(goods, "TxtNama")->setText(QStringLiteral("Barang baru"));
-        child<QLineEdit>(goods, "TxtHarga")->setText(QStringLiteral("1500"));
-        child<QLineEdit>(goods, "txtStok")->setText(QStringLiteral("10"));
-        click(goods, "CmdTambah");
-        settle();
-    });
-
-    // The reports.
-    f.openSaleReport = medianMs(runs, [] {
-        ui::Windows::unload<FLPenjualan>();
-        settle();
-    }, [] {
-        ui::Windows::show<FLPenjualan>();
-        settle();
-    });
-    auto* goodsReport = ui::Windows::show<FLBarang>();
-    f.goodsReport = medianMs(std::max(3, runs / 2), [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == QLatin1String("Laporan Master Barang") && !qobject_cast<ui::Form*>(w))
-                w->close();
-        settle();
-    }, [&] {
-        click(goodsReport, "cmdCetak");
-        settle();
-    });
-
-    // Every window open at once.
-    ui::Windows::show<FPenjualan>();
-    ui::Windows::show<FBarang>();
-    settle();
-    f.memory = peakResidentMb();
-    ui::Windows::unloadAll();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-    settle();
-    ui::MessageBoxService::clearAnswerer();
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && QByteArray(argv[1]) == "--probe-startup")
-        return probeStartup(QString::fromLatin1(argv[2]), argc, argv);
-
+    quietMessages();
     Options opt;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
+        if (a == "--probe-startup" || a == "--probe-first")
+            break;
         if (a == "--runs" && i + 1 < argc)
             opt.runs = std::max(1, QByteArray(argv[++i]).toInt());
         else if (a == "--dir" && i + 1 < argc)
             opt.dir = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--set" && i + 1 < argc)
-            opt.sets = {QString::fromLatin1(argv[++i])};
+        else if (a == "--set" && i + 1 < argc && QByteArrayList{"small", "large", "huge"}.contains(argv[i + 1]))
+            opt.sets << QString::fromLatin1(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large]\n");
+            std::fprintf(stderr, "usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large|huge ...]\n"
+                                 "  without --set: small and large; huge (1M goods) is judged against large,\n"
+                                 "  so --set huge runs large too\n");
             return 2;
         }
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says so whenever a window is raised; that is no finding.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (message.startsWith(QLatin1String("This plugin does not support")))
-            return;
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    });
+    if (argc < 2 || (QByteArray(argv[1]) != "--probe-startup" && QByteArray(argv[1]) != "--probe-first"))
+        useShopScreen(opt.dir);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    ui::installFailureBoxes();
     ui::Windows::setEndProgram([] {});
-    // A box nobody expects stops the benchmark rather than waiting for a click.
-    ui::MessageBoxService::setAnswerer([](const ui::ShownBox& box) {
-        std::fprintf(stderr, "unexpected box: %s\n", box.text.toUtf8().constData());
-        return ui::BoxOk;
-    });
+    if (argc >= 3 && QByteArray(argv[1]) == "--probe-startup")
+        return probeStartup(QString::fromLatin1(argv[2]));
+    if (argc >= 5 && QByteArray(argv[1]) == "--probe-first")
+        return probeFirstTime(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
 
+    if (opt.sets.isEmpty())
+        opt.sets = {QStringLiteral("small"), QStringLiteral("large")};
+    if (opt.sets.contains(QStringLiteral("huge")) && !opt.sets.contains(QStringLiteral("large")))
+        opt.sets << QStringLiteral("large");
+    QStringList sets;
+    for (const char* s : {"small", "large", "huge"})
+        if (opt.sets.contains(QLatin1String(s)))
+            sets << QLatin1String(s);
+
+    installWatcher();
+    ui::installFailureBoxes();
     QElapsedTimer total;
     total.start();
-    const double bare = startupMs(QStringLiteral("bare"), opt.runs);
-    const double program = startupMs(QStringLiteral("program"), opt.runs);
 
     QMap<QString, Figures> figures;
-    QMap<QString, TakingsFigures> takings;
-    for (const QString& set : opt.sets) {
-        const QString folder = QDir(opt.dir).filePath(set);
-        if (!prepareSet(folder, set))
+    QMap<QString, QString> work;
+    for (const QString& set : sets) {
+        const QString dataSet = prepareSet(opt.dir, set);
+        if (dataSet.isEmpty())
             return 2;
+        work[set] = workingCopy(dataSet, QDir(opt.dir).filePath(set + QStringLiteral("-work")));
+    }
+    // Start-up, from outside: the program's login window against a bare window.
+    const double bare = startupMs(QStringLiteral("bare"), opt.runs, work.first());
+    const double program = startupMs(QStringLiteral("program"), opt.runs, work.first());
+    for (const QString& set : sets) {
+        std::fprintf(stderr, "measuring %s\n", describe(set).toUtf8().constData());
         Figures f;
-        measureSet(opt.dir, set, opt.runs, f);
+        measureSet(QDir(opt.dir).filePath(set + QStringLiteral("/DORVA.mdb")), work[set], set, opt.runs, f);
+        f[QStringLiteral("startup")] = program;
+        f[QStringLiteral("bare")] = bare;
+        const TakingsFigures takings = measureTakings(opt.dir, set, opt.runs);
+        f[QStringLiteral("takingsDay")] = takings.oneDay;
+        f[QStringLiteral("takingsYear")] = takings.wholeYear;
         figures[set] = f;
-        takings[set] = measureTakings(opt.dir, set, opt.runs);
     }
 
-    const Figures s = figures.value(QStringLiteral("small"));
-    const Figures l = figures.value(QStringLiteral("large"));
-    QList<Row> rows;
-    auto add = [&](const QString& action, double Figures::*field, double budget, bool flat) {
-        Row r{action, s.*field, l.*field, QStringLiteral("<= %1 ms").arg(budget), true, {}};
-        const double judged = r.large >= 0 ? r.large : r.small;
-        r.met = judged >= 0 && judged <= budget;
-        if (flat && r.small > 0 && r.large > 0) {
-            const double ratio = r.large / r.small;
-            r.note = QStringLiteral("large/small %1 (<= 1.5)").arg(ratio, 0, 'f', 2);
-            r.met = r.met && ratio <= 1.5;
+    Table t(sets, figures);
+    {
+        Row& r = t.within(QStringLiteral("start-up to the login window"), QStringLiteral("startup"), 1e9);
+        r.budget = QStringLiteral("<= 2x bare");
+        r.met = program >= 0 && bare > 0 && program <= 2 * bare;
+        r.note = QStringLiteral("bare window (a label, a button) %1 ms, ratio %2").arg(Table::figure(bare)).arg(program / bare, 0, 'f', 2);
+    }
+    t.within(QStringLiteral("login with an argon2id row"), QStringLiteral("login"), 150);
+    t.within(QStringLiteral("open FPenjualan"), QStringLiteral("openSales"), 50);
+    t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFPenjualan"), 50);
+    t.flat(t.within(QStringLiteral("choose a goods code: open list, find, click"), QStringLiteral("choose"), 50));
+    {
+        Row& r = t.within(QStringLiteral("type a goods code into the closed list (a key)"), QStringLiteral("typeCodeKey"), 16, 50);
+        t.floorNote(r, QStringLiteral("typeCodeFloor"), QStringLiteral("slowest key; index lookup"));
+    }
+    t.within(QStringLiteral("type a quantity (one key)"), QStringLiteral("typeQty"), 16);
+    t.flat(t.within(QStringLiteral("\"Tambah\" (a sale line)"), QStringLiteral("tambah"), 50));
+    t.againstFloor(QStringLiteral("  its database work vs raw SQLite"), QStringLiteral("tambahDb"), QStringLiteral("tambahRaw"), 3,
+                   QStringLiteral("raw"));
+    {
+        Row& r = t.within(QStringLiteral("\"Tambah\" at line 1,000 of one sale"), QStringLiteral("tambahLine1000"), 50);
+        t.floorNote(r, QStringLiteral("tambahLine1"), QStringLiteral("at line 1:"));
+    }
+    t.within(QStringLiteral("\"Simpan\" of the 1,000-line sale, answered Yes"), QStringLiteral("simpan1000"), 50);
+    {
+        Row& r = t.within(QStringLiteral("  -wal file after its 1,000 lines (MB)"), QStringLiteral("wal1000"), 8);
+        r.budget = QStringLiteral("<= 8 MB");
+        Table::addNote(r, QStringLiteral("the log restarts once nothing reads the old data"));
+    }
+    t.flat(t.within(QStringLiteral("\"Simpan\" answered Yes, with the reopen"), QStringLiteral("simpan"), 50));
+    t.flat(t.within(QStringLiteral("sale code proposal"), QStringLiteral("proposal"), 50));
+    {
+        Row& r = t.within(QStringLiteral("open FBarang"), QStringLiteral("openGoods"), 50);
+        // At a million goods no more than half again the hundred thousand.
+        const double l = t.value(QStringLiteral("large"), QStringLiteral("openGoods"));
+        const double h = t.value(QStringLiteral("huge"), QStringLiteral("openGoods"));
+        if (l > 0 && h >= 0) {
+            Table::addNote(r, QStringLiteral("huge/large %1 (<= 1.5)").arg(h / l, 0, 'f', 2));
+            r.met = r.met && h <= 1.5 * l;
         }
-        rows << r;
-    };
-    rows << Row{QStringLiteral("start-up to the login window"), program, program,
-                QStringLiteral("<= 2x bare"), program >= 0 && bare > 0 && program <= 2 * bare,
-                QStringLiteral("bare Qt window %1 ms, ratio %2").arg(bare, 0, 'f', 1).arg(program / bare, 0, 'f', 2)};
-    add(QStringLiteral("login with an argon2id row"), &Figures::login, 150, false);
-    add(QStringLiteral("open FPenjualan"), &Figures::openSales, 50, false);
-    add(QStringLiteral("choose a goods code"), &Figures::choose, 50, true);
-    add(QStringLiteral("type a quantity (one key)"), &Figures::typeQty, 16, false);
-    add(QStringLiteral("\"Tambah\" (a sale line)"), &Figures::tambah, 50, true);
-    {
-        const Figures& j = l.tambahDb >= 0 ? l : s;
-        Row r{QStringLiteral("  its database work vs raw SQLite"), s.tambahDb, l.tambahDb, QStringLiteral("<= 3x raw"),
-              j.tambahDb >= 0 && j.tambahRaw > 0 && j.tambahDb <= 3 * j.tambahRaw,
-              QStringLiteral("raw %1 ms, ratio %2").arg(j.tambahRaw, 0, 'f', 2).arg(j.tambahDb / j.tambahRaw, 0, 'f', 2)};
-        rows << r;
+        t.floorNote(r, QStringLiteral("gridFloor"), QStringLiteral("plain Qt grid first paint"));
     }
-    add(QStringLiteral("\"Simpan\" answered Yes, with the reopen"), &Figures::simpan, 50, true);
-    add(QStringLiteral("sale code proposal"), &Figures::proposal, 50, true);
-    add(QStringLiteral("open FBarang"), &Figures::openGoods, 50, false);
-    add(QStringLiteral("search a code not there (walks all goods)"), &Figures::search, 50, false);
-    add(QStringLiteral("a navigation button"), &Figures::navigation, 50, false);
-    add(QStringLiteral("\"Tambah\" -> \"Simpan\" of a new goods record"), &Figures::goodsAdd, 50, false);
-    add(QStringLiteral("open FLPenjualan"), &Figures::openSaleReport, 50, false);
-    add(QStringLiteral("goods report, first page shown"), &Figures::goodsReport, 1000, false);
-    rows << takingsRows(takings.value(QStringLiteral("small")), takings.value(QStringLiteral("large")));
+    t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFBarang"), 50);
+    // The search is a walk over every code by capitals: beside a case-blind scan done raw. After
+    // an edit it must keep the pace it had before.
     {
-        Row r{QStringLiteral("peak resident memory, all windows open (MB)"), s.memory, l.memory, QStringLiteral("<= 200 MB"),
-              (l.memory >= 0 ? l.memory : s.memory) <= 200, {}};
-        rows << r;
+        Row& r = t.againstFloor(QStringLiteral("search a code not there (walks all goods)"), QStringLiteral("search"),
+                                QStringLiteral("search"), 1, QStringLiteral("itself"), 50, false);
+        r.budget = QStringLiteral("<= 50 ms*");
+        r.note.clear();
+        t.floorNote(r, QStringLiteral("scanFloor"), QStringLiteral("case-blind scan"));
     }
-    printTable(rows);
-    std::printf("median of %d runs; whole benchmark %.0f s\n", opt.runs, total.elapsed() / 1000.0);
-    for (const Row& r : rows)
+    for (const auto& [action, name] : {std::pair{QStringLiteral("  the same after one \"Ubah\""), QStringLiteral("searchAfterUbah")},
+                                       std::pair{QStringLiteral("  the same after one \"Hapus\""), QStringLiteral("searchAfterHapus")}})
+        t.againstFloor(action, name, QStringLiteral("search"), 1.2, QStringLiteral("before"), 50, false);
+    t.within(QStringLiteral("a navigation button"), QStringLiteral("navigation"), 50);
+    {
+        Row& r = t.flat(t.within(QStringLiteral("drag the grid's scroll bar to the middle"), QStringLiteral("drag"), 50));
+        t.floorNote(r, QStringLiteral("keysetFloor"), QStringLiteral("keyset page"));
+    }
+    t.within(QStringLiteral("\"Tambah\" -> \"Simpan\" of a new goods record"), QStringLiteral("goodsAdd"), 50);
+    t.within(QStringLiteral("open FLPenjualan"), QStringLiteral("openSaleReport"), 50);
+    t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFLPenjualan"), 50);
+    t.within(QStringLiteral("first \"Cetak\" after opening it, latest sale typed"), QStringLiteral("cetakAfterOpen"), 50);
+    t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstCetak"), 50);
+    t.within(QStringLiteral("the sale report (\"Cetak\", code picked)"), QStringLiteral("saleReport"), 50);
+    t.within(QStringLiteral("open FLBarang"), QStringLiteral("openGoodsReport"), 50);
+    t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFLBarang"), 50);
+    t.within(QStringLiteral("goods report, first page shown"), QStringLiteral("goodsReport"), 50);
+    {
+        Row& r = t.againstFloor(QStringLiteral("every page of it with \"next\" (total)"), QStringLiteral("pagingTotal"),
+                                QStringLiteral("pagingFloor"), 1.5, QStringLiteral("raw draw"));
+        QStringList pages;
+        for (const QString& s : sets)
+            pages << QString::number(t.value(s, QStringLiteral("pagingPages")), 'f', 0);
+        Table::addNote(r, QStringLiteral("pages paged ") + pages.join(QStringLiteral(" / ")));
+    }
+    t.within(QStringLiteral("  the slowest of those pages"), QStringLiteral("pagingSlowest"), 50);
+    t.within(QStringLiteral("day's takings, one day, first page shown"), QStringLiteral("takingsDay"), 1000);
+    t.within(QStringLiteral("day's takings, a whole year, first page shown"), QStringLiteral("takingsYear"), 1000);
+    {
+        Row& r = t.againstFloor(QStringLiteral("\"Simpan PDF\" of the goods report (whole)"), QStringLiteral("pdf"),
+                                QStringLiteral("pdfFloor"), 1.5, QStringLiteral("raw PDF"));
+        QStringList pages;
+        for (const QString& s : sets)
+            pages << QString::number(t.value(s, QStringLiteral("pages")), 'f', 0);
+        Table::addNote(r, QStringLiteral("pages ") + pages.join(QStringLiteral(" / ")));
+    }
+    t.within(QStringLiteral("  the longest the window waited meanwhile"), QStringLiteral("pdfGap"), 50);
+    t.againstFloor(QStringLiteral("printing the whole goods report"), QStringLiteral("print"), QStringLiteral("pdfFloor"), 1.5,
+                   QStringLiteral("raw PDF"));
+    t.within(QStringLiteral("  the longest the window waited meanwhile"), QStringLiteral("printGap"), 50);
+    {
+        Row& r = t.within(QStringLiteral("memory with every window open (MB)"), QStringLiteral("memory"), 200);
+        r.budget = QStringLiteral("<= 200 MB");
+        Row& p = t.within(QStringLiteral("peak during the password check (MB)"), QStringLiteral("loginPeak"), 200);
+        p.budget = QStringLiteral("<= 200 MB");
+    }
+
+    for (const QString& s : sets)
+        std::printf("%s\n", describe(s).toUtf8().constData());
+    printTable(sets, t.rows);
+    std::printf("median of %d runs (first times, and whole reports of more than 200 pages: one each); "
+                "* not on the huge set; whole benchmark %.0f s\n",
+                opt.runs, total.elapsed() / 1000.0);
+    if (unexpectedBoxes()) {
+        std::fprintf(stderr, "%d unexpected message boxes\n", unexpectedBoxes());
+        return 2;
+    }
+    for (const Row& r : t.rows)
         if (!r.met)
             return 1;
     return 0;

@@ -714,6 +714,100 @@ private slots:
         QVERIFY(ds.contains(0, "BRG-1000"));
     }
 
+    void pickListFindsWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("goods with their key") << "fresh";
+        QTest::newRow("goods with their key, some deleted") << "gaps";
+        QTest::newRow("goods without an index") << "hand-made";
+        QTest::newRow("sale codes, numbers among them, indexed") << "numbers";
+        QTest::newRow("goods changed through this data source") << "own changes";
+    }
+    // What a combo box looks for in its list (the code typed into a closed list, the text left
+    // in an editable one) is found as Qt's own walk over every item finds it.
+    void pickListFindsWhatIsTyped()
+    {
+        QFETCH(QString, file);
+        Fixture f;
+        QString table = "Barang";
+        // Table order is not the order of the codes; some codes only differ in capitals.
+        QStringList codes;
+        for (int i = 400; i >= 1; i -= 7)
+            codes << QString("BRG-%1").arg(i, 3, 10, QLatin1Char('0'));
+        for (int i = 1; i <= 300; ++i)
+            codes << QString("BRG-%1").arg(i, 3, 10, QLatin1Char('0'));
+        codes << "brg-kecil" << "Brg-Campur" << "KOPI-1" << "kopi-2" << "BRG-5x" << "BRG-010";
+        if (file == "fresh" || file == "gaps") {
+            f.makeFresh();
+            codes.removeDuplicates();
+        } else {
+            f.makeHandMade();
+        }
+        if (file == "numbers") {
+            table = "Penjualan";
+            f.execScript("CREATE INDEX Penjualan_Kode ON Penjualan (KodeJual);");
+            for (const QString& c : codes)
+                f.exec("INSERT INTO Penjualan (KodeJual, TotalBayar) VALUES (?1, 1)", {c});
+            f.execScript("INSERT INTO Penjualan (KodeJual, TotalBayar) VALUES (1001, 1), (12.5, 1), (NULL, 1), (x'4b4f5049', 1);");
+        } else {
+            for (const QString& c : codes)
+                f.exec("INSERT INTO Barang (KodeBarang, NamaBarang) VALUES (?1, 'x')", {c});
+            if (file == "gaps")
+                f.execScript("DELETE FROM Barang WHERE rowid % 7 = 3 OR rowid = 1;");
+            else if (file != "fresh")
+                f.exec("INSERT INTO Barang (KodeBarang, NamaBarang) VALUES (NULL, 'x')");
+        }
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable(table));
+        DataSourceListModel list(&ds, 0);
+        QVERIFY(ds.refresh());
+        if (file == "own changes") {
+            QVERIFY(ds.moveTo(2));
+            QVERIFY(ds.setField(0, "KOPI-3"));
+            QVERIFY(ds.update());
+            QVERIFY(ds.moveTo(5));
+            QVERIFY(ds.deleteCurrent());
+            QVERIFY(ds.addNew());
+            QVERIFY(ds.setField(0, "BRG-BARU"));
+            QVERIFY(ds.update());
+            QVERIFY(ds.moveTo(0));
+            QVERIFY(ds.setField(0, "BRG-SEDANG-DIKETIK")); // not written yet, but shown
+        }
+        const int rows = list.rowCount();
+        QVERIFY(rows > 250);
+
+        const QStringList texts = {"BRG-001", "brg-001", "BRG-3", "brg-3", "B", "b", "BRG-", "brg-k", "BRG-K",
+                                   "Brg-Campur", "BRG-CAMPUR", "kopi", "KOPI-", "KOPI-3", "BRG-5", "BRG-5X",
+                                   "BRG-BARU", "BRG-SEDANG", "1001", "10", "12.5", "1", "KOPI", "Z", "BRG-9999",
+                                   "BRG-010", ""};
+        const QList<Qt::MatchFlags> kinds = {
+            Qt::MatchFixedString | Qt::MatchCaseSensitive, // an editable combo box, when focus leaves it
+            Qt::MatchStartsWith | Qt::MatchWrap,          // typing into a closed list
+            Qt::MatchExactly,
+            Qt::MatchFixedString,
+            Qt::MatchStartsWith | Qt::MatchCaseSensitive,
+        };
+        int found = 0;
+        for (const QString& text : texts) {
+            for (Qt::MatchFlags flags : kinds) {
+                for (int start : {0, 1, rows / 2, rows - 3, rows - 1}) {
+                    const QModelIndex from = list.index(start, 0);
+                    const QModelIndexList walked = list.QAbstractListModel::match(from, Qt::DisplayRole, text, 1, flags);
+                    const QModelIndexList looked = list.match(from, Qt::DisplayRole, text, 1, flags);
+                    QVERIFY2(looked == walked, qPrintable(QString("%1 from %2, flags %3: %4 instead of %5")
+                                                              .arg(text)
+                                                              .arg(start)
+                                                              .arg(int(flags))
+                                                              .arg(looked.value(0).row())
+                                                              .arg(walked.value(0).row())));
+                    found += walked.size();
+                }
+            }
+        }
+        QVERIFY(found > 100); // the table finds things, not only nothing
+    }
+
     void pickList()
     {
         Fixture f;

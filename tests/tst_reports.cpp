@@ -2,7 +2,9 @@
 #include "reports/FLBarang.h"
 #include "reports/FLPenjualan.h"
 #include "reports/ProgramFolder.h"
+#include "reports/FProgres.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportJob.h"
 #include "reports/ReportWindow.h"
 #include "reports/Selection.h"
 #include "support/Fixture.h"
@@ -10,6 +12,7 @@
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -88,6 +92,9 @@ private slots:
     void goodsReportReadsProgramFolder();
     void pagesGrowWithRecords();
     void savedPdfHoldsEveryPage();
+    void longJobLeavesWindowInHand_data();
+    void longJobLeavesWindowInHand();
+    void backgroundFailureShownByWindow();
     void saleCodesListedAtOpen();
     void saleReportShowsChosenSale();
     void codeSelectsNoSale_data();
@@ -321,7 +328,12 @@ void ReportsTest::savedPdfHoldsEveryPage()
     ReportWindow* window = form->CR.window();
     QVERIFY(window);
 
+    QSignalSpy ended(window, &ReportWindow::jobFinished);
     QVERIFY(window->saveAsPdf(shop.path("barang.pdf")));
+    QVERIFY(ended.wait(60000));
+    QCOMPARE(ended.takeFirst().value(0).toBool(), true);
+    QVERIFY(!window->job());
+    QVERIFY(!window->progress());
     const QString text = pdfText(shop.path("barang.pdf"));
     const int pages = window->report()->pageCount();
     QCOMPARE(text.count(QChar('\f')), pages);
@@ -333,22 +345,172 @@ void ReportsTest::savedPdfHoldsEveryPage()
                  qPrintable(QString::number(i)));
     QVERIFY(text.contains("Jumlah barang: 150"));
     QVERIFY(text.contains(QStringLiteral("Halaman %1 dari %1").arg(pages)));
+    // The file says it was printed when the report on screen was made.
+    QVERIFY(text.contains(QStringLiteral("Dicetak ") + window->report()->request().printed));
+    QCOMPARE(QDir(shop.dir()).entryList({"*.pdf*"}, QDir::Files), QStringList{"barang.pdf"});
 
     // The print path draws the same pages; a PDF printer stands in for a real one.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(shop.path("cetak.pdf"));
-    printer.setFromTo(2, 2);
-    QVERIFY(window->printTo(&printer));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(shop.path("cetak.pdf"));
+    printer->setFromTo(2, 2);
+    QVERIFY(window->printTo(std::move(printer)));
+    QVERIFY(ended.wait(60000));
+    QCOMPARE(ended.takeFirst().value(0).toBool(), true);
     const QString printed = pdfText(shop.path("cetak.pdf"));
     QCOMPARE(printed.count(QChar('\f')), 1);
     QVERIFY(printed.contains(QStringLiteral("Halaman 2 dari %1").arg(pages)));
 
-    // A file that cannot be written says so in a box.
+    // A file that cannot be written says so in a box, and nothing starts.
     QVERIFY(!window->saveAsPdf(shop.path("no-such-folder/barang.pdf")));
+    QVERIFY(!window->job());
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].title, QStringLiteral("Perhatian"));
     QVERIFY2(m_boxes[0].text.contains("tidak dapat ditulis"), qPrintable(m_boxes[0].text));
+}
+
+void ReportsTest::longJobLeavesWindowInHand_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("how"); // how the user stops it
+    QTest::newRow("pdf, Batal") << true << "Batal";
+    QTest::newRow("pdf, close box of the progress") << true << "Esc";
+    QTest::newRow("pdf, report window closed") << true << "close";
+    QTest::newRow("print, Batal") << false << "Batal";
+}
+
+// A whole report is written on a thread of its own: while it runs the window takes events,
+// shows how far it got and can stop it; a PDF stopped half way leaves no part of a file.
+void ReportsTest::longJobLeavesWindowInHand()
+{
+    QFETCH(bool, pdf);
+    QFETCH(QString, how);
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                    "INSERT INTO Barang SELECT printf('BRG-%03d', i), 'Barang ' || i, i * 100, 1 FROM n;");
+    setProgramFolderForTesting(shop.dir());
+    {
+        QFile old(shop.path("barang.pdf"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the file saved last week");
+    }
+    auto* form = ui::Windows::show<FLBarang>();
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    QPointer<ReportWindow> window = form->CR.window();
+    QVERIFY(window);
+    const int pages = window->report()->pageCount();
+    QVERIFY(pages > 4);
+
+    // The job holds on its third page until it is asked to stop.
+    std::atomic<bool> held{false};
+    ReportJob::setPageHookForTesting([&held](const ReportJob& job, int page) {
+        if (page != 2)
+            return;
+        held = true;
+        while (!job.isCancelled())
+            QThread::msleep(2);
+    });
+    QSignalSpy ended(window.data(), &ReportWindow::jobFinished);
+    if (pdf) {
+        QVERIFY(window->saveAsPdf(shop.path("barang.pdf")));
+    } else {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(shop.path("cetak.pdf"));
+        QVERIFY(window->printTo(std::move(printer)));
+    }
+    QVERIFY(window->job() && window->job()->isRunning());
+    QVERIFY(!window->saveAsPdf(shop.path("lagi.pdf"))); // one job at a time
+
+    // The window goes on taking events: the progress window comes up, is drawn and follows
+    // the job, blocking only the report window, while the job stands on its third page.
+    FProgres* progress = window->progress();
+    QVERIFY(progress);
+    QTRY_VERIFY(held.load());
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    QCOMPARE(progress->windowModality(), Qt::WindowModal);
+    QCOMPARE(progress->windowTitle(), pdf ? QStringLiteral("Simpan PDF") : QStringLiteral("Cetak"));
+    const QString doing = pdf ? QStringLiteral("Menyimpan halaman 3 dari %1") : QStringLiteral("Mencetak halaman 3 dari %1");
+    QTRY_COMPARE(progress->lblProgres->text(), doing.arg(pages));
+    QCOMPARE(progress->barProgres->maximum(), pages);
+    QCOMPARE(progress->barProgres->value(), 2);
+    QVERIFY(progress->cmdBatal->isEnabled());
+    QCOMPARE(progress->cmdBatal->text(), QStringLiteral("Batal"));
+    QVERIFY(window->job()->isRunning());
+
+    if (how == "close") {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+        QCOMPARE(ended.size(), 0);
+    } else {
+        if (how == "Batal")
+            QTest::mouseClick(progress->cmdBatal, Qt::LeftButton);
+        else
+            QTest::keyClick(progress, Qt::Key_Escape);
+        QVERIFY(window->job()->isCancelled());
+        QCOMPARE(progress->lblProgres->text(), QStringLiteral("Membatalkan..."));
+        QVERIFY(!progress->cmdBatal->isEnabled());
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.takeFirst().value(0).toBool(), false);
+        QVERIFY(!window->job());
+        QVERIFY(!window->progress());
+        QVERIFY(window->isVisible());
+    }
+    ReportJob::setPageHookForTesting({});
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text)); // a stop is no failure
+
+    // The file of that name is the one that was there; nothing half-written lies beside it.
+    QFile old(shop.path("barang.pdf"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the file saved last week"));
+    QStringList left = QDir(shop.dir()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("cetak.pdf"); // a printer cannot take back what it was sent
+    left.removeIf([](const QString& f) { return f.startsWith("DORVA.mdb-"); }); // the open file's log
+    left.sort();
+    QCOMPARE(left, (QStringList{"Barang.rpt", "DORVA.mdb", "Penjualan.rpt", "barang.pdf"}));
+}
+
+// What goes wrong on the job's thread is told by the window, in a box on the window's thread,
+// and no file is left.
+void ReportsTest::backgroundFailureShownByWindow()
+{
+    Fixture shop;
+    shop.makeFresh();
+    installTemplates(shop);
+    shop.addGoods("BRG-001", "Sabun", 1, 1);
+    setProgramFolderForTesting(shop.dir());
+    auto* form = ui::Windows::show<FLBarang>();
+    QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
+    ReportWindow* window = form->CR.window();
+    QVERIFY(window);
+    QList<bool> onWindowThread;
+    ui::MessageBoxService::setAnswerer([&](const ui::ShownBox& box) {
+        m_boxes << box;
+        onWindowThread << (QThread::currentThread() == qApp->thread());
+        return ui::BoxOk;
+    });
+    const auto usualAnswerer = qScopeGuard([this] {
+        ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
+            m_boxes << box;
+            return ui::BoxOk;
+        });
+    });
+    QVERIFY(QFile::rename(shop.path(), shop.path("DORVA.lama")));
+
+    QSignalSpy ended(window, &ReportWindow::jobFinished);
+    QVERIFY(window->saveAsPdf(shop.path("barang.pdf")));
+    QVERIFY(ended.wait(60000));
+    QCOMPARE(ended.takeFirst().value(0).toBool(), false);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(onWindowThread, QList<bool>{true});
+    QCOMPARE(m_boxes[0].title, QStringLiteral("Perhatian"));
+    QCOMPARE(m_boxes[0].style, ui::BoxStyle::CriticalOk);
+    QVERIFY2(m_boxes[0].text.contains("DORVA.mdb"), qPrintable(m_boxes[0].text));
+    QVERIFY(!QFile::exists(shop.path("barang.pdf")));
+    QVERIFY(QDir(shop.dir()).entryList({"*.pdf*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void ReportsTest::saleCodesListedAtOpen()
@@ -494,7 +656,15 @@ void ReportsTest::codeWithQuoteFindsItsOwnSale()
     setProgramFolderForTesting(shop.dir());
 
     auto* form = openSales();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    form->cmbKode->setFocus();
     QTest::keyClicks(form->cmbKode->lineEdit(), "J'01");
+    // Leaving the box (the suggestions closed, then Tab) picks the code typed from the list.
+    QTest::keyClick(form->cmbKode->completer()->popup(), Qt::Key_Escape);
+    QTest::keyClick(form->cmbKode->lineEdit(), Qt::Key_Tab);
+    QTRY_COMPARE(form->cmbKode->currentIndex(), 0);
+    QVERIFY(form->cmdCetak->hasFocus());
     QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
     QCOMPARE(form->CR.selectionFormula(), QStringLiteral("{Penjualan.KodeJual} = 'J''01'"));
     const QString text = form->CR.report()->text();

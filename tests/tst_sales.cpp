@@ -261,6 +261,21 @@ void TstSales::choosingGoodsFillsNameAndPrice()
     pick("BRG-001");
     QCOMPARE(text("txtNama"), QStringLiteral("Sabun"));
     QCOMPARE(text("txtHarga"), QStringLiteral("250"));
+
+    // A code typed into the closed list picks it, capitals or not, as a click on it would.
+    for (int i = 3; i <= 40; ++i)
+        m_fx->addGoods(QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Barang %1").arg(i), i, 1);
+    ui::Windows::unload<FPenjualan>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open();
+    auto* cmb = control<QComboBox>("CmbKodeBarang");
+    cmb->setFocus();
+    QTest::keyClicks(cmb, "brg-03");
+    QCOMPARE(cmb->currentText(), QStringLiteral("BRG-030"));
+    QTest::keyClicks(cmb, "7");
+    QCOMPARE(cmb->currentText(), QStringLiteral("BRG-037"));
+    QCOMPARE(text("txtNama"), QStringLiteral("Barang 37"));
+    QCOMPARE(text("txtHarga"), QStringLiteral("37"));
     QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), 0);
 }
 

@@ -24,6 +24,12 @@ enum class Comparison {
     Capitals, // both sides in capitals first; null still equals nothing
 };
 
+// How a text typed into a pick list is looked for: the whole value, or its beginning.
+enum class TextMatch {
+    Whole,
+    Beginning,
+};
+
 bool valueEquals(const QVariant& value, const QString& text, Comparison how);
 // Values read from a column as text: text as stored, numbers by NumberToText, null as "".
 QString valueText(const QVariant& value);
@@ -139,6 +145,14 @@ public:
     // Read access for a grid, without moving the cursor.
     QVariant valueAt(qint64 position, int column);
 
+    // For a pick list that looks for what the user types: the position of the first record
+    // at or after position from, in snapshot order, whose column read as text (valueText,
+    // so null reads as empty) is the text (Whole) or begins with it (Beginning), as QString
+    // compares with that case sensitivity. -1 when there is none from there on. The same
+    // answer as a walk over the records (as a list shows them), found through the column's
+    // index where the file has one. The cursor does not move.
+    qint64 positionOfText(int column, const QString& text, TextMatch match, Qt::CaseSensitivity cs, qint64 from);
+
 signals:
     void snapshotReset();                    // a fresh snapshot (refresh, first opening)
     void currentMoved();                     // the cursor stands on another record
@@ -162,6 +176,8 @@ private:
     std::optional<qint64> knownPosition() const;
     std::optional<qint64> firstMatch(int column, const QString& text, Comparison how);
     bool changeField(const RecordKey& key, int position, const QVariant& amount, Change change);
+    std::optional<qint64> indexedPositionOfText(int column, const QString& text, TextMatch match,
+                                                Qt::CaseSensitivity cs, qint64 from, const QStringList& variants);
     bool writeFailed(int code, const QString& what);
     bool codeAlreadyThere(const QHash<int, QVariant>& values, qint64 rowid, const QString& what);
     void showStored(qint64 rowid, qint64 serial, const QVariantList& stored);

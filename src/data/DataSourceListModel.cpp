@@ -36,4 +36,30 @@ QVariant DataSourceListModel::data(const QModelIndex& index, int role) const
     return valueText(m_source->valueAt(index.row(), m_column));
 }
 
+QModelIndexList DataSourceListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                           Qt::MatchFlags flags) const
+{
+    const Qt::MatchFlags kind = flags & Qt::MatchTypeMask;
+    const bool plain = (role == Qt::DisplayRole || role == Qt::EditRole) && value.typeId() == QMetaType::QString
+        && hits == 1 && start.isValid() && start.model() == this && !(flags & Qt::MatchRecursive)
+        && (kind == Qt::MatchExactly || kind == Qt::MatchFixedString || kind == Qt::MatchStartsWith);
+    if (!plain)
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    // A plain match compares the values as they are; the others ignore capitals unless asked.
+    const TextMatch how = kind == Qt::MatchStartsWith ? TextMatch::Beginning : TextMatch::Whole;
+    const Qt::CaseSensitivity compare = kind == Qt::MatchExactly || (flags & Qt::MatchCaseSensitive)
+        ? Qt::CaseSensitive
+        : Qt::CaseInsensitive;
+    const QString text = value.toString();
+    qint64 found = m_source->positionOfText(m_column, text, how, compare, start.row());
+    if (found < 0 && (flags & Qt::MatchWrap) && start.row() > 0) {
+        found = m_source->positionOfText(m_column, text, how, compare, 0);
+        if (found >= start.row())
+            found = -1;
+    }
+    if (found < 0 || found >= m_rows)
+        return {};
+    return {index(int(found), 0)};
+}
+
 } // namespace dorva

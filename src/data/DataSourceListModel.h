@@ -18,6 +18,10 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // What a combo box looks for: the code typed into a closed list, the text left in an
+    // editable one. Found through the data source, not by reading every item of the list.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                          Qt::MatchFlags flags) const override;
 
 private:
     void resync();

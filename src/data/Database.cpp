@@ -10,12 +10,16 @@
 #include <QUrl>
 
 #include <map>
+#include <mutex>
 
 namespace dorva {
 
 namespace {
 
 int g_busyTimeoutMs = 3000;
+
+// A report written in the background opens the file from a thread of its own.
+std::mutex g_openFilesMutex;
 
 std::map<QString, std::weak_ptr<Database>>& openFiles()
 {
@@ -286,34 +290,40 @@ std::shared_ptr<Database> Database::open(const QString& path)
         reportFailure(error);
         return nullptr;
     }
-    auto& files = openFiles();
-    if (auto it = files.find(abs); it != files.end()) {
-        if (auto db = it->second.lock())
-            return db;
-        files.erase(it);
-    }
-    error = checkHeader(abs);
-    if (error.isEmpty() && !QFileInfo(abs).isWritable())
-        error = sql::describeError(nullptr, SQLITE_READONLY, abs);
-    sqlite3* writer = nullptr;
-    LogLeftBehind log(abs);
-    if (error.isEmpty()) {
-        sqlite3* probe = connect(abs, &error, false);
-        if (probe) {
-            error = checkTables(probe, abs);
-            sqlite3_close(probe);
+    std::shared_ptr<Database> db;
+    {
+        const std::lock_guard lock(g_openFilesMutex);
+        auto& files = openFiles();
+        if (auto it = files.find(abs); it != files.end()) {
+            if ((db = it->second.lock()))
+                return db;
+            files.erase(it);
+        }
+        error = checkHeader(abs);
+        if (error.isEmpty() && !QFileInfo(abs).isWritable())
+            error = sql::describeError(nullptr, SQLITE_READONLY, abs);
+        sqlite3* writer = nullptr;
+        LogLeftBehind log(abs);
+        if (error.isEmpty()) {
+            sqlite3* probe = connect(abs, &error, false);
+            if (probe) {
+                error = checkTables(probe, abs);
+                sqlite3_close(probe);
+            }
+        }
+        if (error.isEmpty())
+            writer = connect(abs, &error, true, log.walStarted());
+        if (error.isEmpty()) {
+            db.reset(new Database(abs, writer));
+            files[abs] = db;
+        } else {
+            sqlite3_close(writer);
+            log.removeAfterRefusal();
         }
     }
-    if (error.isEmpty())
-        writer = connect(abs, &error, true, log.walStarted());
-    if (!error.isEmpty()) {
-        sqlite3_close(writer);
-        log.removeAfterRefusal();
+    // Told outside the lock: the box waits for the user.
+    if (!db)
         reportFailure(error);
-        return nullptr;
-    }
-    std::shared_ptr<Database> db(new Database(abs, writer));
-    files[abs] = db;
     return db;
 }
 

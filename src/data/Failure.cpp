@@ -15,7 +15,19 @@ QString& last()
     static QString l;
     return l;
 }
+thread_local FailureCapture* t_capture = nullptr;
 } // namespace
+
+FailureCapture::FailureCapture()
+    : m_outer(t_capture)
+{
+    t_capture = this;
+}
+
+FailureCapture::~FailureCapture()
+{
+    t_capture = m_outer;
+}
 
 void setFailureSink(FailureSink s)
 {
@@ -24,6 +36,11 @@ void setFailureSink(FailureSink s)
 
 void reportFailure(const QString& message)
 {
+    if (t_capture) {
+        if (t_capture->m_text.isEmpty())
+            t_capture->m_text = message;
+        return;
+    }
     last() = message;
     if (sink())
         sink()(message);

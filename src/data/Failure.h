@@ -17,4 +17,23 @@ void reportFailure(const QString& message);
 QString lastFailure();
 QString takeLastFailure();
 
+// While one stands, failures reported on its own thread are kept in it instead of going to
+// the sink: work done away from the windows (a report written in the background) hands them
+// back to be shown there, and no box is ever opened from another thread.
+class FailureCapture final {
+public:
+    FailureCapture();
+    ~FailureCapture();
+    FailureCapture(const FailureCapture&) = delete;
+    FailureCapture& operator=(const FailureCapture&) = delete;
+
+    // The first failure reported since it was made; empty when there was none.
+    QString text() const { return m_text; }
+
+private:
+    friend void reportFailure(const QString& message);
+    FailureCapture* m_outer;
+    QString m_text;
+};
+
 } // namespace dorva

@@ -49,16 +49,22 @@ void plainTextMustache()
     (void)once;
 }
 
-// A cell that shows exactly one field, {{Name}}, {{{Name}}} or {{&Name}}, is filled without
-// Mustache: a report of many records renders one such cell per field and record.
+// A cell that shows exactly one field, {{Name}}, {{{Name}}} or {{&Name}}, or the record's
+// number, {{no}}, is filled without Mustache: a report of many records renders one such cell
+// per field and record.
+constexpr int kRowNumber = -2;
+
 int plainField(const QString& content, const QStringList& fields)
 {
-    static const QRegularExpression re(
+    // Made afresh each time: a report may be laid out on another thread at once.
+    const QRegularExpression re(
         QStringLiteral("^\\{\\{(?:\\{\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\}|&?\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*)\\}\\}$"));
     const auto m = re.match(content.trimmed());
     if (!m.hasMatch())
         return -1;
     const QString name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    if (name == QLatin1String("no"))
+        return kRowNumber; // the number wins over a field of that name, as in Mustache below
     return int(fields.indexOf(name));
 }
 
@@ -173,13 +179,19 @@ std::unique_ptr<ReportLayout> ReportLayout::create(const ReportTemplate& t, std:
     }
 
     for (int s = PageItem::Normal; s <= PageItem::Heading; ++s) {
-        QFont f(t.fontFamily);
-        const double size = t.fontSize * (s == PageItem::Heading ? 1.4 : 1.0);
-        f.setPixelSize(std::max(1, int(std::lround(size * kUnitsPerPoint))));
-        f.setBold(s != PageItem::Normal);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        l->m_fonts[s] = f;
-        l->m_metrics.emplace_back(f);
+        auto make = [&] {
+            QFont f(t.fontFamily);
+            const double size = t.fontSize * (s == PageItem::Heading ? 1.4 : 1.0);
+            f.setPixelSize(std::max(1, int(std::lround(size * kUnitsPerPoint))));
+            f.setBold(s != PageItem::Normal);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            return f;
+        };
+        // The fonts drawn with and the ones measured with are made apart: pages may be laid out
+        // on one thread while others are drawn on another, and Qt's fonts are not to be shared
+        // between threads at once.
+        l->m_fonts[s] = make();
+        l->m_metrics.emplace_back(make());
         for (int c = 32; c < 127; ++c)
             l->m_ascii[s][c] = l->m_metrics.back().horizontalAdvance(QChar(c));
         l->m_lineH[s] = l->m_metrics.back().height() * 1.15;
@@ -409,6 +421,10 @@ QList<PageItem> ReportLayout::layoutPage(int page) const
                     cells << values.value(c.field);
                     continue;
                 }
+                if (c.field == kRowNumber) {
+                    cells << QString::number(row + 1);
+                    continue;
+                }
                 if (!baseMade) {
                     base = context(m_values, page + 1, m_pages);
                     baseMade = true;
@@ -442,13 +458,18 @@ void ReportLayout::paintItems(QPainter* painter, const QList<PageItem>& items) c
 {
     painter->save();
     painter->setPen(QPen(Qt::black, 0.6 * kUnitsPerPoint));
+    // A change of font costs the PDF writer a state change: set it only when it changes.
+    int current = -1;
     for (const PageItem& item : items) {
         if (item.style == Rule) {
             const double cy = item.rect.center().y();
             painter->drawLine(QPointF(item.rect.left(), cy), QPointF(item.rect.right(), cy));
             continue;
         }
-        painter->setFont(font(item.style));
+        if (item.style != current) {
+            painter->setFont(font(item.style));
+            current = item.style;
+        }
         painter->drawText(item.baseline, item.text);
     }
     painter->restore();

@@ -93,6 +93,8 @@ public:
     QPageLayout pageLayout() const;
     QSizeF paperSize() const { return m_paper; }
 
+    // One thread may lay out pages while another draws pages laid out before; neither may be
+    // called from two threads at once.
     QList<PageItem> layoutPage(int page) const;
     // Draws a page onto a painter whose coordinates are layout units.
     void paintPage(QPainter* painter, int page) const;
@@ -110,7 +112,7 @@ private:
         QString text;
     };
     struct Cell {
-        int field = -1; // a cell that shows one field as it is, without Mustache
+        int field = -1; // a cell that shows one field as it is (or the record number), without Mustache
         std::string content;
     };
 

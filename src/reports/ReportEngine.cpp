@@ -198,6 +198,9 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
     }
 
     std::shared_ptr<Report> report(new Report());
+    report->m_request = request;
+    if (report->m_request.printed.isEmpty())
+        report->m_request.printed = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     auto source = [&](const RecordSource& rs) -> DataSource* {
         report->m_sources.push_back(std::make_unique<DataSource>());
         DataSource* ds = report->m_sources.back().get();
@@ -207,8 +210,7 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
     };
 
     ReportValues values;
-    values.values << qMakePair(QStringLiteral("printed"),
-                               QVariant(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+    values.values << qMakePair(QStringLiteral("printed"), QVariant(report->m_request.printed));
     std::shared_ptr<ReportRows> rows;
 
     if (t.data == QLatin1String(schema::Barang)) {

@@ -12,8 +12,18 @@ class DataSource;
 
 namespace dorva::reports {
 
+struct ReportRequest {
+    QString databaseFile; // DORVA.mdb, with its folder
+    QString templateFile; // Barang.rpt or Penjualan.rpt, with its folder
+    QString selection;    // {Penjualan.KodeJual} = '...', or empty for no record selection
+    QStringList parameters = {}; // "name;value" each, for reports that ask for values
+    QString printed = {};        // the time the report says it was printed; empty: now
+};
+
 // A produced report: its layout and the data sources it reads its records through, open
-// for as long as the report is shown, so each page is read when it is drawn.
+// for as long as the report is shown, so each page is read when it is drawn. A report is
+// read on the thread that produced it; long work over the whole of it produces its own copy
+// from request() on the thread that does the work.
 class Report final {
 public:
     ~Report();
@@ -25,19 +35,15 @@ public:
     QString pageText(int page) const { return m_layout->pageText(page); }
     // Every page's text, pages parted by a form feed.
     QString text() const;
+    // What it was produced from, with the time it says it was printed.
+    const ReportRequest& request() const { return m_request; }
 
 private:
     friend std::shared_ptr<Report> produceReport(const struct ReportRequest&, QString*, bool*);
     Report() = default;
+    ReportRequest m_request;
     std::vector<std::unique_ptr<DataSource>> m_sources;
     std::unique_ptr<ReportLayout> m_layout;
-};
-
-struct ReportRequest {
-    QString databaseFile; // DORVA.mdb, with its folder
-    QString templateFile; // Barang.rpt or Penjualan.rpt, with its folder
-    QString selection;    // {Penjualan.KodeJual} = '...', or empty for no record selection
-    QStringList parameters = {}; // "name;value" each, for reports that ask for values
 };
 
 // Reads the template, the selection and the records and lays them out. Null on failure:

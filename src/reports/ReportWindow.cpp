@@ -1,7 +1,9 @@
 #include "reports/ReportWindow.h"
 
+#include "reports/FProgres.h"
 #include "reports/Output.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportJob.h"
 #include "ui/MessageBox.h"
 
 #include <QAction>
@@ -31,15 +33,6 @@ namespace {
 constexpr int kFitWidth = 0;
 constexpr int kFitPage = -1;
 const QList<int> kZooms = {kFitWidth, kFitPage, 50, 75, 100, 125, 150, 200, 300};
-
-// Keeps the busy cursor up while a long job runs in a handler.
-class BusyCursor final {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -183,7 +176,12 @@ ReportWindow::ReportWindow(std::shared_ptr<Report> report, const QString& title,
     updateButtons();
 }
 
-ReportWindow::~ReportWindow() = default;
+ReportWindow::~ReportWindow()
+{
+    // A job still running stops at its next page; a PDF file is then not written.
+    delete m_progress;
+    m_job.reset();
+}
 
 int ReportWindow::currentPage() const { return m_view->page(); }
 
@@ -280,47 +278,68 @@ void ReportWindow::cmdZoomOut_Click()
     }
 }
 
-bool ReportWindow::printTo(QPrinter* printer)
+bool ReportWindow::printTo(std::unique_ptr<QPrinter> printer)
 {
-    QString error;
-    bool ok = false;
-    {
-        BusyCursor busy;
-        ok = printPages(m_report->layout(), printer, printer->fromPage(), printer->toPage(), &error);
-    }
-    if (!ok)
-        ui::MsgBox(error, ui::BoxStyle::CriticalOk);
-    return ok;
+    if (m_job)
+        return false;
+    const int first = printer->fromPage();
+    const int last = printer->toPage();
+    startJob(ReportJob::print(m_report->request(), std::move(printer), first, last));
+    return true;
 }
 
 void ReportWindow::cmdPrint_Click()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(m_report->layout().pageLayout());
-    printer.setDocName(windowTitle());
-    QPrintDialog dialog(&printer, this);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPageLayout(m_report->layout().pageLayout());
+    printer->setDocName(windowTitle());
+    QPrintDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Cetak %1").arg(windowTitle()));
     dialog.setMinMax(1, m_report->pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (printer.printRange() == QPrinter::CurrentPage)
-        printer.setFromTo(currentPage() + 1, currentPage() + 1);
-    printTo(&printer);
+    if (printer->printRange() == QPrinter::CurrentPage)
+        printer->setFromTo(currentPage() + 1, currentPage() + 1);
+    printTo(std::move(printer));
 }
 
 bool ReportWindow::saveAsPdf(const QString& path)
 {
+    if (m_job)
+        return false;
     QString error;
-    bool ok = false;
-    {
-        BusyCursor busy;
-        ok = writePdf(m_report->layout(), path, &error);
-    }
-    if (!ok)
+    if (!canWritePdf(path, &error)) {
         ui::MsgBox(error, ui::BoxStyle::CriticalOk);
-    return ok;
+        return false;
+    }
+    startJob(ReportJob::writePdf(m_report->request(), path));
+    return true;
+}
+
+void ReportWindow::startJob(std::unique_ptr<ReportJob> job)
+{
+    // The job reads the file through data sources of its own, on its own thread; this window
+    // keeps showing its pages meanwhile.
+    m_job = std::move(job);
+    m_progress = new FProgres(m_job.get(), this);
+    connect(m_job.get(), &ReportJob::finished, this, &ReportWindow::job_Finished, Qt::QueuedConnection);
+    m_progress->show();
+    m_job->start();
+}
+
+void ReportWindow::job_Finished()
+{
+    std::unique_ptr<ReportJob> job = std::move(m_job);
+    delete m_progress;
+    m_progress = nullptr;
+    const RunResult result = job->result();
+    const QString error = job->error();
+    job.reset(); // the thread has ended: this only waits for it to be gone
+    if (result == RunResult::Failed)
+        ui::MsgBox(error, ui::BoxStyle::CriticalOk);
+    emit jobFinished(result == RunResult::Done);
 }
 
 void ReportWindow::cmdPdf_Click()

@@ -16,7 +16,9 @@ class QSpinBox;
 
 namespace dorva::reports {
 
+class FProgres;
 class Report;
+class ReportJob;
 
 // One page of a report on screen, laid out when it is first drawn; only this page is held.
 class PageView final : public QWidget {
@@ -46,6 +48,8 @@ private:
 
 // The report window: the laid-out pages as a print preview, with page navigation, zoom,
 // printing and saving as PDF. It keeps the report's data sources open while it is shown.
+// Printing and saving run in the background with a progress window; the window itself stays
+// drawn and the rest of the program in hand meanwhile.
 class ReportWindow final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportWindow)
@@ -61,10 +65,15 @@ public:
     void setZoom(int percent);
     double zoomPercent() const;
 
-    // Writes every page to a PDF file; a message box tells when that fails.
+    // Starts writing every page to a PDF file; a message box tells when that fails. false when
+    // it could not start (the file cannot be written, or a job runs already).
     bool saveAsPdf(const QString& path);
-    // Prints to a printer already set up (by the print dialog, or a test's PDF printer).
-    bool printTo(QPrinter* printer);
+    // Starts printing to a printer already set up (by the print dialog, or a test's PDF
+    // printer), its page range or every page.
+    bool printTo(std::unique_ptr<QPrinter> printer);
+    // The print or save that runs now, and its progress window (null when none runs).
+    ReportJob* job() const { return m_job.get(); }
+    FProgres* progress() const { return m_progress; }
 
     QAction* cmdFirst;
     QAction* cmdPrevious;
@@ -77,6 +86,10 @@ public:
     QAction* cmdZoomIn;
     QAction* cmdPrint;
     QAction* cmdPdf;
+
+signals:
+    // A print or save has ended: done, or stopped or failed (a failure was shown in a box).
+    void jobFinished(bool done);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,11 +107,15 @@ private:
     void cmdPdf_Click();
     void applyZoom();
     void updateButtons();
+    void startJob(std::unique_ptr<ReportJob> job);
+    void job_Finished();
 
     std::shared_ptr<Report> m_report;
     QScrollArea* m_scroll;
     PageView* m_view;
     int m_zoom = 0;
+    std::unique_ptr<ReportJob> m_job;
+    FProgres* m_progress = nullptr;
 };
 
 } // namespace dorva::reports

@@ -96,6 +96,12 @@ public:
         , m_model(new DataSourceModel(source, grid))
         , m_columns(columns)
     {
+        // Every row as high as the first: the grid never measures a hundred thousand rows.
+        // Set before the model comes, while the grid has no rows: on rows already there Qt
+        // resizes them one by one, which at a million goods takes a tenth of a second.
+        QHeaderView* rows = grid->verticalHeader();
+        rows->setSectionResizeMode(QHeaderView::Fixed);
+        rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
         if (!columns.isEmpty()) {
             QStringList captions;
             for (const GridColumn& c : columns)
@@ -108,10 +114,6 @@ public:
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
         // Captions stay in the plain face, so a caption that fits its column always fits.
         grid->horizontalHeader()->setHighlightSections(false);
-        // Every row as high as the first: the grid never measures a hundred thousand rows.
-        QHeaderView* rows = grid->verticalHeader();
-        rows->setSectionResizeMode(QHeaderView::Fixed);
-        rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 
         // The model listens to the data source first (it was made first), so its rows are
         // in place when the grid follows the cursor.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Stats.h"
+
+#include <QString>
+
+namespace dorva::bench {
+
+extern const QString Operator;
+extern const QString Secret;
+
+// Child processes of the benchmark, measured from outside or in a fresh process.
+// Start-up: "program" (the login window) or "bare" (a window with one label and one button);
+// prints "shown" once the window is painted and nothing is left to do.
+int probeStartup(const QString& what);
+// A first time in a fresh process on a file just copied: what is "FPenjualan", "FBarang",
+// "FLBarang", "FLPenjualan" (opening it from the menu) or "Cetak" (the first sale report of
+// code after FLPenjualan opened). Prints the milliseconds.
+int probeFirstTime(const QString& what, const QString& folder, const QString& code);
+
+// Started from the benchmark: the start-up of what, the median of runs, from outside.
+double startupMs(const QString& what, int runs, const QString& folder);
+// A fresh copy of the data set in folder/first, not in the OS cache, and one child process
+// doing what on it for the first time.
+double firstTimeMs(const QString& what, const QString& dataSet, const QString& folder, const QString& code);
+
+// A working copy of the data set with the report templates beside it; returns its folder.
+QString workingCopy(const QString& dataSet, const QString& folder);
+
+// Drives the windows on a working copy of one data set and fills in its figures.
+void measureSet(const QString& dataSet, const QString& work, const QString& set, int runs, Figures& f);
+
+} // namespace dorva::bench

@@ -1,0 +1,178 @@
+#include "Drive.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+namespace dorva::bench {
+
+namespace {
+
+class Watcher final : public QObject {
+public:
+    qint64 events = 0;
+    QString boxText;
+    QMessageBox::StandardButton boxAnswer = QMessageBox::NoButton;
+    bool boxExpected = false;
+    int unexpected = 0;
+    QString saveFile;
+    QObject* ignored = nullptr; // the gap watch's own timer
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != ignored)
+            ++events;
+        if (event->type() == QEvent::Paint) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                answerLater(box);
+        } else if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+                chooseLater(dialog);
+        }
+        return false;
+    }
+
+    void answerLater(QMessageBox* box)
+    {
+        if (box->property("dorvaBenchAnswered").toBool())
+            return;
+        box->setProperty("dorvaBenchAnswered", true);
+        QMessageBox::StandardButton answer = boxAnswer;
+        if (!boxExpected || box->text() != boxText) {
+            std::fprintf(stderr, "unexpected box: %s\n", box->text().toUtf8().constData());
+            ++unexpected;
+            answer = box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok;
+        }
+        boxExpected = false;
+        // After this paint is done: the user answers what is on screen.
+        QPointer<QMessageBox> guard(box);
+        QMetaObject::invokeMethod(
+            box,
+            [guard, answer] {
+                if (!guard)
+                    return;
+                if (QAbstractButton* b = guard->button(answer))
+                    b->click();
+                else
+                    guard->reject();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void chooseLater(QFileDialog* dialog)
+    {
+        const QString file = std::exchange(saveFile, QString());
+        QPointer<QFileDialog> guard(dialog);
+        QMetaObject::invokeMethod(
+            dialog,
+            [guard, file] {
+                if (!guard)
+                    return;
+                if (file.isEmpty()) {
+                    std::fprintf(stderr, "unexpected file dialog\n");
+                    guard->reject();
+                    return;
+                }
+                guard->selectFile(file);
+                QMetaObject::invokeMethod(guard, "accept"); // as the "Save" button does
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+Watcher* watcher()
+{
+    static Watcher* w = nullptr;
+    if (!w) {
+        w = new Watcher;
+        qApp->installEventFilter(w);
+    }
+    return w;
+}
+
+} // namespace
+
+void installWatcher()
+{
+    watcher();
+    // Qt's own file dialog, the one a shop without a desktop's dialogs sees.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
+void settle()
+{
+    Watcher* w = watcher();
+    for (int quiet = 0; quiet < 2;) {
+        const qint64 before = w->events;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        quiet = w->events == before ? quiet + 1 : 0;
+    }
+}
+
+void expectBox(const QString& text, QMessageBox::StandardButton answer)
+{
+    watcher()->boxText = text;
+    watcher()->boxAnswer = answer;
+    watcher()->boxExpected = true;
+}
+
+int unexpectedBoxes()
+{
+    return watcher()->unexpected;
+}
+
+void expectSaveFile(const QString& path)
+{
+    watcher()->saveFile = path;
+}
+
+void click(QWidget* control)
+{
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+void click(QWidget* window, const char* name)
+{
+    click(child<QWidget>(window, name));
+}
+
+double sinceMs(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+double clickMs(QWidget* window, const char* name)
+{
+    QWidget* control = child<QWidget>(window, name);
+    QElapsedTimer t;
+    t.start();
+    click(control);
+    settle();
+    return sinceMs(t);
+}
+
+GapWatch::GapWatch()
+    : m_timer(new QTimer)
+{
+    watcher()->ignored = m_timer;
+    m_timer->setInterval(1);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_since.start();
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        m_longest = std::max(m_longest, sinceMs(m_since));
+        m_since.restart();
+    });
+    m_timer->start();
+}
+
+GapWatch::~GapWatch()
+{
+    watcher()->ignored = nullptr;
+    delete m_timer;
+}
+
+} // namespace dorva::bench

@@ -1,0 +1,66 @@
+#pragma once
+
+// Driving the real windows as a user does, and waiting until the user would see the result.
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+class QAbstractButton;
+class QComboBox;
+class QTimer;
+
+namespace dorva::bench {
+
+// Watches every event the program takes: counts them, answers the message boxes and file
+// dialogs the benchmark expects once they are painted, and stops on any other box.
+void installWatcher();
+
+// Runs the event loop until a pass over it finds nothing to do: every paint is done, every
+// window deleted that was to go.
+void settle();
+
+// The next message box must bear this text; it is answered with this button once painted.
+void expectBox(const QString& text, QMessageBox::StandardButton answer);
+// Boxes shown that nobody expected (each one is answered with its default button).
+int unexpectedBoxes();
+// The next file dialog is answered with this file, once it is shown.
+void expectSaveFile(const QString& path);
+
+template <class T> T* child(QObject* w, const char* name)
+{
+    T* c = w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!c) {
+        std::fprintf(stderr, "control %s not found\n", name);
+        std::exit(2);
+    }
+    return c;
+}
+
+// A mouse click in the middle of a control, through the window system as a user's.
+void click(QWidget* control);
+void click(QWidget* window, const char* name);
+double clickMs(QWidget* window, const char* name); // the click and everything it draws
+
+double sinceMs(const QElapsedTimer& t);
+
+// The longest the window's thread went without taking an event, while it runs.
+class GapWatch final {
+public:
+    GapWatch();
+    ~GapWatch();
+    GapWatch(const GapWatch&) = delete;
+    GapWatch& operator=(const GapWatch&) = delete;
+    double longestMs() const { return m_longest; }
+
+private:
+    QTimer* m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
+
+} // namespace dorva::bench

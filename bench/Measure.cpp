@@ -1,0 +1,594 @@
+// The user's actions on one data set, through the real windows, each timed until the program
+// has nothing left to do; and beside them the raw floors of the same work.
+
+#include "Bench.h"
+#include "Drive.h"
+#include "Floors.h"
+
+#include "app/FLogin.h"
+#include "app/FUtama.h"
+#include "common/RecordCode.h"
+#include "data/DataSource.h"
+#include "goods/FBarang.h"
+#include "reports/CR.h"
+#include "reports/FLBarang.h"
+#include "reports/FLPenjualan.h"
+#include "reports/Layout.h"
+#include "reports/ProgramFolder.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportWindow.h"
+#include "sales/FPenjualan.h"
+#include "ui/MessageBox.h"
+#include "ui/Windows.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+#include <map>
+
+namespace dorva::bench {
+
+const QString Operator = QStringLiteral("kasir");
+const QString Secret = QStringLiteral("rahasia-bench");
+
+namespace {
+
+FUtama* mainWindow()
+{
+    auto* main = ui::Windows::instance<FUtama>();
+    if (!main) {
+        std::fprintf(stderr, "the main window is not open\n");
+        std::exit(2);
+    }
+    return main;
+}
+
+// A menu entry chosen, until the window it opens is painted.
+double menuMs(QAction* entry)
+{
+    QElapsedTimer t;
+    t.start();
+    entry->trigger();
+    settle();
+    return sinceMs(t);
+}
+
+// Picks a code from a pick-only list without timing it (to prepare another action).
+void pickQuietly(QComboBox* combo, int row)
+{
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+}
+
+// Opens the list, brings the item into view and clicks it, as a user does.
+double chooseFromList(QComboBox* combo, int row)
+{
+    QElapsedTimer t;
+    t.start();
+    click(combo);
+    settle();
+    double ms = sinceMs(t);
+    QAbstractItemView* view = combo->view();
+    if (!view->isVisible()) {
+        std::fprintf(stderr, "the goods list did not open\n");
+        std::exit(2);
+    }
+    // The user takes a moment to find the item; the list ignores a click that follows its
+    // opening at once, as a double click would.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    t.restart();
+    const QModelIndex item = combo->model()->index(row, combo->modelColumn());
+    view->scrollTo(item, QAbstractItemView::PositionAtCenter);
+    settle();
+    const QPoint at = view->visualRect(item).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    ms += sinceMs(t);
+    if (combo->currentIndex() != row || view->isVisible()) {
+        std::fprintf(stderr, "the click did not choose row %d\n", row);
+        std::exit(2);
+    }
+    return ms;
+}
+
+// Presses the scroll bar's handle, drags it to the middle of its groove (or a little below)
+// and lets go.
+double dragToMiddle(QScrollBar* bar, int below)
+{
+    struct Open : QScrollBar {
+        using QScrollBar::initStyleOption;
+    };
+    QStyleOptionSlider option;
+    static_cast<Open*>(bar)->initStyleOption(&option);
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+    settle();
+    const QPoint to(handle.center().x(), groove.center().y() + below);
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseMove(bar, to);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    settle();
+    const double ms = sinceMs(t);
+    if (bar->value() < bar->maximum() / 4) {
+        std::fprintf(stderr, "the scroll bar did not move\n");
+        std::exit(2);
+    }
+    return ms;
+}
+
+void closeReportWindows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<reports::ReportWindow*>(w) && w->isVisible())
+            w->close();
+    settle();
+}
+
+// Waits until the report window's print or save has ended; false when it failed.
+bool waitForJob(reports::ReportWindow* window)
+{
+    if (!window->job())
+        return false;
+    bool done = false;
+    QEventLoop loop;
+    QObject::connect(window, &reports::ReportWindow::jobFinished, &loop, [&](bool ok) {
+        done = ok;
+        loop.quit();
+    });
+    loop.exec();
+    return done;
+}
+
+// The goods report's pages as the program lays them out, for the raw drawing.
+PagePlan planOf(const reports::ReportLayout& layout)
+{
+    PagePlan plan;
+    plan.paper = layout.pageLayout();
+    for (int p = 0; p < layout.pageCount(); ++p)
+        plan.rowsOnPage << layout.rowsOn(p);
+    plan.font = layout.font(reports::PageItem::Normal);
+    std::map<double, QList<double>> rows; // baseline -> the cells' x of a record's row
+    const int sample = layout.pageCount() > 1 ? 1 : 0;
+    for (const reports::PageItem& item : layout.layoutPage(sample))
+        if (item.style == reports::PageItem::Normal)
+            rows[item.baseline.y()] << item.baseline.x();
+    QList<double> tops;
+    for (const auto& [y, cells] : rows)
+        if (cells.size() >= 5) {
+            tops << y;
+            if (plan.columnX.isEmpty())
+                plan.columnX = cells;
+        }
+    plan.top = tops.value(0);
+    plan.rowHeight = tops.size() > 1 ? tops[1] - tops[0] : 200;
+    return plan;
+}
+
+QString latestSaleCode(const QString& path)
+{
+    DataSource sales;
+    sales.setDatabasePath(path);
+    sales.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
+    if (sales.isEmpty())
+        return {};
+    sales.moveLast();
+    return sales.fieldText(0);
+}
+
+void measureLogin(int runs, Figures& f)
+{
+    QList<double> peaks;
+    f[QStringLiteral("login")] = medianMs(runs, [] {
+        ui::Windows::unloadAll();
+        settle();
+        auto* login = ui::Windows::show<FLogin>();
+        settle();
+        login->Text1->setText(Operator);
+        login->Text2->setText(Secret);
+        settle();
+        // The peak of memory from here on is the password check's.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }, [&] {
+        click(ui::Windows::instance<FLogin>()->Command1);
+        settle();
+        peaks << peakResidentMb();
+    });
+    f[QStringLiteral("loginPeak")] = median(peaks);
+    mainWindow();
+}
+
+void measureSales(const QString& path, int runs, Figures& f)
+{
+    FUtama* main = mainWindow();
+    f[QStringLiteral("openSales")] = medianMs(runs, [] {
+        ui::Windows::unload<FPenjualan>();
+        settle();
+    }, [&] { menuMs(main->MenuTPenjualan); });
+    auto sales = [] { return ui::Windows::instance<FPenjualan>(); };
+    QComboBox* goods = child<QComboBox>(sales(), "CmbKodeBarang");
+    const int count = goods->count();
+    const int middle = count / 2;
+
+    QList<double> choose;
+    for (int i = 0; i < runs; ++i)
+        choose << chooseFromList(goods, middle - i);
+    f[QStringLiteral("choose")] = median(choose);
+
+    // The last code of the goods, typed key by key into the closed list.
+    const QString code = goods->itemText(count - 1);
+    {
+        QList<double> keys;
+        for (int i = 0; i < std::max(1, runs / 3); ++i) {
+            pickQuietly(goods, 0);
+            goods->setFocus();
+            settle();
+            QTest::qWait(QApplication::keyboardInputInterval() + 50); // a fresh search
+            for (const QChar c : code) {
+                QElapsedTimer t;
+                t.start();
+                QTest::keyClicks(goods, QString(c));
+                settle();
+                keys << sinceMs(t);
+            }
+            if (goods->currentText() != code) {
+                std::fprintf(stderr, "typing %s chose %s\n", code.toUtf8().constData(),
+                             goods->currentText().toUtf8().constData());
+                std::exit(2);
+            }
+        }
+        f[QStringLiteral("typeCodeKey")] = maximum(keys);
+        f[QStringLiteral("typeCodeKeyMedian")] = median(keys);
+        f[QStringLiteral("typeCodeFloor")] = rawIndexLookupMs(path, code, runs);
+    }
+
+    QLineEdit* qty = child<QLineEdit>(sales(), "txtQty");
+    {
+        QList<double> keys;
+        for (int i = 0; i < runs; ++i) {
+            qty->clear();
+            settle();
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(qty, Qt::Key_2);
+            settle();
+            keys << sinceMs(t);
+        }
+        f[QStringLiteral("typeQty")] = median(keys);
+    }
+    f[QStringLiteral("tambah")] = medianMs(runs, [&] {
+        pickQuietly(goods, middle);
+        qty->setText(QStringLiteral("1"));
+        settle();
+    }, [&] { clickMs(sales(), "CmdTambah"); });
+    f[QStringLiteral("simpan")] = medianMs(runs, nullptr, [&] {
+        expectBox(QStringLiteral("Yakin untuk menyimpan"), QMessageBox::Yes);
+        clickMs(sales(), "CmdSimpan");
+    });
+
+    // A sale of a thousand lines: the first and the last "Tambah", the log it leaves, "Simpan".
+    {
+        QList<double> first, last;
+        for (int line = 1; line <= 1000; ++line) {
+            FPenjualan* s = sales();
+            pickQuietly(child<QComboBox>(s, "CmbKodeBarang"), line % count);
+            child<QLineEdit>(s, "txtQty")->setText(QStringLiteral("1"));
+            if (line == 1 || line == 1000) {
+                settle();
+                (line == 1 ? first : last) << clickMs(s, "CmdTambah");
+            } else {
+                click(s, "CmdTambah");
+                if (line % 50 == 0)
+                    settle();
+            }
+        }
+        f[QStringLiteral("tambahLine1")] = median(first);
+        f[QStringLiteral("tambahLine1000")] = median(last);
+        f[QStringLiteral("wal1000")] = QFileInfo(path + QStringLiteral("-wal")).size() / (1024.0 * 1024.0);
+        expectBox(QStringLiteral("Yakin untuk menyimpan"), QMessageBox::Yes);
+        f[QStringLiteral("simpan1000")] = clickMs(sales(), "CmdSimpan");
+    }
+
+    // The sale code proposal alone, as the sales window makes it.
+    {
+        DataSource saleList;
+        saleList.setDatabasePath(path);
+        saleList.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
+        f[QStringLiteral("proposal")] = medianMs(runs, nullptr, [&] {
+            saleList.refresh();
+            QString lastCode;
+            const bool empty = saleList.isEmpty();
+            if (!empty) {
+                saleList.moveLast();
+                lastCode = saleList.fieldText(0);
+            }
+            ProposeRecordCode(saleCodeScheme(), empty ? nullptr : &lastCode,
+                              [&](const QString& c) { return saleList.contains(0, c); });
+        });
+    }
+
+    // The database work of one sale line through the data sources, and the same raw.
+    {
+        DataSource goodsSource, lines;
+        goodsSource.setDatabasePath(path);
+        lines.setDatabasePath(path);
+        goodsSource.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
+        lines.setRecordSource(RecordSource::where(QStringLiteral("DetailPenjualan"), QStringLiteral("KodeJual"),
+                                                  QStringLiteral("J-BENCH")));
+        goodsSource.findFirst(0, QStringLiteral("BRG-500"), Comparison::Exact);
+        lines.refresh();
+        f[QStringLiteral("tambahDb")] = medianMs(runs, nullptr, [&] {
+            WriteTransaction tx(lines);
+            lines.addNew();
+            lines.setField(0, QStringLiteral("J-BENCH"));
+            lines.setField(1, QStringLiteral("BRG-500"));
+            lines.setField(2, 1);
+            lines.setField(3, 100);
+            if (!(lines.update() && goodsSource.subtractFromField(3, 1) && tx.commit()))
+                std::fprintf(stderr, "line write failed\n");
+        });
+    }
+    f[QStringLiteral("tambahRaw")] = rawLineWriteMs(path, runs);
+}
+
+double searchNotThere(FBarang* goods)
+{
+    goods->TxtCari->setText(QStringLiteral("brg-xyz"));
+    settle();
+    expectBox(QStringLiteral("Data Tidak Ditemukan"), QMessageBox::Ok);
+    return clickMs(goods, "CmdCari");
+}
+
+void measureGoods(const QString& path, int runs, Figures& f)
+{
+    FUtama* main = mainWindow();
+    f[QStringLiteral("openGoods")] = medianMs(runs, [] {
+        ui::Windows::unload<FBarang>();
+        settle();
+    }, [&] { menuMs(main->MenuBarang); });
+    auto* goods = ui::Windows::instance<FBarang>();
+    const qint64 rows = goods->DataGrid1->model()->rowCount();
+    f[QStringLiteral("gridFloor")] = gridFirstPaintMs(rows, runs);
+
+    // The search field takes seven characters, so the last of a hundred thousand codes cannot
+    // be typed; a code that is not there walks the whole table, the slowest search there is.
+    f[QStringLiteral("search")] = medianMs(runs, nullptr, [&] { searchNotThere(goods); });
+    f[QStringLiteral("scanFloor")] = rawCaseBlindScanMs(path, runs);
+    {
+        QList<double> times;
+        for (int i = 0; i < runs; ++i)
+            for (const char* button : {"CmdFirst", "CmdNext", "CmdLast", "CmdPrior"})
+                times << clickMs(goods, button);
+        f[QStringLiteral("navigation")] = median(times);
+    }
+    {
+        QList<double> times;
+        for (int i = 0; i < runs; ++i) {
+            clickMs(goods, "CmdFirst");
+            // Each time to rows not read before.
+            times << dragToMiddle(goods->DataGrid1->verticalScrollBar(), 2 * i);
+        }
+        f[QStringLiteral("drag")] = median(times);
+        f[QStringLiteral("keysetFloor")] = rawKeysetPageMs(path, runs);
+    }
+    {
+        QList<double> times;
+        for (int i = 0; i < runs; ++i) {
+            const double adding = clickMs(goods, "CmdTambah");
+            goods->TxtNama->setText(QStringLiteral("Barang baru"));
+            goods->TxtHarga->setText(QStringLiteral("1500"));
+            goods->txtStok->setText(QStringLiteral("10"));
+            settle();
+            times << adding + clickMs(goods, "CmdTambah");
+        }
+        f[QStringLiteral("goodsAdd")] = median(times);
+    }
+
+    // After one change and after one deletion, the search walks a snapshot that holds this
+    // window's own writes.
+    clickMs(goods, "CmdFirst");
+    clickMs(goods, "CmdUbah");
+    goods->TxtNama->setText(QStringLiteral("Nama diubah"));
+    settle();
+    clickMs(goods, "CmdUbah");
+    f[QStringLiteral("searchAfterUbah")] = medianMs(runs, nullptr, [&] { searchNotThere(goods); });
+    clickMs(goods, "CmdFirst");
+    clickMs(goods, "CmdNext");
+    expectBox(QStringLiteral("Yakin Untuk Menghapus"), QMessageBox::Yes);
+    clickMs(goods, "CmdHapus");
+    f[QStringLiteral("searchAfterHapus")] = medianMs(runs, nullptr, [&] { searchNotThere(goods); });
+}
+
+void measureReports(const QString& work, const QString& path, int runs, Figures& f)
+{
+    FUtama* main = mainWindow();
+    const QString latest = latestSaleCode(path);
+    f[QStringLiteral("openSaleReport")] = medianMs(runs, [] {
+        ui::Windows::unload<FLPenjualan>();
+        settle();
+    }, [&] { menuMs(main->MenuLTJual); });
+
+    // The latest sale typed in, as the first "Cetak" after the window opened.
+    {
+        QList<double> times;
+        for (int i = 0; i < runs; ++i) {
+            ui::Windows::unload<FLPenjualan>();
+            settle();
+            menuMs(main->MenuLTJual);
+            auto* form = ui::Windows::instance<FLPenjualan>();
+            QTest::keyClicks(form->cmbKode->lineEdit(), latest);
+            settle();
+            times << clickMs(form, "cmdCetak");
+            if (!form->CR.window() || !form->CR.selectionFormula().contains(latest)) {
+                std::fprintf(stderr, "the sale report of %s did not open\n", latest.toUtf8().constData());
+                std::exit(2);
+            }
+            closeReportWindows();
+        }
+        f[QStringLiteral("cetakAfterOpen")] = median(times);
+    }
+    // The sale report itself, of a code picked from the list.
+    {
+        auto* form = ui::Windows::instance<FLPenjualan>();
+        f[QStringLiteral("saleReport")] = medianMs(runs, [&] {
+            closeReportWindows();
+            form->cmbKode->setCurrentIndex(form->cmbKode->count() - 1);
+            settle();
+        }, [&] { clickMs(form, "cmdCetak"); });
+        closeReportWindows();
+    }
+
+    f[QStringLiteral("openGoodsReport")] = medianMs(runs, [] {
+        ui::Windows::unload<FLBarang>();
+        settle();
+    }, [&] { menuMs(main->MenuLBarang); });
+    auto* goodsReport = ui::Windows::instance<FLBarang>();
+    f[QStringLiteral("goodsReport")] = medianMs(runs, [] { closeReportWindows(); },
+                                                [&] { clickMs(goodsReport, "cmdCetak"); });
+    reports::ReportWindow* window = goodsReport->CR.window();
+    const PagePlan plan = planOf(window->report()->layout());
+    const int pages = window->report()->pageCount();
+
+    // Every page with "next" (on the largest set, the first two thousand pages).
+    {
+        auto* bar = window->findChild<QToolBar*>(QStringLiteral("tbLaporan"));
+        QWidget* next = bar->widgetForAction(window->cmdNext);
+        const int paged = std::min(pages, 2000);
+        QList<double> times;
+        QElapsedTimer total;
+        total.start();
+        for (int p = 1; p < paged; ++p) {
+            QElapsedTimer t;
+            t.start();
+            click(next);
+            settle();
+            times << sinceMs(t);
+        }
+        f[QStringLiteral("pagingTotal")] = sinceMs(total);
+        f[QStringLiteral("pagingSlowest")] = maximum(times);
+        f[QStringLiteral("pagingPages")] = paged;
+        auto* view = window->findChild<reports::PageView*>();
+        f[QStringLiteral("pagingFloor")] = rawPagesMs(path, plan, view->size(), view->scale(), paged);
+        if (window->currentPage() != paged - 1) {
+            std::fprintf(stderr, "paging stopped at page %d\n", window->currentPage() + 1);
+            std::exit(2);
+        }
+    }
+    f[QStringLiteral("pages")] = pages;
+
+    // "Simpan PDF...": the file dialog answered, then the whole file written in the background.
+    // Short reports are written several times, long ones once; each time beside its floor, so
+    // both meet the machine as it is then.
+    const int wholeRuns = pages < 200 ? std::max(runs, 9) : 1;
+    QList<double> floors;
+    {
+        QList<double> times, gapsSeen, dialogs;
+        auto* bar = window->findChild<QToolBar*>(QStringLiteral("tbLaporan"));
+        for (int i = 0; i < wholeRuns; ++i) {
+            const QString pdf = QDir(work).filePath(QStringLiteral("barang-%1.pdf").arg(i));
+            QFile::remove(pdf);
+            expectSaveFile(pdf);
+            QElapsedTimer t;
+            t.start();
+            click(bar->widgetForAction(window->cmdPdf));
+            // The file is chosen and the job has started: from here the work is the program's.
+            dialogs << sinceMs(t);
+            t.restart();
+            std::optional<GapWatch> gaps;
+            gaps.emplace();
+            const bool done = waitForJob(window);
+            times << sinceMs(t);
+            gapsSeen << gaps->longestMs();
+            gaps.reset();
+            if (!done || QFileInfo(pdf).size() < 1000) {
+                std::fprintf(stderr, "the PDF was not written\n");
+                std::exit(2);
+            }
+            settle();
+            floors << rawPdfMs(path, plan, QDir(work).filePath(QStringLiteral("raw.pdf")));
+        }
+        f[QStringLiteral("pdf")] = median(times);
+        f[QStringLiteral("pdfGap")] = maximum(gapsSeen);
+        f[QStringLiteral("pdfDialog")] = median(dialogs);
+    }
+    // Printing every page, to a PDF printer standing in for the shop's.
+    {
+        QList<double> times, gapsSeen;
+        for (int i = 0; i < wholeRuns; ++i) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QDir(work).filePath(QStringLiteral("cetak.pdf")));
+            QElapsedTimer t;
+            t.start();
+            window->printTo(std::move(printer));
+            std::optional<GapWatch> gaps;
+            gaps.emplace();
+            const bool done = waitForJob(window);
+            times << sinceMs(t);
+            gapsSeen << gaps->longestMs();
+            gaps.reset();
+            if (!done) {
+                std::fprintf(stderr, "the report was not printed\n");
+                std::exit(2);
+            }
+            settle();
+            if (wholeRuns > 1)
+                floors << rawPdfMs(path, plan, QDir(work).filePath(QStringLiteral("raw.pdf")));
+        }
+        f[QStringLiteral("print")] = median(times);
+        f[QStringLiteral("printGap")] = maximum(gapsSeen);
+    }
+    f[QStringLiteral("pdfFloor")] = median(floors);
+    closeReportWindows();
+}
+
+} // namespace
+
+void measureSet(const QString& dataSet, const QString& work, const QString& set, int runs, Figures& f)
+{
+    Q_UNUSED(set);
+    const QString path = QDir(work).filePath(QStringLiteral("DORVA.mdb"));
+    // The first times, each in a fresh process on a copy just made.
+    const QString latest = latestSaleCode(dataSet);
+    for (const QString& what : {QStringLiteral("FPenjualan"), QStringLiteral("FBarang"), QStringLiteral("FLBarang"),
+                                QStringLiteral("FLPenjualan"), QStringLiteral("Cetak")})
+        f[QStringLiteral("first") + what] = firstTimeMs(what, dataSet, work, latest);
+
+    QDir::setCurrent(work);
+    reports::setProgramFolderForTesting(work);
+    measureLogin(runs, f);
+    measureSales(path, runs, f);
+    measureGoods(path, runs, f);
+    measureReports(work, path, runs, f);
+
+    // Every window open at once.
+    FUtama* main = mainWindow();
+    for (QAction* entry : {main->MenuTPenjualan, main->MenuBarang, main->MenuLBarang, main->MenuLTJual})
+        menuMs(entry);
+    f[QStringLiteral("memory")] = residentMb();
+    ui::Windows::unloadAll();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    settle();
+}
+
+} // namespace dorva::bench

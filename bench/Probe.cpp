@@ -1,0 +1,184 @@
+// The parts of the benchmark that run in a process of their own: start-up, measured from
+// outside, and the first time a window opens on a file just copied.
+
+#include "Bench.h"
+#include "Drive.h"
+
+#include "app/FLogin.h"
+#include "app/FUtama.h"
+#include "reports/FLPenjualan.h"
+#include "reports/ProgramFolder.h"
+#include "ui/MessageBox.h"
+#include "ui/Windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dorva::bench {
+
+namespace {
+
+// Copies a file and takes it out of the OS cache, as a file just brought from elsewhere.
+bool copyCold(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    return true;
+}
+
+void copyTemplates(const QString& folder)
+{
+    const QString templates = QStringLiteral(DORVA_TEMPLATE_DIR);
+    for (const QString& t : {QStringLiteral("Barang.rpt"), QStringLiteral("Penjualan.rpt")}) {
+        QFile::remove(QDir(folder).filePath(t));
+        QFile::copy(QDir(templates).filePath(t), QDir(folder).filePath(t));
+    }
+}
+
+// Runs this program again with these arguments and reads what it prints, until it ends.
+QByteArray runChild(const QStringList& arguments, const QString& folder, QElapsedTimer* clock = nullptr,
+                    const QByteArray& until = {})
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (clock)
+        clock->start();
+    p.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!p.waitForStarted(10000))
+        return {};
+    QByteArray out;
+    while (p.state() != QProcess::NotRunning && (until.isEmpty() || !out.contains(until))) {
+        p.waitForReadyRead(60000);
+        out += p.readAllStandardOutput();
+    }
+    p.waitForFinished(60000);
+    out += p.readAllStandardOutput();
+    return out;
+}
+
+} // namespace
+
+QString workingCopy(const QString& dataSet, const QString& folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    // Checkpointed data only: the made set has no WAL left once it was closed.
+    QFile::copy(dataSet, QDir(folder).filePath(QStringLiteral("DORVA.mdb")));
+    copyTemplates(folder);
+    return folder;
+}
+
+int probeStartup(const QString& what)
+{
+    installWatcher();
+    std::unique_ptr<QWidget> bare;
+    if (what == QLatin1String("program")) {
+        ui::installFailureBoxes();
+        ui::Windows::show<FLogin>();
+    } else {
+        // The least a Qt program shows: one window with a label and a button.
+        bare = std::make_unique<QWidget>();
+        bare->setWindowTitle(QStringLiteral("Login"));
+        auto* label = new QLabel(QStringLiteral("Username"), bare.get());
+        label->move(16, 16);
+        auto* button = new QPushButton(QStringLiteral("Login"), bare.get());
+        button->move(16, 48);
+        bare->resize(214, 130);
+        bare->show();
+    }
+    settle();
+    std::printf("shown\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+double startupMs(const QString& what, int runs, const QString& folder)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        const QByteArray out = runChild({QStringLiteral("--probe-startup"), what}, folder, &t, "shown");
+        if (!out.contains("shown"))
+            return -1;
+        times << sinceMs(t);
+    }
+    return median(times);
+}
+
+int probeFirstTime(const QString& what, const QString& folder, const QString& code)
+{
+    installWatcher();
+    ui::installFailureBoxes();
+    ui::Windows::setEndProgram([] {});
+    QDir::setCurrent(folder);
+    reports::setProgramFolderForTesting(folder);
+    auto* main = ui::Windows::show<FUtama>();
+    settle();
+    QElapsedTimer t;
+    double ms = -1;
+    if (what == QLatin1String("Cetak")) {
+        main->MenuLTJual->trigger();
+        settle();
+        auto* form = ui::Windows::instance<FLPenjualan>();
+        QTest::keyClicks(form->cmbKode->lineEdit(), code);
+        settle();
+        t.start();
+        click(form->cmdCetak);
+        settle();
+        ms = sinceMs(t);
+        if (!form->CR.window() || !form->CR.selectionFormula().contains(code)) {
+            std::fprintf(stderr, "the sale report of %s did not open\n", code.toUtf8().constData());
+            return 3;
+        }
+    } else {
+        QAction* entry = what == QLatin1String("FPenjualan") ? main->MenuTPenjualan
+                         : what == QLatin1String("FBarang")  ? main->MenuBarang
+                         : what == QLatin1String("FLBarang") ? main->MenuLBarang
+                                                             : main->MenuLTJual;
+        t.start();
+        entry->trigger();
+        settle();
+        ms = sinceMs(t);
+        if (!QApplication::activeWindow() && !main->isVisible())
+            return 3;
+    }
+    std::printf("%.3f\n", ms);
+    std::fflush(stdout);
+    return unexpectedBoxes() ? 3 : 0;
+}
+
+double firstTimeMs(const QString& what, const QString& dataSet, const QString& folder, const QString& code)
+{
+    const QString first = QDir(folder).filePath(QStringLiteral("first"));
+    QDir(first).removeRecursively();
+    QDir().mkpath(first);
+    copyTemplates(first);
+    if (!copyCold(dataSet, QDir(first).filePath(QStringLiteral("DORVA.mdb"))))
+        return -1;
+    const QByteArray out = runChild({QStringLiteral("--probe-first"), what, first, code}, first);
+    bool ok = false;
+    const double ms = out.trimmed().split('\n').value(0).toDouble(&ok);
+    QDir(first).removeRecursively();
+    return ok ? ms : -1;
+}
+
+} // namespace dorva::bench
