@@ -20,8 +20,7 @@ namespace {
 sqlite3* openRaw(const QString& database, bool write = false)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(database.toUtf8().constData(), &db, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
-                    nullptr);
+    sqlite3_open_v2(database.toUtf8().constData(), &db, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
     return db;
 }
 
@@ -34,7 +33,8 @@ QString text(sqlite3_stmt* st, int column)
 // Reads the goods in table order and hands each page's rows' texts to draw.
 template <class Draw> void forEachPage(sqlite3* db, const PagePlan& plan, int pages, Draw draw)
 {
-    sql::Statement st(db, QStringLiteral("SELECT KodeBarang, NamaBarang, HargaBarang, Stok FROM Barang ORDER BY rowid"));
+    sql::Statement st(db,
+                      QStringLiteral("SELECT KodeBarang, NamaBarang, HargaBarang, Stok FROM Barang ORDER BY rowid"));
     qint64 number = 0;
     const int last = pages > 0 ? std::min<int>(pages, int(plan.rowsOnPage.size())) : int(plan.rowsOnPage.size());
     for (int p = 0; p < last; ++p) {
@@ -145,8 +145,7 @@ double rawKeysetPageMs(const QString& database, int runs)
     const double ms = medianMs(std::max(runs, 21), nullptr, [&] {
         st.reset();
         st.bind(1, middle);
-        while (st.step() == SQLITE_ROW) {
-        }
+        while (st.step() == SQLITE_ROW) { }
     });
     st = {};
     sqlite3_close(db);

@@ -16,8 +16,8 @@ namespace dorva::bench {
 struct PagePlan {
     QPageLayout paper;
     QList<qint64> rowsOnPage;
-    QFont font;        // pixel size in 1/1200 inch
-    double top = 0;    // first row, in 1/1200 inch
+    QFont font; // pixel size in 1/1200 inch
+    double top = 0; // first row, in 1/1200 inch
     double rowHeight = 0;
     QList<double> columnX;
 };

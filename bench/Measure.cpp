@@ -29,8 +29,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -196,23 +196,26 @@ QString latestSaleCode(const QString& path)
 void measureLogin(int runs, Figures& f)
 {
     QList<double> peaks;
-    f[QStringLiteral("login")] = medianMs(runs, [] {
-        ui::Windows::unloadAll();
-        settle();
-        auto* login = ui::Windows::show<FLogin>();
-        settle();
-        login->Text1->setText(Operator);
-        login->Text2->setText(Secret);
-        settle();
-        // The peak of memory from here on is the password check's.
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-    }, [&] {
-        click(ui::Windows::instance<FLogin>()->Command1);
-        settle();
-        peaks << peakResidentMb();
-    });
+    f[QStringLiteral("login")] = medianMs(
+        runs,
+        [] {
+            ui::Windows::unloadAll();
+            settle();
+            auto* login = ui::Windows::show<FLogin>();
+            settle();
+            login->Text1->setText(Operator);
+            login->Text2->setText(Secret);
+            settle();
+            // The peak of memory from here on is the password check's.
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            if (clear.open(QIODevice::WriteOnly))
+                clear.write("5");
+        },
+        [&] {
+            click(ui::Windows::instance<FLogin>()->Command1);
+            settle();
+            peaks << peakResidentMb();
+        });
     f[QStringLiteral("loginPeak")] = median(peaks);
     mainWindow();
 }
@@ -220,10 +223,13 @@ void measureLogin(int runs, Figures& f)
 void measureSales(const QString& path, int runs, Figures& f)
 {
     FUtama* main = mainWindow();
-    f[QStringLiteral("openSales")] = medianMs(runs, [] {
-        ui::Windows::unload<FPenjualan>();
-        settle();
-    }, [&] { menuMs(main->MenuTPenjualan); });
+    f[QStringLiteral("openSales")] = medianMs(
+        runs,
+        [] {
+            ui::Windows::unload<FPenjualan>();
+            settle();
+        },
+        [&] { menuMs(main->MenuTPenjualan); });
     auto sales = [] { return ui::Windows::instance<FPenjualan>(); };
     QComboBox* goods = child<QComboBox>(sales(), "CmbKodeBarang");
     const int count = goods->count();
@@ -275,11 +281,14 @@ void measureSales(const QString& path, int runs, Figures& f)
         }
         f[QStringLiteral("typeQty")] = median(keys);
     }
-    f[QStringLiteral("tambah")] = medianMs(runs, [&] {
-        pickQuietly(goods, middle);
-        qty->setText(QStringLiteral("1"));
-        settle();
-    }, [&] { clickMs(sales(), "CmdTambah"); });
+    f[QStringLiteral("tambah")] = medianMs(
+        runs,
+        [&] {
+            pickQuietly(goods, middle);
+            qty->setText(QStringLiteral("1"));
+            settle();
+        },
+        [&] { clickMs(sales(), "CmdTambah"); });
     f[QStringLiteral("simpan")] = medianMs(runs, nullptr, [&] {
         expectBox(QStringLiteral("Yakin untuk menyimpan"), QMessageBox::Yes);
         clickMs(sales(), "CmdSimpan");
@@ -361,10 +370,13 @@ double searchNotThere(FBarang* goods)
 void measureGoods(const QString& path, int runs, Figures& f)
 {
     FUtama* main = mainWindow();
-    f[QStringLiteral("openGoods")] = medianMs(runs, [] {
-        ui::Windows::unload<FBarang>();
-        settle();
-    }, [&] { menuMs(main->MenuBarang); });
+    f[QStringLiteral("openGoods")] = medianMs(
+        runs,
+        [] {
+            ui::Windows::unload<FBarang>();
+            settle();
+        },
+        [&] { menuMs(main->MenuBarang); });
     auto* goods = ui::Windows::instance<FBarang>();
     const qint64 rows = goods->DataGrid1->model()->rowCount();
     f[QStringLiteral("gridFloor")] = gridFirstPaintMs(rows, runs);
@@ -422,10 +434,13 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
 {
     FUtama* main = mainWindow();
     const QString latest = latestSaleCode(path);
-    f[QStringLiteral("openSaleReport")] = medianMs(runs, [] {
-        ui::Windows::unload<FLPenjualan>();
-        settle();
-    }, [&] { menuMs(main->MenuLTJual); });
+    f[QStringLiteral("openSaleReport")] = medianMs(
+        runs,
+        [] {
+            ui::Windows::unload<FLPenjualan>();
+            settle();
+        },
+        [&] { menuMs(main->MenuLTJual); });
 
     // The latest sale typed in, as the first "Cetak" after the window opened.
     {
@@ -449,21 +464,27 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
     // The sale report itself, of a code picked from the list.
     {
         auto* form = ui::Windows::instance<FLPenjualan>();
-        f[QStringLiteral("saleReport")] = medianMs(runs, [&] {
-            closeReportWindows();
-            form->cmbKode->setCurrentIndex(form->cmbKode->count() - 1);
-            settle();
-        }, [&] { clickMs(form, "cmdCetak"); });
+        f[QStringLiteral("saleReport")] = medianMs(
+            runs,
+            [&] {
+                closeReportWindows();
+                form->cmbKode->setCurrentIndex(form->cmbKode->count() - 1);
+                settle();
+            },
+            [&] { clickMs(form, "cmdCetak"); });
         closeReportWindows();
     }
 
-    f[QStringLiteral("openGoodsReport")] = medianMs(runs, [] {
-        ui::Windows::unload<FLBarang>();
-        settle();
-    }, [&] { menuMs(main->MenuLBarang); });
+    f[QStringLiteral("openGoodsReport")] = medianMs(
+        runs,
+        [] {
+            ui::Windows::unload<FLBarang>();
+            settle();
+        },
+        [&] { menuMs(main->MenuLBarang); });
     auto* goodsReport = ui::Windows::instance<FLBarang>();
-    f[QStringLiteral("goodsReport")] = medianMs(runs, [] { closeReportWindows(); },
-                                                [&] { clickMs(goodsReport, "cmdCetak"); });
+    f[QStringLiteral("goodsReport")] = medianMs(
+        runs, [] { closeReportWindows(); }, [&] { clickMs(goodsReport, "cmdCetak"); });
     reports::ReportWindow* window = goodsReport->CR.window();
     const PagePlan plan = planOf(window->report()->layout());
     const int pages = window->report()->pageCount();

@@ -151,8 +151,8 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
         }
     } else {
         QAction* entry = what == QLatin1String("FPenjualan") ? main->MenuTPenjualan
-                         : what == QLatin1String("FBarang")  ? main->MenuBarang
-                         : what == QLatin1String("FLBarang") ? main->MenuLBarang
+            : what == QLatin1String("FBarang")               ? main->MenuBarang
+            : what == QLatin1String("FLBarang")              ? main->MenuLBarang
                                                              : main->MenuLTJual;
         t.start();
         entry->trigger();

@@ -48,13 +48,19 @@ void printTable(const QStringList& sets, const QList<Row>& rows)
     QString head = QStringLiteral("%1").arg(QStringLiteral("action"), -52);
     for (const QString& s : sets)
         head += QStringLiteral(" %1").arg(s, 10);
-    head += QStringLiteral(" %1 %2 %3").arg(QStringLiteral("budget"), -22).arg(QStringLiteral("ok"), -3).arg(QStringLiteral("note"));
+    head += QStringLiteral(" %1 %2 %3")
+                .arg(QStringLiteral("budget"), -22)
+                .arg(QStringLiteral("ok"), -3)
+                .arg(QStringLiteral("note"));
     std::printf("%s\n%s\n", head.toUtf8().constData(), QString(150, QLatin1Char('-')).toUtf8().constData());
     for (const Row& r : rows) {
         QString line = QStringLiteral("%1").arg(r.action, -52);
         for (const QString& s : sets)
             line += QStringLiteral(" %1").arg(figure(r.figures.value(s, -1)), 10);
-        line += QStringLiteral(" %1 %2 %3").arg(r.budget, -22).arg(r.met ? QStringLiteral("yes") : QStringLiteral("NO"), -3).arg(r.note);
+        line += QStringLiteral(" %1 %2 %3")
+                    .arg(r.budget, -22)
+                    .arg(r.met ? QStringLiteral("yes") : QStringLiteral("NO"), -3)
+                    .arg(r.note);
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
         std::printf("%s\n", line.toUtf8().constData());

@@ -20,9 +20,9 @@ using Figures = QMap<QString, double>;
 struct Row {
     QString action;
     QMap<QString, double> figures; // data set -> figure; a set missing was not measured
-    QString budget;                // as printed
+    QString budget; // as printed
     bool met = true;
-    QString note;                  // ratio, floor
+    QString note; // ratio, floor
 };
 
 // The table: one column per data set measured, then the budget, whether it was met, a note.

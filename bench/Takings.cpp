@@ -22,7 +22,6 @@ namespace dorva::bench {
 
 namespace {
 
-
 void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -32,7 +31,8 @@ void settle()
 void closeReportWindows()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QLatin1String("Laporan Penjualan Harian") && !qobject_cast<ui::Form*>(w))
+        if (w->isVisible() && w->windowTitle() == QLatin1String("Laporan Penjualan Harian")
+            && !qobject_cast<ui::Form*>(w))
             w->close();
     settle();
 }

@@ -45,7 +45,11 @@ DataSetSize sizeOf(const QString& set)
 QString describe(const QString& set)
 {
     const DataSetSize s = sizeOf(set);
-    return QStringLiteral("%1: %2 goods, %3 sales, %4 lines").arg(set).arg(s.goods).arg(s.sales).arg(s.sales * s.linesPerSale);
+    return QStringLiteral("%1: %2 goods, %3 sales, %4 lines")
+        .arg(set)
+        .arg(s.goods)
+        .arg(s.sales)
+        .arg(s.sales * s.linesPerSale);
 }
 
 // The data set stays between runs; it is made again only when it is missing.
@@ -99,7 +103,8 @@ void quietMessages()
 {
     // The offscreen platform says so whenever a window is raised; that is no finding.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (message.startsWith(QLatin1String("This plugin does not support")) || message.startsWith(QLatin1String("QStandardPaths")))
+        if (message.startsWith(QLatin1String("This plugin does not support"))
+            || message.startsWith(QLatin1String("QStandardPaths")))
             return;
         if (type != QtDebugMsg)
             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -218,9 +223,10 @@ int main(int argc, char** argv)
         else if (a == "--set" && i + 1 < argc && QByteArrayList{"small", "large", "huge"}.contains(argv[i + 1]))
             opt.sets << QString::fromLatin1(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large|huge ...]\n"
-                                 "  without --set: small and large; huge (1M goods) is judged against large,\n"
-                                 "  so --set huge runs large too\n");
+            std::fprintf(stderr,
+                         "usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large|huge ...]\n"
+                         "  without --set: small and large; huge (1M goods) is judged against large,\n"
+                         "  so --set huge runs large too\n");
             return 2;
         }
     }
@@ -232,7 +238,8 @@ int main(int argc, char** argv)
     if (argc >= 3 && QByteArray(argv[1]) == "--probe-startup")
         return probeStartup(QString::fromLatin1(argv[2]));
     if (argc >= 5 && QByteArray(argv[1]) == "--probe-first")
-        return probeFirstTime(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+        return probeFirstTime(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]),
+                              QString::fromLocal8Bit(argv[4]));
 
     if (opt.sets.isEmpty())
         opt.sets = {QStringLiteral("small"), QStringLiteral("large")};
@@ -276,20 +283,23 @@ int main(int argc, char** argv)
         Row& r = t.within(QStringLiteral("start-up to the login window"), QStringLiteral("startup"), 1e9);
         r.budget = QStringLiteral("<= 2x bare");
         r.met = program >= 0 && bare > 0 && program <= 2 * bare;
-        r.note = QStringLiteral("bare window (a label, a button) %1 ms, ratio %2").arg(Table::figure(bare)).arg(program / bare, 0, 'f', 2);
+        r.note = QStringLiteral("bare window (a label, a button) %1 ms, ratio %2")
+                     .arg(Table::figure(bare))
+                     .arg(program / bare, 0, 'f', 2);
     }
     t.within(QStringLiteral("login with an argon2id row"), QStringLiteral("login"), 150);
     t.within(QStringLiteral("open FPenjualan"), QStringLiteral("openSales"), 50);
     t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFPenjualan"), 50);
     t.flat(t.within(QStringLiteral("choose a goods code: open list, find, click"), QStringLiteral("choose"), 50));
     {
-        Row& r = t.within(QStringLiteral("type a goods code into the closed list (a key)"), QStringLiteral("typeCodeKey"), 16, 50);
+        Row& r = t.within(QStringLiteral("type a goods code into the closed list (a key)"),
+                          QStringLiteral("typeCodeKey"), 16, 50);
         t.floorNote(r, QStringLiteral("typeCodeFloor"), QStringLiteral("slowest key; index lookup"));
     }
     t.within(QStringLiteral("type a quantity (one key)"), QStringLiteral("typeQty"), 16);
     t.flat(t.within(QStringLiteral("\"Tambah\" (a sale line)"), QStringLiteral("tambah"), 50));
-    t.againstFloor(QStringLiteral("  its database work vs raw SQLite"), QStringLiteral("tambahDb"), QStringLiteral("tambahRaw"), 3,
-                   QStringLiteral("raw"));
+    t.againstFloor(QStringLiteral("  its database work vs raw SQLite"), QStringLiteral("tambahDb"),
+                   QStringLiteral("tambahRaw"), 3, QStringLiteral("raw"));
     {
         Row& r = t.within(QStringLiteral("\"Tambah\" at line 1,000 of one sale"), QStringLiteral("tambahLine1000"), 50);
         t.floorNote(r, QStringLiteral("tambahLine1"), QStringLiteral("at line 1:"));
@@ -323,18 +333,21 @@ int main(int argc, char** argv)
         r.note.clear();
         t.floorNote(r, QStringLiteral("scanFloor"), QStringLiteral("case-blind scan"));
     }
-    for (const auto& [action, name] : {std::pair{QStringLiteral("  the same after one \"Ubah\""), QStringLiteral("searchAfterUbah")},
-                                       std::pair{QStringLiteral("  the same after one \"Hapus\""), QStringLiteral("searchAfterHapus")}})
+    for (const auto& [action, name] :
+         {std::pair{QStringLiteral("  the same after one \"Ubah\""), QStringLiteral("searchAfterUbah")},
+          std::pair{QStringLiteral("  the same after one \"Hapus\""), QStringLiteral("searchAfterHapus")}})
         t.againstFloor(action, name, QStringLiteral("search"), 1.2, QStringLiteral("before"), 50, false);
     t.within(QStringLiteral("a navigation button"), QStringLiteral("navigation"), 50);
     {
-        Row& r = t.flat(t.within(QStringLiteral("drag the grid's scroll bar to the middle"), QStringLiteral("drag"), 50));
+        Row& r =
+            t.flat(t.within(QStringLiteral("drag the grid's scroll bar to the middle"), QStringLiteral("drag"), 50));
         t.floorNote(r, QStringLiteral("keysetFloor"), QStringLiteral("keyset page"));
     }
     t.within(QStringLiteral("\"Tambah\" -> \"Simpan\" of a new goods record"), QStringLiteral("goodsAdd"), 50);
     t.within(QStringLiteral("open FLPenjualan"), QStringLiteral("openSaleReport"), 50);
     t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFLPenjualan"), 50);
-    t.within(QStringLiteral("first \"Cetak\" after opening it, latest sale typed"), QStringLiteral("cetakAfterOpen"), 50);
+    t.within(QStringLiteral("first \"Cetak\" after opening it, latest sale typed"), QStringLiteral("cetakAfterOpen"),
+             50);
     t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstCetak"), 50);
     t.within(QStringLiteral("the sale report (\"Cetak\", code picked)"), QStringLiteral("saleReport"), 50);
     t.within(QStringLiteral("open FLBarang"), QStringLiteral("openGoodsReport"), 50);
@@ -360,8 +373,8 @@ int main(int argc, char** argv)
         Table::addNote(r, QStringLiteral("pages ") + pages.join(QStringLiteral(" / ")));
     }
     t.within(QStringLiteral("  the longest the window waited meanwhile"), QStringLiteral("pdfGap"), 50);
-    t.againstFloor(QStringLiteral("printing the whole goods report"), QStringLiteral("print"), QStringLiteral("pdfFloor"), 1.5,
-                   QStringLiteral("raw PDF"));
+    t.againstFloor(QStringLiteral("printing the whole goods report"), QStringLiteral("print"),
+                   QStringLiteral("pdfFloor"), 1.5, QStringLiteral("raw PDF"));
     t.within(QStringLiteral("  the longest the window waited meanwhile"), QStringLiteral("printGap"), 50);
     {
         Row& r = t.within(QStringLiteral("memory with every window open (MB)"), QStringLiteral("memory"), 200);

@@ -100,15 +100,17 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
 
     // The four tables, and beyond them the date and operator of each sale and the purchases.
     const auto tables = f.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, "baru.mdb");
-    QCOMPARE(tables, (QList<QVariantList>{{"Barang"}, {"DetailPembelian"}, {"DetailPenjualan"}, {"Operator"},
-                                          {"Pembelian"}, {"Penjualan"}}));
+    QCOMPARE(tables,
+             (QList<QVariantList>{
+                 {"Barang"}, {"DetailPembelian"}, {"DetailPenjualan"}, {"Operator"}, {"Pembelian"}, {"Penjualan"}}));
     for (const QString& table : schema::tableNames() + schema::purchaseTableNames()) {
         QStringList columns;
         for (const auto& row : f.rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, "baru.mdb"))
             columns << row.first().toString();
         QStringList expected = schema::columnsOf(table);
         if (table == QLatin1String("Penjualan"))
-            expected << "TanggalJual" << "Username";
+            expected << "TanggalJual"
+                     << "Username";
         QCOMPARE(columns, expected);
         QCOMPARE(count(f, table, "baru.mdb"), 0);
     }
@@ -120,11 +122,13 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
     const QList<QPair<QString, QString>> keys = {
         {"Operator", "Username"}, {"Barang", "KodeBarang"}, {"Penjualan", "KodeJual"}, {"Pembelian", "KodeBeli"}};
     for (const auto& [table, column] : keys)
-        QCOMPARE(f.scalar("SELECT name FROM pragma_table_info(?) WHERE pk = 1", {table}, "baru.mdb").toString(), column);
-    QCOMPARE(f.scalar("SELECT ii.name FROM pragma_index_list('DetailPenjualan') AS il, pragma_index_info(il.name) AS ii",
-                      {}, "baru.mdb")
-                 .toString(),
-             QString("KodeJual"));
+        QCOMPARE(f.scalar("SELECT name FROM pragma_table_info(?) WHERE pk = 1", {table}, "baru.mdb").toString(),
+                 column);
+    QCOMPARE(
+        f.scalar("SELECT ii.name FROM pragma_index_list('DetailPenjualan') AS il, pragma_index_info(il.name) AS ii", {},
+                 "baru.mdb")
+            .toString(),
+        QString("KodeJual"));
     QCOMPARE(f.scalar("PRAGMA journal_mode", {}, "baru.mdb").toString(), QString("wal"));
 }
 
@@ -239,15 +243,30 @@ void tst_Admin::refusedNameOrPassword_data()
 
     const QString max(25, QLatin1Char('a'));
     QTest::newRow("25-character name and password") << max << max + "\n" << int(AdminOk);
-    QTest::newRow("password without line end") << "ani" << "rahasia" << int(AdminOk);
-    QTest::newRow("password with blanks kept") << "ani" << " kata sandi \n" << int(AdminOk);
-    QTest::newRow("empty password") << "ani" << "\n" << int(AdminFailed);
-    QTest::newRow("no input") << "ani" << "" << int(AdminFailed);
+    QTest::newRow("password without line end") << "ani"
+                                               << "rahasia" << int(AdminOk);
+    QTest::newRow("password with blanks kept") << "ani"
+                                               << " kata sandi \n"
+                                               << int(AdminOk);
+    QTest::newRow("empty password") << "ani"
+                                    << "\n"
+                                    << int(AdminFailed);
+    QTest::newRow("no input") << "ani"
+                              << "" << int(AdminFailed);
     QTest::newRow("26-character password") << "ani" << max + "b\n" << int(AdminFailed);
-    QTest::newRow("control character in password") << "ani" << "ab\x01" "cd\n" << int(AdminFailed);
-    QTest::newRow("26-character name") << max + "b" << "rahasia\n" << int(AdminUsage);
-    QTest::newRow("tab in name") << "a\tni" << "rahasia\n" << int(AdminUsage);
-    QTest::newRow("empty name") << "" << "rahasia\n" << int(AdminUsage);
+    QTest::newRow("control character in password") << "ani"
+                                                   << "ab\x01"
+                                                      "cd\n"
+                                                   << int(AdminFailed);
+    QTest::newRow("26-character name") << max + "b"
+                                       << "rahasia\n"
+                                       << int(AdminUsage);
+    QTest::newRow("tab in name") << "a\tni"
+                                 << "rahasia\n"
+                                 << int(AdminUsage);
+    QTest::newRow("empty name") << ""
+                                << "rahasia\n"
+                                << int(AdminUsage);
 }
 
 void tst_Admin::refusedNameOrPassword()
@@ -396,14 +415,22 @@ void tst_Admin::badFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("mentions");
 
-    QTest::newRow("missing") << "missing" << "tidak ditemukan";
-    QTest::newRow("folder") << "folder" << "bukan file database";
-    QTest::newRow("text file") << "text" << "bukan database SQLite";
-    QTest::newRow("empty file") << "empty" << "kosong";
-    QTest::newRow("Access Jet file") << "jet" << "Microsoft Access";
-    QTest::newRow("Access ACE file") << "ace" << "Microsoft Access";
-    QTest::newRow("SQLite header, broken body") << "broken" << "rusak";
-    QTest::newRow("no Barang table") << "nobarang" << "Barang";
+    QTest::newRow("missing") << "missing"
+                             << "tidak ditemukan";
+    QTest::newRow("folder") << "folder"
+                            << "bukan file database";
+    QTest::newRow("text file") << "text"
+                               << "bukan database SQLite";
+    QTest::newRow("empty file") << "empty"
+                                << "kosong";
+    QTest::newRow("Access Jet file") << "jet"
+                                     << "Microsoft Access";
+    QTest::newRow("Access ACE file") << "ace"
+                                     << "Microsoft Access";
+    QTest::newRow("SQLite header, broken body") << "broken"
+                                                << "rusak";
+    QTest::newRow("no Barang table") << "nobarang"
+                                     << "Barang";
 }
 
 void tst_Admin::badFile()
@@ -434,8 +461,11 @@ void tst_Admin::badFile()
     const QByteArray before = contents(path);
 
     const QList<QStringList> commands = {
-        {"operator", "list", path},   {"operator", "add", "ani", path},    {"operator", "passwd", "ani", path},
-        {"operator", "remove", "ani", path}, {"demo", path},
+        {"operator", "list", path},
+        {"operator", "add", "ani", path},
+        {"operator", "passwd", "ani", path},
+        {"operator", "remove", "ani", path},
+        {"demo", path},
     };
     for (const QStringList& args : commands) {
         const Run r = admin(args, "rahasia\n");
@@ -494,7 +524,8 @@ void tst_Admin::usage()
 
 void tst_Admin::help()
 {
-    for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"operator", "add", "--help"}}) {
+    for (const QStringList& args :
+         {QStringList{"--help"}, QStringList{"-h"}, QStringList{"operator", "add", "--help"}}) {
         const Run r = admin(args);
         QCOMPARE(r.code, int(AdminOk));
         QCOMPARE(r.out, adminUsage());

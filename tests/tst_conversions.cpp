@@ -65,8 +65,7 @@ private:
 };
 
 // Two rows for each case, one in each locale, each with its own expected value.
-template <typename T>
-static void bothLocales(const char* name, const QString& text, T inC, T inId)
+template <typename T> static void bothLocales(const char* name, const QString& text, T inC, T inId)
 {
     QTest::addRow("C: %s", name) << QStringLiteral("C") << text << inC;
     QTest::addRow("id_ID: %s", name) << QStringLiteral("id_ID") << text << inId;
@@ -78,9 +77,7 @@ void TstConversions::textToNumber_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
 
-    const auto same = [](const char* name, const QString& text, double v) {
-        bothLocales(name, text, v, v);
-    };
+    const auto same = [](const char* name, const QString& text, double v) { bothLocales(name, text, v, v); };
     same("empty", QString(), 0);
     same("letters", QStringLiteral("abc"), 0);
     same("twelve then letters", QStringLiteral("12abc"), 12);
@@ -171,12 +168,11 @@ void TstConversions::roundTrip_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("number");
 
-    const double numbers[] = {1.5,   -1.5,   750,    0.3,  1234567.25, 0.001, -0.125,
-                              1e-10, 1e20,   123456789012345.0, 2500.75, 0.5};
+    const double numbers[] = {1.5,     -1.5, 750, 0.3, 1234567.25, 0.001, -0.125, 1e-10, 1e20, 123456789012345.0,
+                              2500.75, 0.5};
     for (const char* locale : {"C", "id_ID", "sv_SE", "ar_EG", "de_CH"})
         for (double n : numbers)
-            QTest::addRow("%s: %s", locale, qPrintable(exact(n)))
-                << QString::fromLatin1(locale) << n;
+            QTest::addRow("%s: %s", locale, qPrintable(exact(n))) << QString::fromLatin1(locale) << n;
 }
 
 void TstConversions::roundTrip()
@@ -200,17 +196,12 @@ void TstConversions::isNumericText_data()
     QTest::addColumn<bool>("numeric");
     QTest::addColumn<double>("value");
 
-    const auto row = [](const char* name, const QString& text, bool inC, double vC, bool inId,
-                        double vId) {
+    const auto row = [](const char* name, const QString& text, bool inC, double vC, bool inId, double vId) {
         QTest::addRow("C: %s", name) << QStringLiteral("C") << text << inC << vC;
         QTest::addRow("id_ID: %s", name) << QStringLiteral("id_ID") << text << inId << vId;
     };
-    const auto yes = [&](const char* name, const QString& text, double v) {
-        row(name, text, true, v, true, v);
-    };
-    const auto no = [&](const char* name, const QString& text) {
-        row(name, text, false, 0, false, 0);
-    };
+    const auto yes = [&](const char* name, const QString& text, double v) { row(name, text, true, v, true, v); };
+    const auto no = [&](const char* name, const QString& text) { row(name, text, false, 0, false, 0); };
     yes("twelve", QStringLiteral("12"), 12);
     yes("blanks around", QStringLiteral(" \t12 \n"), 12);
     yes("signs", QStringLiteral("+12"), 12);
@@ -276,14 +267,13 @@ void TstConversions::upperText_data()
     // The Turkish locale would put a dotted capital I for i if the locale's rules were used;
     // the goods search must compare alike on every machine.
     for (const char* locale : {"C", "id_ID", "tr_TR"}) {
-        QTest::addRow("%s: code", locale) << QString::fromLatin1(locale)
-                                          << QStringLiteral("brg-001a") << QStringLiteral("BRG-001A");
-        QTest::addRow("%s: name", locale) << QString::fromLatin1(locale)
-                                          << QStringLiteral("Minyak goreng 1 liter")
+        QTest::addRow("%s: code", locale)
+            << QString::fromLatin1(locale) << QStringLiteral("brg-001a") << QStringLiteral("BRG-001A");
+        QTest::addRow("%s: name", locale) << QString::fromLatin1(locale) << QStringLiteral("Minyak goreng 1 liter")
                                           << QStringLiteral("MINYAK GORENG 1 LITER");
-        QTest::addRow("%s: accented", locale) << QString::fromLatin1(locale)
-                                              << QString::fromUtf8("caf\u00e9 \u00e0 la cr\u00e8me")
-                                              << QString::fromUtf8("CAF\u00c9 \u00c0 LA CR\u00c8ME");
+        QTest::addRow("%s: accented", locale)
+            << QString::fromLatin1(locale) << QString::fromUtf8("caf\u00e9 \u00e0 la cr\u00e8me")
+            << QString::fromUtf8("CAF\u00c9 \u00c0 LA CR\u00c8ME");
         QTest::addRow("%s: empty", locale) << QString::fromLatin1(locale) << QString() << QString();
     }
 }

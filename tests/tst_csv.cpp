@@ -61,14 +61,15 @@ void tst_Csv::reads_data()
     QTest::newRow("CRLF, last line ended") << QByteArray("a,b\r\n1,2\r\n") << Rows{{"a", "b"}, {"1", "2"}};
     QTest::newRow("LF, last line open") << QByteArray("a,b\n1,2") << Rows{{"a", "b"}, {"1", "2"}};
     QTest::newRow("CR alone") << QByteArray("a,b\r1,2\r") << Rows{{"a", "b"}, {"1", "2"}};
-    QTest::newRow("byte-order mark skipped") << QByteArray("\xEF\xBB\xBF" "a,b\n") << Rows{{"a", "b"}};
+    QTest::newRow("byte-order mark skipped") << QByteArray("\xEF\xBB\xBF"
+                                                           "a,b\n")
+                                             << Rows{{"a", "b"}};
     QTest::newRow("comma, quote and line break in quotes")
         << QByteArray("\"Gula, 1 kg\",\"Teh \"\"Celup\"\"\",\"dua\r\nbaris\"\n")
         << Rows{{"Gula, 1 kg", "Teh \"Celup\"", "dua\r\nbaris"}};
     QTest::newRow("empty fields, trailing comma") << QByteArray(",,\n") << Rows{{"", "", ""}};
     QTest::newRow("blanks kept") << QByteArray(" a , b \n") << Rows{{" a ", " b "}};
-    QTest::newRow("a blank line is a record of one empty field") << QByteArray("a\n\nb\n")
-                                                                   << Rows{{"a"}, {""}, {"b"}};
+    QTest::newRow("a blank line is a record of one empty field") << QByteArray("a\n\nb\n") << Rows{{"a"}, {""}, {"b"}};
     QTest::newRow("quoted field at the very end") << QByteArray("a,\"b\"") << Rows{{"a", "b"}};
 }
 
@@ -101,10 +102,10 @@ void tst_Csv::faults_data()
     QTest::addColumn<int>("readBefore");
 
     QTest::newRow("quote never closed") << QByteArray("a,b\n1,\"dua\n3,4\n") << qint64(2) << 2 << "tidak ditutup" << 1;
-    QTest::newRow("text after the closing quote") << QByteArray("a,b\n\"x\"y,2\n") << qint64(2) << 1 << "sesudah tanda petik"
-                                                  << 1;
-    QTest::newRow("quote inside a plain field") << QByteArray("a,b\n1,2\n3,4 \"inci\"\n") << qint64(3) << 2
-                                                << "di tengah isian" << 2;
+    QTest::newRow("text after the closing quote")
+        << QByteArray("a,b\n\"x\"y,2\n") << qint64(2) << 1 << "sesudah tanda petik" << 1;
+    QTest::newRow("quote inside a plain field")
+        << QByteArray("a,b\n1,2\n3,4 \"inci\"\n") << qint64(3) << 2 << "di tengah isian" << 2;
 }
 
 void tst_Csv::faults()
@@ -128,7 +129,8 @@ void tst_Csv::utf8_data()
     QTest::addColumn<qsizetype>("badAt");
 
     QTest::newRow("ASCII") << QByteArray("Beras 5 kg") << qsizetype(-1);
-    QTest::newRow("two, three and four bytes") << QByteArray("Rp \xC2\xA0 \xE2\x82\xAC \xF0\x9F\x9B\x92") << qsizetype(-1);
+    QTest::newRow("two, three and four bytes")
+        << QByteArray("Rp \xC2\xA0 \xE2\x82\xAC \xF0\x9F\x9B\x92") << qsizetype(-1);
     QTest::newRow("Latin-1 byte from an old export") << QByteArray("Caf\xE9 Susu") << qsizetype(3);
     QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF") << qsizetype(1);
     QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << qsizetype(0);
@@ -161,8 +163,8 @@ void tst_Csv::utf8()
 
 void tst_Csv::writtenTextReadsBack()
 {
-    const QStringList texts = {"Beras",        "",          "Gula, 1 kg", "Teh \"Celup\"", "dua\nbaris",
-                               "tiga\r\nbaris", "  blank  ", "\"",          ",",             "Kopi ☕ 200 g"};
+    const QStringList texts = {"Beras",     "",   "Gula, 1 kg", "Teh \"Celup\"", "dua\nbaris", "tiga\r\nbaris",
+                               "  blank  ", "\"", ",",          "Kopi ☕ 200 g"};
     QByteArray out;
     for (int i = 0; i < texts.size(); ++i) {
         if (i > 0)

@@ -455,8 +455,10 @@ private slots:
                                             << "Stok di posisi 3, HargaBarang di posisi 4";
         QTest::newRow("code last") << "NamaBarang, HargaBarang, Stok, KodeBarang"
                                    << "NamaBarang di posisi 1";
-        QTest::newRow("own names") << "Kode, Nama, Harga, Jumlah" << "";
-        QTest::newRow("own names, extra column") << "KodeBarang, Nama, HargaBarang, Stok, Rak" << "";
+        QTest::newRow("own names") << "Kode, Nama, Harga, Jumlah"
+                                   << "";
+        QTest::newRow("own names, extra column") << "KodeBarang, Nama, HargaBarang, Stok, Rak"
+                                                 << "";
     }
     void columnOrder()
     {
@@ -736,7 +738,12 @@ private slots:
             codes << QString("BRG-%1").arg(i, 3, 10, QLatin1Char('0'));
         for (int i = 1; i <= 300; ++i)
             codes << QString("BRG-%1").arg(i, 3, 10, QLatin1Char('0'));
-        codes << "brg-kecil" << "Brg-Campur" << "KOPI-1" << "kopi-2" << "BRG-5x" << "BRG-010";
+        codes << "brg-kecil"
+              << "Brg-Campur"
+              << "KOPI-1"
+              << "kopi-2"
+              << "BRG-5x"
+              << "BRG-010";
         if (file == "fresh" || file == "gaps") {
             f.makeFresh();
             codes.removeDuplicates();
@@ -748,7 +755,8 @@ private slots:
             f.execScript("CREATE INDEX Penjualan_Kode ON Penjualan (KodeJual);");
             for (const QString& c : codes)
                 f.exec("INSERT INTO Penjualan (KodeJual, TotalBayar) VALUES (?1, 1)", {c});
-            f.execScript("INSERT INTO Penjualan (KodeJual, TotalBayar) VALUES (1001, 1), (12.5, 1), (NULL, 1), (x'4b4f5049', 1);");
+            f.execScript("INSERT INTO Penjualan (KodeJual, TotalBayar) VALUES (1001, 1), (12.5, 1), (NULL, 1), "
+                         "(x'4b4f5049', 1);");
         } else {
             for (const QString& c : codes)
                 f.exec("INSERT INTO Barang (KodeBarang, NamaBarang) VALUES (?1, 'x')", {c});
@@ -777,13 +785,13 @@ private slots:
         const int rows = list.rowCount();
         QVERIFY(rows > 250);
 
-        const QStringList texts = {"BRG-001", "brg-001", "BRG-3", "brg-3", "B", "b", "BRG-", "brg-k", "BRG-K",
-                                   "Brg-Campur", "BRG-CAMPUR", "kopi", "KOPI-", "KOPI-3", "BRG-5", "BRG-5X",
-                                   "BRG-BARU", "BRG-SEDANG", "1001", "10", "12.5", "1", "KOPI", "Z", "BRG-9999",
-                                   "BRG-010", ""};
+        const QStringList texts = {"BRG-001", "brg-001", "BRG-3",      "brg-3",      "B",       "b",     "BRG-",
+                                   "brg-k",   "BRG-K",   "Brg-Campur", "BRG-CAMPUR", "kopi",    "KOPI-", "KOPI-3",
+                                   "BRG-5",   "BRG-5X",  "BRG-BARU",   "BRG-SEDANG", "1001",    "10",    "12.5",
+                                   "1",       "KOPI",    "Z",          "BRG-9999",   "BRG-010", ""};
         const QList<Qt::MatchFlags> kinds = {
             Qt::MatchFixedString | Qt::MatchCaseSensitive, // an editable combo box, when focus leaves it
-            Qt::MatchStartsWith | Qt::MatchWrap,          // typing into a closed list
+            Qt::MatchStartsWith | Qt::MatchWrap, // typing into a closed list
             Qt::MatchExactly,
             Qt::MatchFixedString,
             Qt::MatchStartsWith | Qt::MatchCaseSensitive,
@@ -793,14 +801,16 @@ private slots:
             for (Qt::MatchFlags flags : kinds) {
                 for (int start : {0, 1, rows / 2, rows - 3, rows - 1}) {
                     const QModelIndex from = list.index(start, 0);
-                    const QModelIndexList walked = list.QAbstractListModel::match(from, Qt::DisplayRole, text, 1, flags);
+                    const QModelIndexList walked =
+                        list.QAbstractListModel::match(from, Qt::DisplayRole, text, 1, flags);
                     const QModelIndexList looked = list.match(from, Qt::DisplayRole, text, 1, flags);
-                    QVERIFY2(looked == walked, qPrintable(QString("%1 from %2, flags %3: %4 instead of %5")
-                                                              .arg(text)
-                                                              .arg(start)
-                                                              .arg(int(flags))
-                                                              .arg(looked.value(0).row())
-                                                              .arg(walked.value(0).row())));
+                    QVERIFY2(looked == walked,
+                             qPrintable(QString("%1 from %2, flags %3: %4 instead of %5")
+                                            .arg(text)
+                                            .arg(start)
+                                            .arg(int(flags))
+                                            .arg(looked.value(0).row())
+                                            .arg(walked.value(0).row())));
                     found += walked.size();
                 }
             }

@@ -4,13 +4,13 @@
 // Each case runs on SQLite's file layer made to refuse growing writes, and on a real tmpfs
 // filled to the last byte where the test may mount one (as root).
 
+#include "Fixture.h"
+#include "FullDisk.h"
 #include "data/AdminStore.h"
 #include "data/Database.h"
 #include "data/Sqlite.h"
 #include "goods/FBarang.h"
 #include "sales/FPenjualan.h"
-#include "Fixture.h"
-#include "FullDisk.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
@@ -55,8 +55,9 @@ QList<QVariantList> query(const QString& path, const QString& sql, const QVarian
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QVariantList row;
         for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row << (sqlite3_column_type(st, c) == SQLITE_INTEGER ? QVariant(qlonglong(sqlite3_column_int64(st, c)))
-                                                               : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)))));
+            row << (sqlite3_column_type(st, c) == SQLITE_INTEGER
+                        ? QVariant(qlonglong(sqlite3_column_int64(st, c)))
+                        : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)))));
         rows << row;
     }
     if (rc != SQLITE_DONE)
@@ -162,7 +163,8 @@ void TstFullDisk::makeShop(bool withLaterGoodsInLog)
         QVERIFY(QFile::copy(path, from));
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open_v2(from.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; INSERT INTO Barang VALUES ('BRG-003', 'Gula', 14500, 5)",
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA wal_autocheckpoint=0; INSERT INTO Barang VALUES ('BRG-003', 'Gula', 14500, 5)",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         QFile::remove(path);
@@ -320,9 +322,12 @@ void TstFullDisk::logInUseNeverRemoved_data()
 {
     QTest::addColumn<QString>("disk");
     QTest::addColumn<QString>("holder");
-    QTest::newRow("another program reading") << "shim" << "program";
-    QTest::newRow("another connection of this program") << "shim" << "connection";
-    QTest::newRow("nobody") << "shim" << "nobody";
+    QTest::newRow("another program reading") << "shim"
+                                             << "program";
+    QTest::newRow("another connection of this program") << "shim"
+                                                        << "connection";
+    QTest::newRow("nobody") << "shim"
+                            << "nobody";
 }
 
 // What a refused opening removes, it removes only while no connection of any program has

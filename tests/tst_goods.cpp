@@ -45,9 +45,9 @@ private:
         for (const QVariantList& row : m_shop->rows(sql)) {
             QStringList cells;
             for (const QVariant& v : row)
-                cells << (v.isNull() ? QStringLiteral("null")
-                          : v.typeId() == QMetaType::QString ? v.toString()
-                                                              : QString::number(v.toDouble()));
+                cells << (v.isNull()                             ? QStringLiteral("null")
+                              : v.typeId() == QMetaType::QString ? v.toString()
+                                                                 : QString::number(v.toDouble()));
             out << cells.join(QLatin1Char('|'));
         }
         return out;
@@ -169,8 +169,8 @@ void TstGoods::layoutAsDesigned_data()
     QTest::addColumn<QRect>("twips");
 
     auto row = [](const char* name, const char* parent, const char* caption, int l, int t, int w, int h) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent)
-                            << QString::fromLatin1(caption) << QRect(l, t, w, h);
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << QString::fromLatin1(caption)
+                            << QRect(l, t, w, h);
     };
     row("DataGrid1", "FBarang", "", 240, 240, 4455, 2895);
     row("FrmCari", "FBarang", "Pencarian Data", 4800, 240, 3375, 855);
@@ -281,8 +281,8 @@ void TstGoods::tabOrderFollowsTheDesign()
     QCOMPARE(QApplication::focusWidget(), f->TxtCari);
 
     // Browse mode: the detail fields are passed over.
-    const QList<QWidget*> browse = {f->CmdCari, f->CmdFirst, f->CmdPrior, f->CmdNext, f->CmdLast,
-                                    f->CmdTambah, f->CmdUbah, f->CmdHapus, f->DataGrid1, f->TxtCari};
+    const QList<QWidget*> browse = {f->CmdCari,   f->CmdFirst, f->CmdPrior, f->CmdNext,   f->CmdLast,
+                                    f->CmdTambah, f->CmdUbah,  f->CmdHapus, f->DataGrid1, f->TxtCari};
     for (QWidget* next : browse) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -387,16 +387,26 @@ void TstGoods::navigation_data()
     QTest::addColumn<QString>("presses"); // F first, P prior, N next, L last
     QTest::addColumn<QString>("current");
 
-    QTest::newRow("opens on first") << "" << "BRG-001";
-    QTest::newRow("next") << "N" << "BRG-002";
-    QTest::newRow("next twice") << "NN" << "BRG-003";
-    QTest::newRow("next on last stays") << "NNN" << "BRG-003";
-    QTest::newRow("last then next stays") << "LN" << "BRG-003";
-    QTest::newRow("prior on first stays") << "P" << "BRG-001";
-    QTest::newRow("last then prior") << "LP" << "BRG-002";
-    QTest::newRow("last then first") << "LF" << "BRG-001";
-    QTest::newRow("past end and back") << "NNNNP" << "BRG-002";
-    QTest::newRow("before start and on") << "PPN" << "BRG-002";
+    QTest::newRow("opens on first") << ""
+                                    << "BRG-001";
+    QTest::newRow("next") << "N"
+                          << "BRG-002";
+    QTest::newRow("next twice") << "NN"
+                                << "BRG-003";
+    QTest::newRow("next on last stays") << "NNN"
+                                        << "BRG-003";
+    QTest::newRow("last then next stays") << "LN"
+                                          << "BRG-003";
+    QTest::newRow("prior on first stays") << "P"
+                                          << "BRG-001";
+    QTest::newRow("last then prior") << "LP"
+                                     << "BRG-002";
+    QTest::newRow("last then first") << "LF"
+                                     << "BRG-001";
+    QTest::newRow("past end and back") << "NNNNP"
+                                       << "BRG-002";
+    QTest::newRow("before start and on") << "PPN"
+                                         << "BRG-002";
 }
 
 void TstGoods::navigation()
@@ -439,10 +449,14 @@ void TstGoods::search_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("notFoundBox");
 
-    QTest::newRow("small letters") << "brg-002" << "BRG-002" << false;
-    QTest::newRow("exact") << "BRG-001" << "BRG-001" << false;
-    QTest::newRow("missing ends on last") << "BRG-009" << "BRG-003" << true;
-    QTest::newRow("empty field ends on last") << "" << "BRG-003" << true;
+    QTest::newRow("small letters") << "brg-002"
+                                   << "BRG-002" << false;
+    QTest::newRow("exact") << "BRG-001"
+                           << "BRG-001" << false;
+    QTest::newRow("missing ends on last") << "BRG-009"
+                                          << "BRG-003" << true;
+    QTest::newRow("empty field ends on last") << ""
+                                              << "BRG-003" << true;
 }
 
 void TstGoods::search()
@@ -545,12 +559,18 @@ void TstGoods::priceFieldStaysNumeric_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("digits stay") << "3500" << "3500";
-    QTest::newRow("letter empties all") << "12a" << "";
-    QTest::newRow("typing on after emptying") << "12a5" << "5";
-    QTest::newRow("minus first") << "-" << "";
-    QTest::newRow("point first") << "." << "";
-    QTest::newRow("fraction") << "2.5" << "2.5";
+    QTest::newRow("digits stay") << "3500"
+                                 << "3500";
+    QTest::newRow("letter empties all") << "12a"
+                                        << "";
+    QTest::newRow("typing on after emptying") << "12a5"
+                                              << "5";
+    QTest::newRow("minus first") << "-"
+                                 << "";
+    QTest::newRow("point first") << "."
+                                 << "";
+    QTest::newRow("fraction") << "2.5"
+                              << "2.5";
 }
 
 void TstGoods::priceFieldStaysNumeric()
@@ -581,11 +601,10 @@ void TstGoods::deleteAsksFirst_data()
 
     const QStringList all = {"BRG-001", "BRG-002", "BRG-003"};
     QTest::newRow("no keeps it") << 1 << ui::BoxNo << all << "BRG-002";
-    QTest::newRow("yes, the following becomes current") << 1 << ui::BoxYes
-                                                        << QStringList{"BRG-001", "BRG-003"} << "BRG-003";
+    QTest::newRow("yes, the following becomes current")
+        << 1 << ui::BoxYes << QStringList{"BRG-001", "BRG-003"} << "BRG-003";
     QTest::newRow("yes on the first") << 0 << ui::BoxYes << QStringList{"BRG-002", "BRG-003"} << "BRG-002";
-    QTest::newRow("yes on the last, the new last") << 2 << ui::BoxYes
-                                                   << QStringList{"BRG-001", "BRG-002"} << "BRG-002";
+    QTest::newRow("yes on the last, the new last") << 2 << ui::BoxYes << QStringList{"BRG-001", "BRG-002"} << "BRG-002";
 }
 
 void TstGoods::deleteAsksFirst()
@@ -619,11 +638,12 @@ void TstGoods::modeTable_data()
     QTest::addColumn<QString>("captions");
     QTest::addColumn<QList<bool>>("enabled"); // Tambah Ubah Hapus Cari Navigasi Data Grid
 
-    QTest::newRow("browse") << "" << "Tambah/Ubah" << QList<bool>{true, true, true, true, true, false, true};
-    QTest::newRow("adding") << "Tambah" << "Simpan/Ubah"
-                            << QList<bool>{true, false, false, false, false, true, false};
-    QTest::newRow("changing") << "Ubah" << "Tambah/Simpan"
-                              << QList<bool>{false, true, false, false, false, true, false};
+    QTest::newRow("browse") << ""
+                            << "Tambah/Ubah" << QList<bool>{true, true, true, true, true, false, true};
+    QTest::newRow("adding") << "Tambah"
+                            << "Simpan/Ubah" << QList<bool>{true, false, false, false, false, true, false};
+    QTest::newRow("changing") << "Ubah"
+                              << "Tambah/Simpan" << QList<bool>{false, true, false, false, false, true, false};
 }
 
 void TstGoods::modeTable()
@@ -639,12 +659,12 @@ void TstGoods::modeTable()
         click(f->CmdUbah);
 
     QCOMPARE(mode(f), captions);
-    const QList<QWidget*> controls = {f->CmdTambah, f->CmdUbah, f->CmdHapus, f->FrmCari,
+    const QList<QWidget*> controls = {f->CmdTambah,   f->CmdUbah, f->CmdHapus, f->FrmCari,
                                       f->FrmNavigasi, f->FrmData, f->DataGrid1};
     for (int i = 0; i < controls.size(); ++i)
         QVERIFY2(controls[i]->isEnabled() == enabled[i], qPrintable(controls[i]->objectName()));
-    for (QWidget* w : {static_cast<QWidget*>(f->TxtCari), static_cast<QWidget*>(f->CmdCari),
-                       static_cast<QWidget*>(f->CmdNext)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(f->TxtCari), static_cast<QWidget*>(f->CmdCari), static_cast<QWidget*>(f->CmdNext)})
         QCOMPARE(w->isEnabled(), enabled[3]);
     QCOMPARE(f->TxtNama->isEnabled(), enabled[5]);
 
@@ -676,17 +696,29 @@ void TstGoods::refusedSaveStaysInEntryMode_data()
     QTest::addColumn<bool>("handMade"); // a file without keys: the program's own check refuses
 
     QTest::newRow("adding, code already there")
-        << true << "BRG-001" << "5" << "BRG-007" << "5"
+        << true << "BRG-001"
+        << "5"
+        << "BRG-007"
+        << "5"
         << "Kode \"BRG-001\" sudah ada di tabel Barang. Data tidak disimpan." << false;
     QTest::newRow("adding, code already there, no keys")
-        << true << "BRG-001" << "5" << "BRG-007" << "5"
+        << true << "BRG-001"
+        << "5"
+        << "BRG-007"
+        << "5"
         << "Kode \"BRG-001\" sudah ada di tabel Barang. Data tidak disimpan." << true;
     QTest::newRow("adding, text in the stock")
-        << true << "" << "abc" << "" << "9" << "Isian Stok harus berupa angka, bukan \"abc\". Data tidak disimpan."
-        << false;
+        << true << ""
+        << "abc"
+        << ""
+        << "9"
+        << "Isian Stok harus berupa angka, bukan \"abc\". Data tidak disimpan." << false;
     QTest::newRow("changing, text in the stock")
-        << false << "" << "x1" << "" << "4" << "Isian Stok harus berupa angka, bukan \"x1\". Data tidak disimpan."
-        << false;
+        << false << ""
+        << "x1"
+        << ""
+        << "4"
+        << "Isian Stok harus berupa angka, bukan \"x1\". Data tidak disimpan." << false;
 }
 
 void TstGoods::refusedSaveStaysInEntryMode()
@@ -733,8 +765,9 @@ void TstGoods::refusedSaveStaysInEntryMode()
     const QString savedCode = f->TxtKode->text();
     QCOMPARE(m_shop->scalar(QStringLiteral("SELECT Stok FROM Barang WHERE KodeBarang = ?"), {savedCode}).toDouble(),
              fixedStock.toDouble());
-    QCOMPARE(m_shop->scalar(QStringLiteral("SELECT NamaBarang FROM Barang WHERE KodeBarang = ?"), {savedCode}).toString(),
-             QStringLiteral("Minyak Goreng"));
+    QCOMPARE(
+        m_shop->scalar(QStringLiteral("SELECT NamaBarang FROM Barang WHERE KodeBarang = ?"), {savedCode}).toString(),
+        QStringLiteral("Minyak Goreng"));
     QCOMPARE(goodsRows(), adding ? 2 : 1);
     QCOMPARE(f->DataGrid1->model()->rowCount(), adding ? 2 : 1);
 }

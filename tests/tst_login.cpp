@@ -1,8 +1,8 @@
+#include "Fixture.h"
 #include "app/FLogin.h"
 #include "app/FUtama.h"
 #include "data/Database.h"
 #include "data/Password.h"
-#include "Fixture.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
@@ -169,11 +169,21 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("stored"); // as the file holds it; "hash:" makes a hash of the rest
         QTest::addColumn<QString>("typed");
-        QTest::newRow("plain-text password") << false << "kasir" << "rahasia" << "rahasia";
-        QTest::newRow("hashed password") << false << "kasir" << "hash:rahasia" << "rahasia";
-        QTest::newRow("blanks and capitals kept") << false << "Ani Rahma" << "Buka Toko 1" << "Buka Toko 1";
-        QTest::newRow("hand-made file") << true << "kasir" << "rahasia" << "rahasia";
-        QTest::newRow("hand-made file, hashed") << true << "kasir" << "hash:rahasia" << "rahasia";
+        QTest::newRow("plain-text password") << false << "kasir"
+                                             << "rahasia"
+                                             << "rahasia";
+        QTest::newRow("hashed password") << false << "kasir"
+                                         << "hash:rahasia"
+                                         << "rahasia";
+        QTest::newRow("blanks and capitals kept") << false << "Ani Rahma"
+                                                  << "Buka Toko 1"
+                                                  << "Buka Toko 1";
+        QTest::newRow("hand-made file") << true << "kasir"
+                                        << "rahasia"
+                                        << "rahasia";
+        QTest::newRow("hand-made file, hashed") << true << "kasir"
+                                                << "hash:rahasia"
+                                                << "rahasia";
     }
     void accepted()
     {
@@ -201,8 +211,8 @@ private slots:
         flushDeletes();
         QVERIFY(login.isNull());
 
-        const QString now = m_shop->scalar(QStringLiteral("SELECT Password FROM Operator WHERE Username = ?"),
-                                           {user}).toString();
+        const QString now =
+            m_shop->scalar(QStringLiteral("SELECT Password FROM Operator WHERE Username = ?"), {user}).toString();
         QVERIFY(IsPasswordHash(now));
         QVERIFY(PasswordMatches(now, typed));
         if (hashed)
@@ -227,18 +237,27 @@ private slots:
         QTest::addColumn<QString>("typedPassword");
         const QVariant kasir(QStringLiteral("kasir")), rahasia(QStringLiteral("rahasia"));
         const QVariant none(QMetaType::fromType<QString>());
-        QTest::newRow("empty table") << false << QVariant() << QVariant() << "kasir" << "rahasia";
-        QTest::newRow("empty table, empty fields") << false << QVariant() << QVariant() << "" << "";
-        QTest::newRow("wrong password") << false << kasir << rahasia << "kasir" << "rahasia1";
-        QTest::newRow("password in capitals") << false << kasir << rahasia << "kasir" << "RAHASIA";
-        QTest::newRow("user name in capitals") << false << kasir << rahasia << "Kasir" << "rahasia";
-        QTest::newRow("trailing blank") << false << kasir << rahasia << "kasir " << "rahasia";
-        QTest::newRow("stored trailing blank") << false << QVariant(QStringLiteral("kasir ")) << rahasia
-                                               << "kasir" << "rahasia";
-        QTest::newRow("hashed, wrong password") << false << kasir << QVariant(HashPassword(QStringLiteral("rahasia")))
-                                                << "kasir" << "rahasi";
-        QTest::newRow("null user name") << true << none << rahasia << "" << "rahasia";
-        QTest::newRow("null password") << true << kasir << none << "kasir" << "";
+        QTest::newRow("empty table") << false << QVariant() << QVariant() << "kasir"
+                                     << "rahasia";
+        QTest::newRow("empty table, empty fields") << false << QVariant() << QVariant() << ""
+                                                   << "";
+        QTest::newRow("wrong password") << false << kasir << rahasia << "kasir"
+                                        << "rahasia1";
+        QTest::newRow("password in capitals") << false << kasir << rahasia << "kasir"
+                                              << "RAHASIA";
+        QTest::newRow("user name in capitals") << false << kasir << rahasia << "Kasir"
+                                               << "rahasia";
+        QTest::newRow("trailing blank") << false << kasir << rahasia << "kasir "
+                                        << "rahasia";
+        QTest::newRow("stored trailing blank") << false << QVariant(QStringLiteral("kasir ")) << rahasia << "kasir"
+                                               << "rahasia";
+        QTest::newRow("hashed, wrong password")
+            << false << kasir << QVariant(HashPassword(QStringLiteral("rahasia"))) << "kasir"
+            << "rahasi";
+        QTest::newRow("null user name") << true << none << rahasia << ""
+                                        << "rahasia";
+        QTest::newRow("null password") << true << kasir << none << "kasir"
+                                       << "";
     }
     void rejected()
     {

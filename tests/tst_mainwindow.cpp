@@ -1,10 +1,10 @@
+#include "Fixture.h"
 #include "app/FLogin.h"
 #include "app/FUtama.h"
 #include "goods/FBarang.h"
 #include "reports/FLBarang.h"
 #include "reports/FLPenjualan.h"
 #include "sales/FPenjualan.h"
-#include "Fixture.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
@@ -159,10 +159,14 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("window");
-        QTest::newRow("Master > Barang") << "MenuBarang" << "dorva::FBarang";
-        QTest::newRow("Transaksi > Penjualan") << "MenuTPenjualan" << "dorva::FPenjualan";
-        QTest::newRow("Laporan > Barang") << "MenuLBarang" << "dorva::FLBarang";
-        QTest::newRow("Laporan > Transaksi > Penjualan") << "MenuLTJual" << "dorva::FLPenjualan";
+        QTest::newRow("Master > Barang") << "MenuBarang"
+                                         << "dorva::FBarang";
+        QTest::newRow("Transaksi > Penjualan") << "MenuTPenjualan"
+                                               << "dorva::FPenjualan";
+        QTest::newRow("Laporan > Barang") << "MenuLBarang"
+                                          << "dorva::FLBarang";
+        QTest::newRow("Laporan > Transaksi > Penjualan") << "MenuLTJual"
+                                                         << "dorva::FLPenjualan";
     }
     void entriesOpenTheirWindowOnce()
     {
@@ -265,7 +269,8 @@ private slots:
             } else {
                 main->MenuLogout->trigger();
                 // Reached only because the program goes on.
-                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(5); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::exit(5); }, Qt::QueuedConnection);
             }
         });
         const int result = QApplication::exec();
@@ -283,9 +288,12 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("window");
-        QTest::newRow("Transaksi > Pembelian") << "MenuTPembelian" << "dorva::FPembelian";
-        QTest::newRow("Laporan > Transaksi > Pembelian") << "MenuLTBeli" << "dorva::FLPembelian";
-        QTest::newRow("Laporan > Transaksi > Penjualan Harian") << "MenuLTHarian" << "dorva::FLPenjualanHarian";
+        QTest::newRow("Transaksi > Pembelian") << "MenuTPembelian"
+                                               << "dorva::FPembelian";
+        QTest::newRow("Laporan > Transaksi > Pembelian") << "MenuLTBeli"
+                                                         << "dorva::FLPembelian";
+        QTest::newRow("Laporan > Transaksi > Penjualan Harian") << "MenuLTHarian"
+                                                                << "dorva::FLPenjualanHarian";
     }
     void menuOfAFileThatRecordsDatesAndPurchases()
     {
@@ -322,7 +330,8 @@ private slots:
             entry(main, name)->trigger();
             QCOMPARE(m_boxes.size(), 1);
             QCOMPARE(m_boxes[0].style, BoxStyle::InformationOk);
-            QVERIFY2(m_boxes[0].text.contains(QStringLiteral("Pembelian")) && m_boxes[0].text.contains("dorva-admin upgrade"),
+            QVERIFY2(m_boxes[0].text.contains(QStringLiteral("Pembelian"))
+                         && m_boxes[0].text.contains("dorva-admin upgrade"),
                      qPrintable(m_boxes[0].text));
             m_boxes.clear();
         }

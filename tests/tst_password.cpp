@@ -26,8 +26,8 @@ void tst_Password::hashVerifies_data()
     QTest::newRow("word") << "rahasia" << QStringList{"Rahasia", "rahasi", "rahasia ", " rahasia", ""};
     QTest::newRow("blanks inside") << "kata sandi toko" << QStringList{"katasanditoko", "kata sandi toko "};
     QTest::newRow("accents") << QStringLiteral("kopi-ü-ß") << QStringList{"kopi-u-s", QStringLiteral("kopi-Ü-ß")};
-    QTest::newRow("25 characters") << QString(25, QLatin1Char('a')) << QStringList{QString(24, QLatin1Char('a')),
-                                                                                    QString(26, QLatin1Char('a'))};
+    QTest::newRow("25 characters") << QString(25, QLatin1Char('a'))
+                                   << QStringList{QString(24, QLatin1Char('a')), QString(26, QLatin1Char('a'))};
     QTest::newRow("empty") << "" << QStringList{" ", "a"};
 }
 
@@ -61,23 +61,35 @@ void tst_Password::plainText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("matches");
 
-    QTest::newRow("same") << "admin" << "admin" << true;
-    QTest::newRow("last character differs") << "admin" << "admim" << false;
-    QTest::newRow("first character differs") << "admin" << "bdmin" << false;
-    QTest::newRow("capitals") << "admin" << "Admin" << false;
-    QTest::newRow("trailing blank typed") << "admin" << "admin " << false;
-    QTest::newRow("trailing blank stored") << "admin " << "admin" << false;
-    QTest::newRow("typed is a prefix") << "admin" << "adm" << false;
-    QTest::newRow("stored is a prefix") << "adm" << "admin" << false;
+    QTest::newRow("same") << "admin"
+                          << "admin" << true;
+    QTest::newRow("last character differs") << "admin"
+                                            << "admim" << false;
+    QTest::newRow("first character differs") << "admin"
+                                             << "bdmin" << false;
+    QTest::newRow("capitals") << "admin"
+                              << "Admin" << false;
+    QTest::newRow("trailing blank typed") << "admin"
+                                          << "admin " << false;
+    QTest::newRow("trailing blank stored") << "admin "
+                                           << "admin" << false;
+    QTest::newRow("typed is a prefix") << "admin"
+                                       << "adm" << false;
+    QTest::newRow("stored is a prefix") << "adm"
+                                        << "admin" << false;
     // A shorter text followed by zero bytes must not pass for the padded comparison.
     QTest::newRow("embedded zero") << "adm" << QString("adm") + QChar(u'\0') << false;
-    QTest::newRow("both empty") << "" << "" << true;
-    QTest::newRow("empty stored") << "" << "a" << false;
-    QTest::newRow("empty typed") << "a" << "" << false;
+    QTest::newRow("both empty") << ""
+                                << "" << true;
+    QTest::newRow("empty stored") << ""
+                                  << "a" << false;
+    QTest::newRow("empty typed") << "a"
+                                 << "" << false;
     QTest::newRow("accents same") << QStringLiteral("gula-é") << QStringLiteral("gula-é") << true;
     QTest::newRow("accent against plain letter") << QStringLiteral("gula-é") << "gula-e" << false;
     QTest::newRow("25 characters") << QString(25, QLatin1Char('z')) << QString(25, QLatin1Char('z')) << true;
-    QTest::newRow("hash prefix lookalike") << "argon2id$abc" << "argon2id$abc" << true;
+    QTest::newRow("hash prefix lookalike") << "argon2id$abc"
+                                           << "argon2id$abc" << true;
 }
 
 void tst_Password::plainText()

@@ -86,8 +86,7 @@ void TstPurchases::initTestCase()
     ui::installFailureBoxes();
     ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
         m_boxes << box;
-        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? m_yesNoAnswer
-                                                                                           : ui::BoxOk;
+        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? m_yesNoAnswer : ui::BoxOk;
     });
     m_area = std::make_unique<QMdiArea>();
     m_area->resize(1000, 700);
@@ -319,11 +318,26 @@ void TstPurchases::incompleteLineWritesNothing_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("qty");
     QTest::addColumn<QString>("asks");
-    QTest::newRow("no goods chosen") << "" << "200" << "5" << "Kode Barang";
-    QTest::newRow("no price") << "BRG-001" << "" << "5" << "Harga Beli";
-    QTest::newRow("no quantity") << "BRG-001" << "200" << "" << "Qty";
-    QTest::newRow("quantity 0") << "BRG-001" << "200" << "0" << "Qty";
-    QTest::newRow("quantity below 0") << "BRG-001" << "200" << "-5" << "Qty";
+    QTest::newRow("no goods chosen") << ""
+                                     << "200"
+                                     << "5"
+                                     << "Kode Barang";
+    QTest::newRow("no price") << "BRG-001"
+                              << ""
+                              << "5"
+                              << "Harga Beli";
+    QTest::newRow("no quantity") << "BRG-001"
+                                 << "200"
+                                 << ""
+                                 << "Qty";
+    QTest::newRow("quantity 0") << "BRG-001"
+                                << "200"
+                                << "0"
+                                << "Qty";
+    QTest::newRow("quantity below 0") << "BRG-001"
+                                      << "200"
+                                      << "-5"
+                                      << "Qty";
 }
 
 void TstPurchases::incompleteLineWritesNothing()

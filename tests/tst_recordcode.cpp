@@ -18,8 +18,7 @@ CodeScheme schemeNamed(const QString& name)
 
 QLocale localeNamed(const QString& name)
 {
-    return name == QLatin1String("id_ID") ? QLocale(QLocale::Indonesian, QLocale::Indonesia)
-                                          : QLocale::c();
+    return name == QLatin1String("id_ID") ? QLocale(QLocale::Indonesian, QLocale::Indonesia) : QLocale::c();
 }
 
 } // namespace
@@ -85,9 +84,8 @@ void TstRecordCode::nextRecordCode_data()
     };
     for (const char* locale : {"C", "id_ID"})
         for (const Case& c : cases)
-            QTest::addRow("%s: %s", locale, c.name)
-                << QString::fromLatin1(locale) << QString::fromLatin1(c.scheme)
-                << QString::fromLatin1(c.last) << QString::fromLatin1(c.expected);
+            QTest::addRow("%s: %s", locale, c.name) << QString::fromLatin1(locale) << QString::fromLatin1(c.scheme)
+                                                    << QString::fromLatin1(c.last) << QString::fromLatin1(c.expected);
 }
 
 void TstRecordCode::nextRecordCode()
@@ -125,12 +123,10 @@ void TstRecordCode::proposeRecordCode_data()
         {"sale 1000", "sale", "J-1000", {"J-001", "J-1000"}, "J-1001"},
         {"sale 1000, next taken too", "sale", "J-1000", {"J-001", "J-1000", "J-1001"}, "J-1002"},
         {"goods past 999", "goods", "BRG-999", {"BRG-999", "BRG-1000"}, "BRG-1001"},
-        {"goods 1000 sorted before 999", "goods", "BRG-999",
-         {"BRG-1000", "BRG-1001", "BRG-999"}, "BRG-1002"},
+        {"goods 1000 sorted before 999", "goods", "BRG-999", {"BRG-1000", "BRG-1001", "BRG-999"}, "BRG-1002"},
         {"sale saved out of order", "sale", "J-041", {"J-041", "J-042", "J-043"}, "J-044"},
         {"two digits after the dash, free", "goods", "BRG-12", {"BRG-12"}, "BRG-00-11"},
-        {"two digits after the dash, taken", "goods", "BRG-12", {"BRG-12", "BRG-00-11"},
-         "BRG-013"},
+        {"two digits after the dash, taken", "goods", "BRG-12", {"BRG-12", "BRG-00-11"}, "BRG-013"},
         {"other prefix", "sale", "X-5", {"J-001"}, "J-002"},
         {"fraction in the last code", "goods", "BRG-2.5", {"BRG-003.5"}, "BRG-003"},
         {"negative last code", "goods", "BRG--5", {"BRG-001"}, "BRG-002"},
@@ -143,9 +139,8 @@ void TstRecordCode::proposeRecordCode_data()
             if (QLatin1String(locale) == QLatin1String("id_ID"))
                 taken.replaceInStrings(QStringLiteral("."), QStringLiteral(","));
             QTest::addRow("%s: %s", locale, c.name)
-                << QString::fromLatin1(locale) << QString::fromLatin1(c.scheme)
-                << (c.last != nullptr) << QString::fromLatin1(c.last) << taken
-                << QString::fromLatin1(c.expected);
+                << QString::fromLatin1(locale) << QString::fromLatin1(c.scheme) << (c.last != nullptr)
+                << QString::fromLatin1(c.last) << taken << QString::fromLatin1(c.expected);
         }
 }
 
@@ -165,8 +160,7 @@ void TstRecordCode::proposeRecordCode()
         asked << code;
         return existing.contains(code);
     };
-    const QString proposal =
-        ProposeRecordCode(schemeNamed(scheme), hasLast ? &last : nullptr, isTaken);
+    const QString proposal = ProposeRecordCode(schemeNamed(scheme), hasLast ? &last : nullptr, isTaken);
     QCOMPARE(proposal, expected);
     QVERIFY(!existing.contains(proposal));
     QVERIFY2(asked.contains(proposal), "the proposal was never checked against the table");

@@ -23,7 +23,10 @@ public:
             visit(r, {QStringLiteral("BRG-%1").arg(r + 1, 3, 10, QLatin1Char('0')), name(r), "1500", "7"});
         return true;
     }
-    QString name(qint64 r) const { return longName ? QString(60, QLatin1Char('W')) : QStringLiteral("Barang %1").arg(r + 1); }
+    QString name(qint64 r) const
+    {
+        return longName ? QString(60, QLatin1Char('W')) : QStringLiteral("Barang %1").arg(r + 1);
+    }
     qint64 m_n;
     qint64 reads = 0;
     bool longName = false;
@@ -125,38 +128,57 @@ void ReportLayoutTest::refusedTemplates_data()
     QTest::newRow("no data") << cols << "data = Barang";
     QTest::newRow("unknown data") << "[report]\ndata = Operator\n" + cols << "Operator";
     QTest::newRow("no columns") << head << "[columns]";
-    QTest::newRow("unknown section") << head + cols + "[body]\n" << "baris 5: bagian [body]";
-    QTest::newRow("section twice") << head + cols + "[columns]\n" << "dua kali";
+    QTest::newRow("unknown section") << head + cols + "[body]\n"
+                                     << "baris 5: bagian [body]";
+    QTest::newRow("section twice") << head + cols + "[columns]\n"
+                                   << "dua kali";
     QTest::newRow("text before sections") << "hello\n" + head + cols << "baris 1";
-    QTest::newRow("unknown paper") << head + cols + "[page]\nsize = A9\n" << "A9";
-    QTest::newRow("bad orientation") << head + cols + "[page]\norientation = sideways\n" << "sideways";
-    QTest::newRow("three margins") << head + cols + "[page]\nmargins = 1 2 3\n" << "empat";
-    QTest::newRow("tiny font") << head + cols + "[page]\nfont size = 1\n" << "font size";
-    QTest::newRow("column without width") << head + "[columns]\nKode | | left | {{KodeBarang}}\n" << "lebar";
-    QTest::newRow("column short") << head + "[columns]\nKode | 30\n" << "judul | lebar";
-    QTest::newRow("column alignment") << head + "[columns]\nKode | 30 | up | {{KodeBarang}}\n" << "up";
+    QTest::newRow("unknown paper") << head + cols + "[page]\nsize = A9\n"
+                                   << "A9";
+    QTest::newRow("bad orientation") << head + cols + "[page]\norientation = sideways\n"
+                                     << "sideways";
+    QTest::newRow("three margins") << head + cols + "[page]\nmargins = 1 2 3\n"
+                                   << "empat";
+    QTest::newRow("tiny font") << head + cols + "[page]\nfont size = 1\n"
+                               << "font size";
+    QTest::newRow("column without width") << head + "[columns]\nKode | | left | {{KodeBarang}}\n"
+                                          << "lebar";
+    QTest::newRow("column short") << head + "[columns]\nKode | 30\n"
+                                  << "judul | lebar";
+    QTest::newRow("column alignment") << head + "[columns]\nKode | 30 | up | {{KodeBarang}}\n"
+                                      << "up";
     QTest::newRow("columns too wide") << head + "[columns]\nKode | 150 | left | {{KodeBarang}}\nNama | 150 | left | x\n"
                                       << "lebih lebar";
-    QTest::newRow("unclosed tag") << head + cols + "[report header]\n{{shop.name\n" << "tidak ditutup";
-    QTest::newRow("unclosed section") << head + cols + "[report footer]\n{{#empty}}none\n" << "{{#empty}}";
-    QTest::newRow("crossed sections") << head + cols + "[report footer]\n{{#a}}{{#b}}{{/a}}{{/b}}\n" << "{{/a}}";
-    QTest::newRow("stray close") << head + cols + "[report footer]\n{{/a}}\n" << "tidak dibuka";
-    QTest::newRow("partial") << head + cols + "[report footer]\n{{> other}}\n" << "templat lain";
-    QTest::newRow("delimiters") << head + cols + "[report footer]\n{{=<% %>=}}\n" << "{{= =}}";
-    QTest::newRow("unclosed cell") << head + "[columns]\nKode | 30 | left | {{KodeBarang\n" << "tidak ditutup";
-    QTest::newRow("setting without =") << head + cols + "[shop]\nToko Maju\n" << "nama = nilai";
-    QTest::newRow("shop name with blank") << head + cols + "[shop]\nshop name = Maju\n" << "[shop]";
+    QTest::newRow("unclosed tag") << head + cols + "[report header]\n{{shop.name\n"
+                                  << "tidak ditutup";
+    QTest::newRow("unclosed section") << head + cols + "[report footer]\n{{#empty}}none\n"
+                                      << "{{#empty}}";
+    QTest::newRow("crossed sections") << head + cols + "[report footer]\n{{#a}}{{#b}}{{/a}}{{/b}}\n"
+                                      << "{{/a}}";
+    QTest::newRow("stray close") << head + cols + "[report footer]\n{{/a}}\n"
+                                 << "tidak dibuka";
+    QTest::newRow("partial") << head + cols + "[report footer]\n{{> other}}\n"
+                             << "templat lain";
+    QTest::newRow("delimiters") << head + cols + "[report footer]\n{{=<% %>=}}\n"
+                                << "{{= =}}";
+    QTest::newRow("unclosed cell") << head + "[columns]\nKode | 30 | left | {{KodeBarang\n"
+                                   << "tidak ditutup";
+    QTest::newRow("setting without =") << head + cols + "[shop]\nToko Maju\n"
+                                       << "nama = nilai";
+    QTest::newRow("shop name with blank") << head + cols + "[shop]\nshop name = Maju\n"
+                                          << "[shop]";
 
     // Sections nested past the limit are refused at the line of the first one too many: the
     // footer starts on line 5, so its 33rd opening tag stands on line 38. 4000 deep once
     // took seconds and gigabytes to lay out.
     auto nested = [](int depth, const QString& between) {
         return QString("{{#empty}}" + between).repeated(depth) + "x" + between
-               + QString("{{/empty}}" + between).repeated(depth);
+            + QString("{{/empty}}" + between).repeated(depth);
     };
-    const QString deepSays = QStringLiteral("baris 38: bagian [report footer]: bagian {{#empty}} bersarang terlalu dalam");
-    QTest::newRow("nested one past the limit") << head + cols + "[report footer]\n" + nested(MaxSectionNesting + 1, "\n")
-                                               << deepSays;
+    const QString deepSays =
+        QStringLiteral("baris 38: bagian [report footer]: bagian {{#empty}} bersarang terlalu dalam");
+    QTest::newRow("nested one past the limit")
+        << head + cols + "[report footer]\n" + nested(MaxSectionNesting + 1, "\n") << deepSays;
     QTest::newRow("nested 4000 deep") << head + cols + "[report footer]\n" + nested(4000, "\n") << deepSays;
     QTest::newRow("nested with notes between") // a note line after each tag: the 33rd opens line 70
         << head + cols + "[report footer]\n" + nested(4000, "\n; a note\n")
@@ -166,7 +188,8 @@ void ReportLayoutTest::refusedTemplates_data()
     QTest::newRow("nested in a cell") << head + "[columns]\nKode | 30 | left | " + nested(4000, " ") + "\n"
                                       << "baris 4: bagian {{#empty}} bersarang terlalu dalam";
     QTest::newRow("unclosed section named at its line")
-        << head + cols + "[report footer]\n\nJumlah {{count}}\n{{#empty}}none\n" << "baris 8: bagian [report footer]: bagian {{#empty}} tidak ditutup";
+        << head + cols + "[report footer]\n\nJumlah {{count}}\n{{#empty}}none\n"
+        << "baris 8: bagian [report footer]: bagian {{#empty}} tidak ditutup";
     QTest::newRow("money not 14500") << "[report]\ndata = Barang\nmoney format = Rp 15.000\n" + cols << "Rp 15.000";
     QTest::newRow("same mark twice") << "[report]\ndata = Barang\nnumber format = 14.500.00\n" + cols << "14.500.00";
     QTest::newRow("format without number") << "[report]\ndata = Barang\nmoney format = Rp\n" + cols << "money format";
@@ -191,7 +214,8 @@ void ReportLayoutTest::nestingUpToTheLimitPrints()
     QFile f(QFINDTESTDATA("../src/reports/templates/Barang.rpt"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     text = QString::fromUtf8(f.readAll());
-    text = text.left(text.indexOf("[report footer]")) + "[report footer]\n" + open + "Belum ada barang sama sekali.\n" + close;
+    text = text.left(text.indexOf("[report footer]")) + "[report footer]\n" + open + "Belum ada barang sama sekali.\n"
+        + close;
     QString error;
     QVERIFY2(parseTemplate(text, &t, &error), qPrintable(error));
     auto layout = ReportLayout::create(t, std::make_shared<MemoryRows>(0), {{{"printed", ""}}, {}}, &error);
@@ -287,21 +311,25 @@ void ReportLayoutTest::headerOnFirstPageFooterAfterLast()
 
 void ReportLayoutTest::footerOpensPageWhenLastIsFull()
 {
-    auto probe = ReportLayout::create(shipped("Barang.rpt"), std::make_shared<MemoryRows>(1000), {{{"printed", ""}}, {}}, nullptr);
+    auto probe = ReportLayout::create(shipped("Barang.rpt"), std::make_shared<MemoryRows>(1000),
+                                      {{{"printed", ""}}, {}}, nullptr);
     QVERIFY(probe);
     const qint64 full = probe->rowsOn(0); // records that fill the first page to its last line
     for (qint64 n : {full - 3, full - 1, full, full + 1}) {
-        auto l = ReportLayout::create(shipped("Barang.rpt"), std::make_shared<MemoryRows>(n), {{{"printed", ""}}, {}}, nullptr);
+        auto l = ReportLayout::create(shipped("Barang.rpt"), std::make_shared<MemoryRows>(n), {{{"printed", ""}}, {}},
+                                      nullptr);
         QVERIFY(l);
         int footers = 0;
         for (int p = 0; p < l->pageCount(); ++p)
             footers += l->pageText(p).contains("Jumlah barang:");
         QCOMPARE(footers, 1);
-        QVERIFY2(l->pageText(l->pageCount() - 1).contains(QStringLiteral("Jumlah barang: %1").arg(n)), qPrintable(l->pageText(l->pageCount() - 1)));
+        QVERIFY2(l->pageText(l->pageCount() - 1).contains(QStringLiteral("Jumlah barang: %1").arg(n)),
+                 qPrintable(l->pageText(l->pageCount() - 1)));
     }
     // A full first page leaves no room: the footer stands alone on a second page, without
     // column captions over no records.
-    auto l = ReportLayout::create(shipped("Barang.rpt"), std::make_shared<MemoryRows>(full), {{{"printed", ""}}, {}}, nullptr);
+    auto l = ReportLayout::create(shipped("Barang.rpt"), std::make_shared<MemoryRows>(full), {{{"printed", ""}}, {}},
+                                  nullptr);
     QCOMPARE(l->pageCount(), 2);
     QCOMPARE(l->rowsOn(1), 0);
     QVERIFY(!l->pageText(1).contains("Kode Barang"));

@@ -1,8 +1,8 @@
 #include "reports/CR.h"
 #include "reports/FLBarang.h"
 #include "reports/FLPenjualan.h"
-#include "reports/ProgramFolder.h"
 #include "reports/FProgres.h"
+#include "reports/ProgramFolder.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportJob.h"
 #include "reports/ReportWindow.h"
@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -27,8 +28,6 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStringListModel>
-#include <QCompleter>
-#include <QLineEdit>
 #include <QtTest>
 
 using namespace dorva;
@@ -129,7 +128,10 @@ void ReportsTest::initTestCase()
     ui::Windows::setMdiArea(area);
 }
 
-void ReportsTest::init() { m_boxes.clear(); }
+void ReportsTest::init()
+{
+    m_boxes.clear();
+}
 
 void ReportsTest::cleanup()
 {
@@ -203,12 +205,13 @@ void ReportsTest::goodsReportListsEveryRecord()
     QCOMPARE(reportWindows().size(), 1);
 
     const QString text = window->report()->text();
-    QCOMPARE(recordLines(text), (QStringList{
-                                    "1\tBRG-003\tSabun Mandi\tRp 3.500\t12",
-                                    "2\tBRG-001\tKopi \"Tubruk\" & Gula\tRp 12.500,5\t0",
-                                    "3\tBRG-002\tTeh O'Neil {{tidak diolah}}\tRp 4.000\t7",
-                                    "4\tBRG-004\t\t\t",
-                                }));
+    QCOMPARE(recordLines(text),
+             (QStringList{
+                 "1\tBRG-003\tSabun Mandi\tRp 3.500\t12",
+                 "2\tBRG-001\tKopi \"Tubruk\" & Gula\tRp 12.500,5\t0",
+                 "3\tBRG-002\tTeh O'Neil {{tidak diolah}}\tRp 4.000\t7",
+                 "4\tBRG-004\t\t\t",
+             }));
     QVERIFY2(text.contains("Jumlah barang: 4"), qPrintable(text));
     QVERIFY(text.contains("Toko DORVA"));
     QVERIFY(text.contains("Halaman 1 dari 1"));
@@ -432,7 +435,8 @@ void ReportsTest::longJobLeavesWindowInHand()
     QVERIFY(QTest::qWaitForWindowExposed(progress));
     QCOMPARE(progress->windowModality(), Qt::WindowModal);
     QCOMPARE(progress->windowTitle(), pdf ? QStringLiteral("Simpan PDF") : QStringLiteral("Cetak"));
-    const QString doing = pdf ? QStringLiteral("Menyimpan halaman 3 dari %1") : QStringLiteral("Mencetak halaman 3 dari %1");
+    const QString doing =
+        pdf ? QStringLiteral("Menyimpan halaman 3 dari %1") : QStringLiteral("Mencetak halaman 3 dari %1");
     QTRY_COMPARE(progress->lblProgres->text(), doing.arg(pages));
     QCOMPARE(progress->barProgres->maximum(), pages);
     QCOMPARE(progress->barProgres->value(), 2);
@@ -574,7 +578,8 @@ void ReportsTest::saleReportShowsChosenSale()
     QVERIFY(window && window->isMaximized());
     QCOMPARE(window->windowTitle(), QStringLiteral("Laporan Transaksi Penjualan"));
     const QString text = window->report()->text();
-    QCOMPARE(recordLines(text), (QStringList{"1\tBRG-002\tKopi Bubuk\t2\t24.000", "2\tBRG-001\tSabun Mandi\t2\t7.000"}));
+    QCOMPARE(recordLines(text),
+             (QStringList{"1\tBRG-002\tKopi Bubuk\t2\t24.000", "2\tBRG-001\tSabun Mandi\t2\t7.000"}));
     QVERIFY2(text.contains("Kode Penjualan: J-001"), qPrintable(text));
     QVERIFY2(text.contains("Total Bayar: Rp 31.000"), qPrintable(text));
     QVERIFY(!text.contains("Tidak ada penjualan"));
@@ -801,7 +806,7 @@ void ReportsTest::templatePastLimitsRefused()
         text = text.left(text.indexOf("[report footer]"));
         const int footerLine = int(text.count('\n')) + 1;
         text += "[report footer]\n" + QByteArray("{{#empty}}\n").repeated(4000) + "Belum ada.\n"
-                + QByteArray("{{/empty}}\n").repeated(4000);
+            + QByteArray("{{/empty}}\n").repeated(4000);
         says = QStringLiteral("baris %1: bagian [report footer]: bagian {{#empty}} bersarang terlalu dalam")
                    .arg(footerLine + 33);
     } else {
@@ -884,7 +889,8 @@ void ReportsTest::templateChoosesHowNumbersAreWritten()
         file.write(("[report]\ndata = Penjualan\n" + settings + columns).toUtf8());
         file.close();
         QString error;
-        auto report = produceReport({shop.path(), shop.path("Penjualan.rpt"), "{Penjualan.KodeJual} = 'J-001'"}, &error);
+        auto report =
+            produceReport({shop.path(), shop.path("Penjualan.rpt"), "{Penjualan.KodeJual} = 'J-001'"}, &error);
         return report ? report->text() : error;
     };
     const QString own = produce("money format = Rp 14.500,00\nnumber format = 14500\n");

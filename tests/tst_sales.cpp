@@ -1,10 +1,10 @@
 // The sales window driven as the cashier drives it: pick a goods code, type a quantity,
 // press the buttons; the results are read back from the shop's file.
 
+#include "Fixture.h"
 #include "data/DataSource.h"
 #include "data/Database.h"
 #include "sales/FPenjualan.h"
-#include "Fixture.h"
 
 #include "data/CodeHold.h"
 #include "ui/MessageBox.h"
@@ -13,11 +13,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -92,8 +92,7 @@ void TstSales::initTestCase()
     ui::installFailureBoxes();
     ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
         m_boxes << box;
-        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? m_yesNoAnswer
-                                                                                           : ui::BoxOk;
+        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? m_yesNoAnswer : ui::BoxOk;
     });
     m_area = std::make_unique<QMdiArea>();
     m_area->resize(900, 600);
@@ -185,8 +184,8 @@ void TstSales::controlsAsLaidOut()
     open();
     QCOMPARE(control<QGroupBox>("Frame1")->title(), QStringLiteral("Detail Penjualan"));
     const QList<std::pair<const char*, QString>> labels = {
-        {"Label1", "Kode Jual"},    {"Label2", "Kode Barang"}, {"Label3", "Nama Barang"}, {"Label4", "Harga Barang"},
-        {"Label5", "Qty"},          {"Label6", "Total"},       {"Label7", "Total Bayar"},
+        {"Label1", "Kode Jual"}, {"Label2", "Kode Barang"}, {"Label3", "Nama Barang"}, {"Label4", "Harga Barang"},
+        {"Label5", "Qty"},       {"Label6", "Total"},       {"Label7", "Total Bayar"},
     };
     for (const auto& [name, caption] : labels) {
         QCOMPARE(control<QLabel>(name)->text(), caption);
@@ -235,8 +234,10 @@ void TstSales::gridShowsEveryColumnAtOnce()
     QHeaderView* header = grid->horizontalHeader();
     QVERIFY(header->length() <= grid->viewport()->width());
     for (int c = 0; c < 4; ++c) {
-        QVERIFY2(grid->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(model->headerData(c, Qt::Horizontal).toString()));
-        QVERIFY2(grid->columnWidth(c) >= static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c), qPrintable(QString::number(c)));
+        QVERIFY2(grid->columnWidth(c) >= header->sectionSizeHint(c),
+                 qPrintable(model->headerData(c, Qt::Horizontal).toString()));
+        QVERIFY2(grid->columnWidth(c) >= static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c),
+                 qPrintable(QString::number(c)));
     }
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kode\nJual"));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kode\nBarang"));
@@ -264,7 +265,8 @@ void TstSales::choosingGoodsFillsNameAndPrice()
 
     // A code typed into the closed list picks it, capitals or not, as a click on it would.
     for (int i = 3; i <= 40; ++i)
-        m_fx->addGoods(QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Barang %1").arg(i), i, 1);
+        m_fx->addGoods(QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Barang %1").arg(i), i,
+                       1);
     ui::Windows::unload<FPenjualan>();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     open();
@@ -365,7 +367,7 @@ void TstSales::linesStayAllowed()
     m_fx->exec("UPDATE Barang SET Stok = 2 WHERE KodeBarang = 'BRG-001'");
     open();
     addLine("BRG-001", "5"); // more than in stock
-    addLine("BRG-001", "");  // the same goods again, with no quantity
+    addLine("BRG-001", ""); // the same goods again, with no quantity
     QVERIFY(m_boxes.isEmpty());
     QCOMPARE(stock("BRG-001"), -3.0);
     QCOMPARE(m_fx->rows("SELECT KodeBarang, Qty, Total FROM DetailPenjualan ORDER BY rowid"),
@@ -610,19 +612,35 @@ void TstSales::goodsChangedAfterChoosingWritesNothing()
 
 void TstSales::onlyExactNumbersAreSold_data()
 {
-    QTest::addColumn<QString>("stock");  // SQL literal
-    QTest::addColumn<QString>("price");  // SQL literal
+    QTest::addColumn<QString>("stock"); // SQL literal
+    QTest::addColumn<QString>("price"); // SQL literal
     QTest::addColumn<QString>("qty");
     QTest::addColumn<bool>("sold");
     QTest::addColumn<QString>("stockAfter"); // SQL literal, compared in the file
-    QTest::newRow("whole numbers") << "10" << "250" << "3" << true << "7";
-    QTest::newRow("empty stock") << "NULL" << "250" << "3" << false << "NULL";
-    QTest::newRow("stock as letters") << "'abc'" << "250" << "3" << false << "'abc'";
-    QTest::newRow("stock as digits text") << "'12'" << "250" << "3" << true << "9";
-    QTest::newRow("stock near 2^63") << "9223372036854775000" << "1" << "3" << true << "9223372036854774997";
-    QTest::newRow("stock would overflow") << "9223372036854775807" << "1" << "-1" << false << "9223372036854775807";
-    QTest::newRow("infinite price") << "10" << "9e999" << "1" << false << "10";
-    QTest::newRow("empty price") << "10" << "NULL" << "1" << false << "10";
+    QTest::newRow("whole numbers") << "10"
+                                   << "250"
+                                   << "3" << true << "7";
+    QTest::newRow("empty stock") << "NULL"
+                                 << "250"
+                                 << "3" << false << "NULL";
+    QTest::newRow("stock as letters") << "'abc'"
+                                      << "250"
+                                      << "3" << false << "'abc'";
+    QTest::newRow("stock as digits text") << "'12'"
+                                          << "250"
+                                          << "3" << true << "9";
+    QTest::newRow("stock near 2^63") << "9223372036854775000"
+                                     << "1"
+                                     << "3" << true << "9223372036854774997";
+    QTest::newRow("stock would overflow") << "9223372036854775807"
+                                          << "1"
+                                          << "-1" << false << "9223372036854775807";
+    QTest::newRow("infinite price") << "10"
+                                    << "9e999"
+                                    << "1" << false << "10";
+    QTest::newRow("empty price") << "10"
+                                 << "NULL"
+                                 << "1" << false << "10";
 }
 
 void TstSales::onlyExactNumbersAreSold()
@@ -649,8 +667,8 @@ void TstSales::onlyExactNumbersAreSold()
     QVERIFY(m_fx->scalar(QStringLiteral("SELECT Stok IS %1 AND typeof(Stok) = typeof(%1) FROM Barang").arg(stockAfter))
                 .toBool());
     if (sold)
-        QVERIFY(m_fx->scalar("SELECT typeof(Qty) = 'integer' AND typeof(Total) = 'integer' FROM DetailPenjualan")
-                    .toBool());
+        QVERIFY(
+            m_fx->scalar("SELECT typeof(Qty) = 'integer' AND typeof(Total) = 'integer' FROM DetailPenjualan").toBool());
 }
 
 void TstSales::codeHeldByAnotherTillIsPassedOver()

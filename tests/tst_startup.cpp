@@ -211,9 +211,21 @@ void tst_Startup::refusedEntries_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("no name") << "" << "rahasia" << "rahasia" << "Nama operator tidak boleh kosong." << "Text1";
-    QTest::newRow("no password") << "ani" << "" << "" << "Password tidak boleh kosong." << "Text2";
-    QTest::newRow("passwords differ") << "ani" << "rahasia" << "rahasya" << "Kedua password tidak sama." << "Text3";
+    QTest::newRow("no name") << ""
+                             << "rahasia"
+                             << "rahasia"
+                             << "Nama operator tidak boleh kosong."
+                             << "Text1";
+    QTest::newRow("no password") << "ani"
+                                 << ""
+                                 << ""
+                                 << "Password tidak boleh kosong."
+                                 << "Text2";
+    QTest::newRow("passwords differ") << "ani"
+                                      << "rahasia"
+                                      << "rahasya"
+                                      << "Kedua password tidak sama."
+                                      << "Text3";
 }
 
 void tst_Startup::refusedEntries()

@@ -256,16 +256,11 @@ void TstTakings::reportSumsDaysAndOperators()
     // Three days and two operators, entered out of the order of time, with sales just
     // outside the days asked for and two sales from before dates were kept.
     const QList<QVariantList> sales = {
-        {"J-001", 400, QVariant(), QVariant()},
-        {"J-005", 1250.5, "2024-03-05 00:00:00", "budi"},
-        {"J-002", 1000, "2024-03-04 08:00:00", "ani"},
-        {"J-003", 2500, "2024-03-04 12:30:00", "budi"},
-        {"J-009", 7777, "2024-03-07 00:00:00", "ani"},
-        {"J-004", 500, "2024-03-04 23:59:59", "ani"},
-        {"J-000", 999, "2024-03-03 23:59:59", "ani"},
-        {"J-007", 300, "2024-03-06 09:00:00", "ani"},
-        {"J-006", 750, "2024-03-05 17:00:00", "budi"},
-        {"J-008", 600, QVariant(), QVariant()},
+        {"J-001", 400, QVariant(), QVariant()},        {"J-005", 1250.5, "2024-03-05 00:00:00", "budi"},
+        {"J-002", 1000, "2024-03-04 08:00:00", "ani"}, {"J-003", 2500, "2024-03-04 12:30:00", "budi"},
+        {"J-009", 7777, "2024-03-07 00:00:00", "ani"}, {"J-004", 500, "2024-03-04 23:59:59", "ani"},
+        {"J-000", 999, "2024-03-03 23:59:59", "ani"},  {"J-007", 300, "2024-03-06 09:00:00", "ani"},
+        {"J-006", 750, "2024-03-05 17:00:00", "budi"}, {"J-008", 600, QVariant(), QVariant()},
     };
     for (const QVariantList& s : sales)
         m_fx->exec("INSERT INTO Penjualan (KodeJual, TotalBayar, TanggalJual, Username) VALUES (?, ?, ?, ?)", s);
@@ -278,14 +273,15 @@ void TstTakings::reportSumsDaysAndOperators()
     QVERIFY2(!text.isEmpty(), qPrintable(m_boxes.value(0).text));
     QCOMPARE(form->CR.window()->windowTitle(), QStringLiteral("Laporan Penjualan Harian"));
     QVERIFY(form->CR.window()->isMaximized());
-    QCOMPARE(recordLines(text), (QStringList{
-                                    "1\tSenin\t04/03/2024\t3\t4.000",
-                                    "2\tSelasa\t05/03/2024\t2\t2.000,5",
-                                    "3\tRabu\t06/03/2024\t1\t300",
-                                }));
-    for (const char* line : {"Tanggal 04/03/2024 s.d. 06/03/2024", "Total: 6 penjualan, 6.300,5",
-                             "ani: 3 penjualan, 1.800", "budi: 3 penjualan, 4.500,5",
-                             "tidak termasuk total di atas): 2 penjualan, 1.000"})
+    QCOMPARE(recordLines(text),
+             (QStringList{
+                 "1\tSenin\t04/03/2024\t3\t4.000",
+                 "2\tSelasa\t05/03/2024\t2\t2.000,5",
+                 "3\tRabu\t06/03/2024\t1\t300",
+             }));
+    for (const char* line :
+         {"Tanggal 04/03/2024 s.d. 06/03/2024", "Total: 6 penjualan, 6.300,5", "ani: 3 penjualan, 1.800",
+          "budi: 3 penjualan, 4.500,5", "tidak termasuk total di atas): 2 penjualan, 1.000"})
         QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
     QVERIFY(!text.contains("Tidak ada penjualan"));
 

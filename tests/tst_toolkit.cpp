@@ -11,16 +11,16 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -319,10 +319,9 @@ private slots:
         QTest::newRow("question no") << BoxStyle::QuestionYesNo << int(QMessageBox::Question) << yesNo
                                      << int(QMessageBox::No) << 7;
         QTest::newRow("question esc") << BoxStyle::QuestionYesNo << int(QMessageBox::Question) << yesNo << 0 << 7;
-        QTest::newRow("yes/no yes") << BoxStyle::YesNo << int(QMessageBox::NoIcon) << yesNo
-                                    << int(QMessageBox::Yes) << 6;
-        QTest::newRow("yes/no no") << BoxStyle::YesNo << int(QMessageBox::NoIcon) << yesNo
-                                   << int(QMessageBox::No) << 7;
+        QTest::newRow("yes/no yes") << BoxStyle::YesNo << int(QMessageBox::NoIcon) << yesNo << int(QMessageBox::Yes)
+                                    << 6;
+        QTest::newRow("yes/no no") << BoxStyle::YesNo << int(QMessageBox::NoIcon) << yesNo << int(QMessageBox::No) << 7;
     }
     void realBox()
     {
@@ -492,7 +491,7 @@ private slots:
             QCOMPARE(grid.columnWidth(3), 26);
             const auto align = [&](int column) {
                 return Qt::Alignment(grid.model()->index(0, column).data(Qt::TextAlignmentRole).toInt())
-                       & Qt::AlignHorizontal_Mask;
+                    & Qt::AlignHorizontal_Mask;
             };
             QCOMPARE(align(0), Qt::AlignLeft);
             QCOMPARE(align(1), Qt::AlignLeft);
@@ -512,7 +511,8 @@ private slots:
         test::Fixture shop;
         shop.makeFresh();
         for (int i = 1; i <= 30; ++i)
-            shop.addGoods(QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Barang %1").arg(i), i, i);
+            shop.addGoods(QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Barang %1").arg(i),
+                          i, i);
         DataSource goods;
         goods.setDatabasePath(shop.path());
         goods.setRecordSource(RecordSource::orderedBy(QStringLiteral("Barang"), QStringLiteral("KodeBarang")));

@@ -58,13 +58,14 @@ qint64 count(Fixture& f, const QString& table, const QString& name = QStringLite
 // negative and missing stock.
 void fillTrickyGoods(Fixture& f, int n)
 {
-    f.execScript(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO Barang SELECT printf('BRG-%03d', i),"
-        " CASE i % 9 WHEN 0 THEN 'Gula, 1 kg' WHEN 1 THEN 'Teh \"Celup\" isi ' || i WHEN 2 THEN 'dua' || char(13, 10) || 'baris'"
-        "  WHEN 3 THEN '' WHEN 4 THEN NULL WHEN 5 THEN 'Kopi ☕ Toraja' WHEN 6 THEN '  blanko  ' ELSE 'Barang ' || i END,"
-        " CASE i % 4 WHEN 0 THEN i * 250 WHEN 1 THEN i + 0.5 WHEN 2 THEN 1.0 / 3 ELSE NULL END,"
-        " CASE i % 5 WHEN 0 THEN -i ELSE i % 997 END FROM n;")
+    f.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO Barang SELECT printf('BRG-%03d', i),"
+                                " CASE i % 9 WHEN 0 THEN 'Gula, 1 kg' WHEN 1 THEN 'Teh \"Celup\" isi ' || i WHEN 2 "
+                                "THEN 'dua' || char(13, 10) || 'baris'"
+                                "  WHEN 3 THEN '' WHEN 4 THEN NULL WHEN 5 THEN 'Kopi ☕ Toraja' WHEN 6 THEN '  blanko  "
+                                "' ELSE 'Barang ' || i END,"
+                                " CASE i % 4 WHEN 0 THEN i * 250 WHEN 1 THEN i + 0.5 WHEN 2 THEN 1.0 / 3 ELSE NULL END,"
+                                " CASE i % 5 WHEN 0 THEN -i ELSE i % 997 END FROM n;")
                      .arg(n));
 }
 
@@ -106,8 +107,9 @@ private:
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_stmt* line = nullptr;
         sqlite3_stmt* stock = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO DetailPenjualan (KodeJual, KodeBarang, Qty, Total) VALUES (?1, ?2, ?3, ?3 * 1000)",
-                           -1, &line, nullptr);
+        sqlite3_prepare_v2(
+            db, "INSERT INTO DetailPenjualan (KodeJual, KodeBarang, Qty, Total) VALUES (?1, ?2, ?3, ?3 * 1000)", -1,
+            &line, nullptr);
         sqlite3_prepare_v2(db, "UPDATE Barang SET Stok = Stok - ?2 WHERE KodeBarang = ?1", -1, &stock, nullptr);
         for (int i = 0; !m_stop && i < 200000; ++i) {
             const QByteArray sale = QByteArray("J-") + QByteArray::number(i / 3 + 1);
@@ -214,7 +216,10 @@ void tst_Transfer::roundTripIsExact()
     QCOMPARE(out2.out.toUtf8(), out1.out.toUtf8());
     // The rows themselves, with their types: a null stays null, an empty name stays empty.
     const QString all = QStringLiteral("SELECT *, typeof(%1) FROM %2")
-                            .arg(table == "Barang" ? "NamaBarang" : table == "Penjualan" ? "TotalBayar" : "Qty", table);
+                            .arg(table == "Barang"          ? "NamaBarang"
+                                     : table == "Penjualan" ? "TotalBayar"
+                                                            : "Qty",
+                                 table);
     QCOMPARE(f.rows(all, {}, "baru.mdb"), f.rows(all, {}, "DORVA.mdb"));
 }
 
@@ -228,11 +233,12 @@ void tst_Transfer::exportIsRfc4180()
     f.exec("INSERT INTO Barang VALUES ('BRG-004', NULL, -3, 0)");
     const Run r = admin({"export", "barang", f.path()});
     QCOMPARE(r.code, int(AdminOk));
-    QCOMPARE(r.out.toUtf8(), QByteArray("KodeBarang,NamaBarang,HargaBarang,Stok\r\n"
-                                        "BRG-001,\"Gula, 1 kg\",17500,40\r\n"
-                                        "BRG-002,\"Teh \"\"Celup\"\"\",7500.5,50\r\n"
-                                        "BRG-003,\"\",,\r\n"
-                                        "BRG-004,,-3,0\r\n"));
+    QCOMPARE(r.out.toUtf8(),
+             QByteArray("KodeBarang,NamaBarang,HargaBarang,Stok\r\n"
+                        "BRG-001,\"Gula, 1 kg\",17500,40\r\n"
+                        "BRG-002,\"Teh \"\"Celup\"\"\",7500.5,50\r\n"
+                        "BRG-003,\"\",,\r\n"
+                        "BRG-004,,-3,0\r\n"));
 }
 
 void tst_Transfer::importAddsToGoodsAlreadyThere()
@@ -240,11 +246,13 @@ void tst_Transfer::importAddsToGoodsAlreadyThere()
     Fixture f;
     f.makeFresh();
     f.addGoods("BRG-001", "Beras", 72000, 20);
-    writeFile(f.path("baru.csv"), "KodeBarang,NamaBarang,HargaBarang,Stok\nBRG-002,Gula,17500,40\nBRG-003,Teh,7500,50\n");
+    writeFile(f.path("baru.csv"),
+              "KodeBarang,NamaBarang,HargaBarang,Stok\nBRG-002,Gula,17500,40\nBRG-003,Teh,7500,50\n");
     const Run r = admin({"import", "Barang", f.path("baru.csv"), f.path()});
     QVERIFY2(r.code == AdminOk, qPrintable(r.err));
     QCOMPARE(f.rows("SELECT * FROM Barang ORDER BY rowid"),
-             (QList<QVariantList>{{"BRG-001", "Beras", 72000, 20}, {"BRG-002", "Gula", 17500, 40}, {"BRG-003", "Teh", 7500, 50}}));
+             (QList<QVariantList>{
+                 {"BRG-001", "Beras", 72000, 20}, {"BRG-002", "Gula", 17500, 40}, {"BRG-003", "Teh", 7500, 50}}));
 }
 
 void tst_Transfer::importTakesHeaderInAnyOrderAndMdbExportOutput()
@@ -253,9 +261,10 @@ void tst_Transfer::importTakesHeaderInAnyOrderAndMdbExportOutput()
     // with four decimals, columns in the Access file's own order.
     Fixture f;
     f.makeFresh();
-    writeFile(f.path("Barang.csv"), "NamaBarang,KodeBarang,Stok,HargaBarang\n"
-                                    "\"Beras \"\"Pandan\"\" 5 kg\",\"BRG-001\",20,72000.0000\n"
-                                    "\"Minyak, 2 liter\",\"BRG-002\",30,34000.5000\n");
+    writeFile(f.path("Barang.csv"),
+              "NamaBarang,KodeBarang,Stok,HargaBarang\n"
+              "\"Beras \"\"Pandan\"\" 5 kg\",\"BRG-001\",20,72000.0000\n"
+              "\"Minyak, 2 liter\",\"BRG-002\",30,34000.5000\n");
     const Run r = admin({"import", "Barang", f.path("Barang.csv"), f.path()});
     QVERIFY2(r.code == AdminOk, qPrintable(r.err));
     QCOMPARE(f.rows("SELECT *, typeof(HargaBarang) FROM Barang ORDER BY rowid"),
@@ -281,7 +290,9 @@ void tst_Transfer::importIntoHandMadeFile()
     QCOMPARE(count(f, "Barang"), 2);
     // The extra column does not travel: what goes out is what the program knows.
     r = admin({"export", "Barang", f.path()});
-    QCOMPARE(r.out, QStringLiteral("KodeBarang,NamaBarang,HargaBarang,Stok\r\nBRG-001,Beras,72000,20\r\nBRG-002,Gula,17500,40\r\n"));
+    QCOMPARE(r.out,
+             QStringLiteral(
+                 "KodeBarang,NamaBarang,HargaBarang,Stok\r\nBRG-001,Beras,72000,20\r\nBRG-002,Gula,17500,40\r\n"));
 }
 
 void tst_Transfer::badCsvRefusedWhole_data()
@@ -293,48 +304,67 @@ void tst_Transfer::badCsvRefusedWhole_data()
 
     const QByteArray head = "KodeBarang,NamaBarang,HargaBarang,Stok\n";
     const QByteArray good = "BRG-010,Gula,17500,40\n";
-    QTest::newRow("empty file") << "Barang" << QByteArray() << "" << "kosong";
-    QTest::newRow("only a byte-order mark") << "Barang" << QByteArray("\xEF\xBB\xBF") << "" << "kosong";
-    QTest::newRow("header short of a column") << "Barang" << QByteArray("KodeBarang,NamaBarang,HargaBarang\n")
-                                              << "baris 1:" << "tabel Barang memerlukan 4";
-    QTest::newRow("header names another column") << "Barang" << QByteArray("KodeBarang,Nama,HargaBarang,Stok\n" + good)
-                                                 << "baris 1, kolom 2" << "bukan kolom tabel Barang";
-    QTest::newRow("header names a column twice") << "Barang"
-                                                 << QByteArray("KodeBarang,NamaBarang,HargaBarang,kodebarang\n" + good)
-                                                 << "baris 1, kolom 4" << "dua kali";
-    QTest::newRow("row with a column too many") << "Barang" << QByteArray(head + good + "BRG-011,Teh,7500,50,x\n")
-                                                << "baris 3:" << "ada 5 kolom, seharusnya 4";
-    QTest::newRow("row with a column too few") << "Barang" << QByteArray(head + good + "BRG-011,Teh,7500\n")
-                                               << "baris 3:" << "ada 3 kolom, seharusnya 4";
+    QTest::newRow("empty file") << "Barang" << QByteArray() << ""
+                                << "kosong";
+    QTest::newRow("only a byte-order mark") << "Barang" << QByteArray("\xEF\xBB\xBF") << ""
+                                            << "kosong";
+    QTest::newRow("header short of a column")
+        << "Barang" << QByteArray("KodeBarang,NamaBarang,HargaBarang\n") << "baris 1:"
+        << "tabel Barang memerlukan 4";
+    QTest::newRow("header names another column")
+        << "Barang" << QByteArray("KodeBarang,Nama,HargaBarang,Stok\n" + good) << "baris 1, kolom 2"
+        << "bukan kolom tabel Barang";
+    QTest::newRow("header names a column twice")
+        << "Barang" << QByteArray("KodeBarang,NamaBarang,HargaBarang,kodebarang\n" + good) << "baris 1, kolom 4"
+        << "dua kali";
+    QTest::newRow("row with a column too many")
+        << "Barang" << QByteArray(head + good + "BRG-011,Teh,7500,50,x\n") << "baris 3:"
+        << "ada 5 kolom, seharusnya 4";
+    QTest::newRow("row with a column too few")
+        << "Barang" << QByteArray(head + good + "BRG-011,Teh,7500\n") << "baris 3:"
+        << "ada 3 kolom, seharusnya 4";
     QTest::newRow("blank line in the middle") << "Barang" << QByteArray(head + "\n" + good) << "baris 2:"
                                               << "ada 1 kolom";
-    QTest::newRow("code repeated in the file") << "Barang" << QByteArray(head + good + "BRG-011,Teh,7500,50\n" + good)
-                                               << "baris 4, kolom 1 (KodeBarang)" << "sudah ada di baris 2";
-    QTest::newRow("code already in the table") << "Barang" << QByteArray(head + good + "BRG-001,Beras,72000,20\n")
-                                               << "baris 3, kolom 1 (KodeBarang)" << "sudah ada di tabel Barang";
+    QTest::newRow("code repeated in the file")
+        << "Barang" << QByteArray(head + good + "BRG-011,Teh,7500,50\n" + good) << "baris 4, kolom 1 (KodeBarang)"
+        << "sudah ada di baris 2";
+    QTest::newRow("code already in the table")
+        << "Barang" << QByteArray(head + good + "BRG-001,Beras,72000,20\n") << "baris 3, kolom 1 (KodeBarang)"
+        << "sudah ada di tabel Barang";
     QTest::newRow("empty code") << "Barang" << QByteArray(head + good + ",Teh,7500,50\n")
-                                << "baris 3, kolom 1 (KodeBarang)" << "tidak boleh kosong";
+                                << "baris 3, kolom 1 (KodeBarang)"
+                                << "tidak boleh kosong";
     QTest::newRow("text in the price") << "Barang" << QByteArray(head + good + "BRG-011,Teh,75OO,50\n")
-                                       << "baris 3, kolom 3 (HargaBarang)" << "\"75OO\" bukan angka";
+                                       << "baris 3, kolom 3 (HargaBarang)"
+                                       << "\"75OO\" bukan angka";
     QTest::newRow("grouped thousands") << "Barang" << QByteArray(head + "BRG-011,Teh,\"7,500\",50\n")
-                                       << "baris 2, kolom 3 (HargaBarang)" << "tanpa pemisah ribuan";
+                                       << "baris 2, kolom 3 (HargaBarang)"
+                                       << "tanpa pemisah ribuan";
     QTest::newRow("text in the stock, columns in another order")
-        << "Barang" << QByteArray("Stok,KodeBarang,NamaBarang,HargaBarang\n20,BRG-011,Teh,7500\nlima,BRG-012,Kopi,15000\n")
-        << "baris 3, kolom 1 (Stok)" << "bukan angka";
+        << "Barang"
+        << QByteArray("Stok,KodeBarang,NamaBarang,HargaBarang\n20,BRG-011,Teh,7500\nlima,BRG-012,Kopi,15000\n")
+        << "baris 3, kolom 1 (Stok)"
+        << "bukan angka";
     QTest::newRow("name longer than 50") << "Barang" << QByteArray(head + "BRG-011," + QByteArray(51, 'x') + ",1,1\n")
-                                         << "baris 2, kolom 2 (NamaBarang)" << "51 karakter, paling banyak 50";
-    QTest::newRow("invalid UTF-8 (a Latin-1 export)") << "Barang" << QByteArray(head + good + "BRG-011,Caf\xE9,7500,50\n")
-                                                      << "baris 3, kolom 2" << "UTF-8";
+                                         << "baris 2, kolom 2 (NamaBarang)"
+                                         << "51 karakter, paling banyak 50";
+    QTest::newRow("invalid UTF-8 (a Latin-1 export)")
+        << "Barang" << QByteArray(head + good + "BRG-011,Caf\xE9,7500,50\n") << "baris 3, kolom 2"
+        << "UTF-8";
     QTest::newRow("quote never closed") << "Barang" << QByteArray(head + good + "BRG-011,\"Teh,7500,50\n")
-                                        << "baris 3, kolom 2" << "tidak ditutup";
+                                        << "baris 3, kolom 2"
+                                        << "tidak ditutup";
     QTest::newRow("sale code repeated") << "Penjualan" << QByteArray("KodeJual,TotalBayar\nJ-001,100\nJ-001,200\n")
-                                        << "baris 3, kolom 1 (KodeJual)" << "sudah ada di baris 2";
+                                        << "baris 3, kolom 1 (KodeJual)"
+                                        << "sudah ada di baris 2";
     QTest::newRow("line without goods code")
         << "DetailPenjualan" << QByteArray("KodeJual,KodeBarang,Qty,Total\nJ-001,BRG-001,1,72000\nJ-001,,2,0\n")
-        << "baris 3, kolom 2 (KodeBarang)" << "tidak boleh kosong";
+        << "baris 3, kolom 2 (KodeBarang)"
+        << "tidak boleh kosong";
     QTest::newRow("text in a line's quantity")
         << "DetailPenjualan" << QByteArray("KodeJual,KodeBarang,Qty,Total\nJ-001,BRG-001,dua,72000\n")
-        << "baris 2, kolom 3 (Qty)" << "bukan angka";
+        << "baris 2, kolom 3 (Qty)"
+        << "bukan angka";
 }
 
 void tst_Transfer::badCsvRefusedWhole()
@@ -427,11 +457,12 @@ void tst_Transfer::backupWhileTillSells()
     constexpr int Start = 100000;
     Fixture f;
     f.makeFresh();
-    f.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "INSERT INTO Barang SELECT 'BRG-' || i, printf('Barang nomor %08d dengan nama panjang', i),"
-                                " i * 10, %2 FROM n;")
-                     .arg(Goods)
-                     .arg(Start));
+    f.execScript(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO Barang SELECT 'BRG-' || i, printf('Barang nomor %08d dengan nama panjang', i),"
+                       " i * 10, %2 FROM n;")
+            .arg(Goods)
+            .arg(Start));
 
     Till till(f.path(), Goods);
     QTRY_VERIFY_WITH_TIMEOUT(till.lines() >= 200 || till.failed(), 20000);
@@ -458,12 +489,12 @@ void tst_Transfer::backupWhileTillSells()
                  qPrintable(QStringLiteral("%1 lines, sold %2..%3").arg(lines).arg(soldBefore[i]).arg(soldAfter[i])));
         QCOMPARE(count(f, "Barang", name), qint64(Goods));
         // Every goods record's stock is its start less the lines sold of it, none half there.
-        const QVariant wrong = f.scalar(QStringLiteral(
-                                            "SELECT count(*) FROM Barang b LEFT JOIN (SELECT KodeBarang, sum(Qty) q "
-                                            "FROM DetailPenjualan GROUP BY KodeBarang) s USING (KodeBarang) "
-                                            "WHERE b.Stok <> %1 - coalesce(s.q, 0)")
-                                            .arg(Start),
-                                        {}, name);
+        const QVariant wrong =
+            f.scalar(QStringLiteral("SELECT count(*) FROM Barang b LEFT JOIN (SELECT KodeBarang, sum(Qty) q "
+                                    "FROM DetailPenjualan GROUP BY KodeBarang) s USING (KodeBarang) "
+                                    "WHERE b.Stok <> %1 - coalesce(s.q, 0)")
+                         .arg(Start),
+                     {}, name);
         QCOMPARE(wrong.toLongLong(), 0);
     }
 }
@@ -505,7 +536,8 @@ void tst_Transfer::backupIsOneFileOfItsOwn()
     QVERIFY(r.out.contains("Barang 1,"));
     QVERIFY(!QFileInfo::exists(f.path("salin.mdb-wal")));
     QCOMPARE(f.scalar("PRAGMA journal_mode", {}, "salin.mdb").toString(), QStringLiteral("delete"));
-    QCOMPARE(f.rows("SELECT * FROM Barang", {}, "salin.mdb"), (QList<QVariantList>{{"BRG-001", "Beras", "72000", "20", "Rak 1"}}));
+    QCOMPARE(f.rows("SELECT * FROM Barang", {}, "salin.mdb"),
+             (QList<QVariantList>{{"BRG-001", "Beras", "72000", "20", "Rak 1"}}));
 }
 
 void tst_Transfer::restoreAsksAndKeepsWhatItReplaces()
@@ -609,11 +641,16 @@ void tst_Transfer::restoreRefusesWhatIsNoBackup_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("missing") << "missing" << "tidak ditemukan";
-    QTest::newRow("text file") << "text" << "bukan database";
-    QTest::newRow("Access file") << "jet" << "bukan database";
-    QTest::newRow("no Barang table") << "nobarang" << "Barang";
-    QTest::newRow("the file itself") << "self" << "file itu sendiri";
+    QTest::newRow("missing") << "missing"
+                             << "tidak ditemukan";
+    QTest::newRow("text file") << "text"
+                               << "bukan database";
+    QTest::newRow("Access file") << "jet"
+                                 << "bukan database";
+    QTest::newRow("no Barang table") << "nobarang"
+                                     << "Barang";
+    QTest::newRow("the file itself") << "self"
+                                     << "file itu sendiri";
 }
 
 void tst_Transfer::restoreRefusesWhatIsNoBackup()

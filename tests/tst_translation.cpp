@@ -137,8 +137,14 @@ std::shared_ptr<bool> whenShown(const std::function<QWidget*()>& find, const std
     return met;
 }
 
-QWidget* modal() { return QApplication::activeModalWidget(); }
-QWidget* popup() { return QApplication::activePopupWidget(); }
+QWidget* modal()
+{
+    return QApplication::activeModalWidget();
+}
+QWidget* popup()
+{
+    return QApplication::activePopupWidget();
+}
 
 } // namespace
 
@@ -234,14 +240,16 @@ void TranslationTest::verifyIndonesian(const QStringList& shown)
     QStringList untranslated;
     for (const Lookup& l : std::as_const(m_recorder->seen)) {
         const QByteArray context = l.context.toUtf8(), source = l.source.toUtf8(), comment = l.disambiguation.toUtf8();
-        const QString translation = m_ours->translate(context.constData(), source.constData(), comment.constData(), l.n);
+        const QString translation =
+            m_ours->translate(context.constData(), source.constData(), comment.constData(), l.n);
         if (translation.isEmpty())
             untranslated << l.context + QStringLiteral(" / ") + l.source;
         else if (translation != l.source)
             english.insert(l.source);
     }
     untranslated.sort();
-    QVERIFY2(untranslated.isEmpty(), qPrintable(QStringLiteral("without a translation: ") + untranslated.join(QStringLiteral("; "))));
+    QVERIFY2(untranslated.isEmpty(),
+             qPrintable(QStringLiteral("without a translation: ") + untranslated.join(QStringLiteral("; "))));
     for (const QString& text : shown)
         QVERIFY2(!english.contains(text), qPrintable(QStringLiteral("shown in English: ") + text));
 }
@@ -288,10 +296,10 @@ void TranslationTest::childWindowSystemMenu_data()
 void TranslationTest::childWindowSystemMenu()
 {
     QFETCH(QString, window);
-    ui::Form* form = window == QLatin1String("FBarang")      ? static_cast<ui::Form*>(ui::Windows::show<FBarang>())
-                     : window == QLatin1String("FPenjualan") ? static_cast<ui::Form*>(ui::Windows::show<FPenjualan>())
-                     : window == QLatin1String("FLBarang")   ? static_cast<ui::Form*>(ui::Windows::show<FLBarang>())
-                                                             : static_cast<ui::Form*>(ui::Windows::show<FLPenjualan>());
+    ui::Form* form = window == QLatin1String("FBarang") ? static_cast<ui::Form*>(ui::Windows::show<FBarang>())
+        : window == QLatin1String("FPenjualan")         ? static_cast<ui::Form*>(ui::Windows::show<FPenjualan>())
+        : window == QLatin1String("FLBarang")           ? static_cast<ui::Form*>(ui::Windows::show<FLBarang>())
+                                                        : static_cast<ui::Form*>(ui::Windows::show<FLPenjualan>());
     QVERIFY(form);
     QMdiSubWindow* sub = form->subWindow();
     QVERIFY(sub);
@@ -373,10 +381,11 @@ void TranslationTest::gridScrollBarMenu()
         QApplication::sendEvent(bar, &event);
         QTRY_VERIFY(*met);
     }
-    QCOMPARE(texts, (QStringList{"Gulir ke sini", "Paling atas", "Paling bawah", "Satu halaman ke atas",
-                                 "Satu halaman ke bawah", "Gulir ke atas", "Gulir ke bawah", "Gulir ke sini",
-                                 "Tepi kiri", "Tepi kanan", "Satu halaman ke kiri", "Satu halaman ke kanan",
-                                 "Gulir ke kiri", "Gulir ke kanan"}));
+    QCOMPARE(
+        texts,
+        (QStringList{"Gulir ke sini", "Paling atas", "Paling bawah", "Satu halaman ke atas", "Satu halaman ke bawah",
+                     "Gulir ke atas", "Gulir ke bawah", "Gulir ke sini", "Tepi kiri", "Tepi kanan",
+                     "Satu halaman ke kiri", "Satu halaman ke kanan", "Gulir ke kiri", "Gulir ke kanan"}));
     verifyIndonesian(texts);
 }
 
@@ -420,9 +429,10 @@ void TranslationTest::pdfSaveDialog()
         QTimer::singleShot(200, dialog, &QDialog::reject);
     });
     report->cmdPdf->trigger();
-    for (const char* expected : {"Simpan sebagai PDF", "Cari di:", "&Nama berkas:", "Jenis berkas:", "Berkas PDF (*.pdf)",
-                                 "&Simpan", "Batal", "Nama", "Ukuran", "Jenis", "Tanggal Diubah", "&Ganti Nama",
-                                 "Folder &Baru", "ada.pdf sudah ada.\nGanti dengan yang baru?", "&Ya", "&Tidak"})
+    for (const char* expected :
+         {"Simpan sebagai PDF", "Cari di:", "&Nama berkas:", "Jenis berkas:", "Berkas PDF (*.pdf)", "&Simpan", "Batal",
+          "Nama", "Ukuran", "Jenis", "Tanggal Diubah", "&Ganti Nama", "Folder &Baru",
+          "ada.pdf sudah ada.\nGanti dengan yang baru?", "&Ya", "&Tidak"})
         QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
     verifyIndonesian(texts);
 }
@@ -461,10 +471,10 @@ void TranslationTest::printDialog()
         dialog->reject();
     });
     report->cmdPrint->trigger();
-    for (const char* expected : {"Cetak Laporan Master Barang", "Pencetak", "&Nama:", "Cetak ke Berkas (PDF)", "P&roperti",
-                                 "&Berkas keluaran:", "Rentang cetak", "Cetak semua", "Halaman dari", "sampai",
-                                 "Jumlah salinan:", "&Cetak", "Batal", "Properti Pencetak", "Ukuran kertas:", "A4",
-                                 "Tegak", "Mendatar"})
+    for (const char* expected :
+         {"Cetak Laporan Master Barang", "Pencetak", "&Nama:", "Cetak ke Berkas (PDF)", "P&roperti",
+          "&Berkas keluaran:", "Rentang cetak", "Cetak semua", "Halaman dari", "sampai", "Jumlah salinan:", "&Cetak",
+          "Batal", "Properti Pencetak", "Ukuran kertas:", "A4", "Tegak", "Mendatar"})
         QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
     verifyIndonesian(texts);
 }

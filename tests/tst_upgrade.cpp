@@ -107,7 +107,8 @@ void TstUpgrade::addsWhatIsMissingAndKeepsEveryRow()
     const Run first = admin({"upgrade", f.path()});
     QCOMPARE(first.code, int(AdminOk));
     QVERIFY2(first.err.isEmpty(), qPrintable(first.err));
-    for (const char* added : {"TanggalJual", "Username", "Penjualan_TanggalJual", "tabel Pembelian", "tabel DetailPembelian"})
+    for (const char* added :
+         {"TanggalJual", "Username", "Penjualan_TanggalJual", "tabel Pembelian", "tabel DetailPembelian"})
         QVERIFY2(first.out.contains(QLatin1String(added)), qPrintable(first.out));
     QVERIFY(first.out.contains(f.path()));
 

@@ -52,8 +52,8 @@ struct Phase {
     QString folder;
     Shop shop;
     qint64 largestWal = 0;
-    QList<QJsonObject> tills;   // figures of tills that ended on their own
-    QList<QJsonObject> others;  // goods window, viewer, raw
+    QList<QJsonObject> tills; // figures of tills that ended on their own
+    QList<QJsonObject> others; // goods window, viewer, raw
     Findings end;
     double seconds = 0;
 };
@@ -102,8 +102,8 @@ private:
 
     quint64 seedFor(int phase, const QString& role, int id, int restart) const
     {
-        return m_seed * 1000003ULL + quint64(phase) * 10007ULL + quint64(qHash(role) % 97) * 101ULL + quint64(id) * 31ULL
-               + quint64(restart);
+        return m_seed * 1000003ULL + quint64(phase) * 10007ULL + quint64(qHash(role) % 97) * 101ULL
+            + quint64(id) * 31ULL + quint64(restart);
     }
 
     Options m_o;
@@ -122,10 +122,12 @@ bool Conductor::newPhase(Phase& ph, const QString& name)
 {
     ++m_phaseNo;
     ph.name = name;
-    ph.folder = QDir(m_root).filePath(QStringLiteral("%1-%2").arg(m_phaseNo).arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    ph.folder = QDir(m_root).filePath(
+        QStringLiteral("%1-%2").arg(m_phaseNo).arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))));
     QDir(ph.folder).removeRecursively();
     QDir().mkpath(QDir(ph.folder).filePath(QStringLiteral("logs")));
-    const QString error = makeShop(QDir(ph.folder).filePath(QStringLiteral("DORVA.mdb")), m_o.file, m_o.goods, &ph.shop);
+    const QString error =
+        makeShop(QDir(ph.folder).filePath(QStringLiteral("DORVA.mdb")), m_o.file, m_o.goods, &ph.shop);
     if (!error.isEmpty()) {
         say(QStringLiteral("cannot make the shop's file: %1").arg(error));
         return false;
@@ -150,7 +152,8 @@ void Conductor::start(Phase& ph, Proc* pr)
     pr->p = std::make_unique<QProcess>();
     pr->killed = false;
     pr->log = QDir(ph.folder).filePath(QStringLiteral("logs/%1-%2-%3.err").arg(pr->role).arg(pr->id).arg(pr->restarts));
-    QStringList args{QStringLiteral("--role"), pr->role, QStringLiteral("--id"), QString::number(pr->id),
+    QStringList args{QStringLiteral("--role"), pr->role,
+                     QStringLiteral("--id"),   QString::number(pr->id),
                      QStringLiteral("--seed"), QString::number(seedFor(m_phaseNo, pr->role, pr->id, pr->restarts))};
     args << pr->extra;
     pr->p->setWorkingDirectory(ph.folder);
@@ -198,20 +201,22 @@ void Conductor::finish(Phase& ph, Proc* pr)
             for (qsizetype i = std::max<qsizetype>(0, lines.size() - 3); i < lines.size(); ++i)
                 tail += QStringLiteral(" | ") + QString::fromUtf8(lines[i]);
         }
-        find(ph.name, QStringLiteral("%1 %2 ended on its own (%3 %4)%5")
-                          .arg(pr->role)
-                          .arg(pr->id)
-                          .arg(pr->p->exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code")
-                                                                          : QStringLiteral("crashed, signal"))
-                          .arg(pr->p->exitCode())
-                          .arg(tail));
+        find(ph.name,
+             QStringLiteral("%1 %2 ended on its own (%3 %4)%5")
+                 .arg(pr->role)
+                 .arg(pr->id)
+                 .arg(pr->p->exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code")
+                                                                  : QStringLiteral("crashed, signal"))
+                 .arg(pr->p->exitCode())
+                 .arg(tail));
         return;
     }
     if (figures.value(QStringLiteral("gaveUp")).toBool())
-        find(ph.name, QStringLiteral("%1 %2 gave up: every line it tried was turned down (\"%3\")")
-                          .arg(pr->role)
-                          .arg(pr->id)
-                          .arg(figures.value(QStringLiteral("firstBoxes")).toArray().first().toString()));
+        find(ph.name,
+             QStringLiteral("%1 %2 gave up: every line it tried was turned down (\"%3\")")
+                 .arg(pr->role)
+                 .arg(pr->id)
+                 .arg(figures.value(QStringLiteral("firstBoxes")).toArray().first().toString()));
     if (pr->role == QLatin1String("till"))
         ph.tills << figures;
     else
@@ -223,12 +228,15 @@ void Conductor::stopAll(Phase& ph, QList<Proc*> procs)
     for (Proc* pr : procs)
         if (pr->p->state() != QProcess::NotRunning)
             pr->p->closeWriteChannel(); // see stopped() in Roles.cpp
-    waitUntil(ph, [&] {
-        for (Proc* pr : procs)
-            if (pr->p->state() != QProcess::NotRunning)
-                return false;
-        return true;
-    }, 120000);
+    waitUntil(
+        ph,
+        [&] {
+            for (Proc* pr : procs)
+                if (pr->p->state() != QProcess::NotRunning)
+                    return false;
+            return true;
+        },
+        120000);
     for (Proc* pr : procs) {
         if (pr->p->state() != QProcess::NotRunning) {
             find(ph.name, QStringLiteral("%1 %2 did not stop within two minutes when asked").arg(pr->role).arg(pr->id));
@@ -246,7 +254,7 @@ void Conductor::find(const QString& phase, const QString& what, const QString& w
                      const QString& subject)
 {
     const QString key = phase + QLatin1Char('\x1f') + QString::number(kind) + QLatin1Char('\x1f')
-                        + (subject.isEmpty() ? what : subject);
+        + (subject.isEmpty() ? what : subject);
     if (m_seen.contains(key))
         return;
     m_seen.insert(key);
@@ -304,7 +312,8 @@ bool Conductor::tillsRun(int tills, bool goodsWindow, bool viewer, const QString
     for (const QJsonObject& t : ph.tills)
         accepted += t.value(QStringLiteral("lines")).toInt();
     if (ph.tills.size() == tills && accepted != ph.end.lines)
-        find(ph.name, QStringLiteral("the tills saw %1 lines accepted, the file holds %2").arg(accepted).arg(ph.end.lines));
+        find(ph.name,
+             QStringLiteral("the tills saw %1 lines accepted, the file holds %2").arg(accepted).arg(ph.end.lines));
     return true;
 }
 
@@ -315,7 +324,8 @@ bool Conductor::rawRun(int procs, int lines, Phase& ph)
     const QString path = QDir(ph.folder).filePath(QStringLiteral("DORVA.mdb"));
     QList<Proc*> raws;
     for (int i = 1; i <= procs; ++i)
-        raws << spawn(ph, QStringLiteral("raw"), i, {QStringLiteral("--lines"), QString::number(lines), QStringLiteral("--path"), path});
+        raws << spawn(ph, QStringLiteral("raw"), i,
+                      {QStringLiteral("--lines"), QString::number(lines), QStringLiteral("--path"), path});
     waitUntil(ph, [&] {
         for (Proc* pr : raws)
             if (pr->p->state() != QProcess::NotRunning)
@@ -355,8 +365,11 @@ bool Conductor::killRun(Phase& ph, int* tillKills, int* goodsKills)
             ++(victim->role == QLatin1String("till") ? *tillKills : *goodsKills);
         }
         // The file as the next opening finds it.
-        check(ph, QStringLiteral("after kill %1, of the %2").arg(k).arg(victim->role == QLatin1String("till") ? QStringLiteral("till")
-                                                                                                           : QStringLiteral("goods window")));
+        check(
+            ph,
+            QStringLiteral("after kill %1, of the %2")
+                .arg(k)
+                .arg(victim->role == QLatin1String("till") ? QStringLiteral("till") : QStringLiteral("goods window")));
         ++victim->restarts;
         start(ph, victim);
     }
@@ -451,10 +464,13 @@ int Conductor::run()
 
 void Conductor::printHeader() const
 {
-    std::printf("dorva-stress  seed %llu  file %s  %d goods  goods window beside the tills: %s  (again: --seed %llu)\n\n",
-                static_cast<unsigned long long>(m_seed), m_o.file.toUtf8().constData(), m_o.goods,
-                m_o.walCompare ? "none (log comparison)" : m_o.goodsWindow ? "changing names and prices" : "none",
-                static_cast<unsigned long long>(m_seed));
+    std::printf(
+        "dorva-stress  seed %llu  file %s  %d goods  goods window beside the tills: %s  (again: --seed %llu)\n\n",
+        static_cast<unsigned long long>(m_seed), m_o.file.toUtf8().constData(), m_o.goods,
+        m_o.walCompare        ? "none (log comparison)"
+            : m_o.goodsWindow ? "changing names and prices"
+                              : "none",
+        static_cast<unsigned long long>(m_seed));
 }
 
 void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
@@ -462,8 +478,8 @@ void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
     if (rows.empty())
         return;
     std::printf("%-6s %-10s %8s %7s %8s %9s %7s %8s %12s %11s %10s %9s %12s %10s\n", "tills", "lines/till", "lines",
-                "sales", "unsaved", "refused", "boxes", "seconds", "lines/s/till", "lines/s all", "raw l/s/pr", "raw l/s",
-                "largest -wal", "raw -wal");
+                "sales", "unsaved", "refused", "boxes", "seconds", "lines/s/till", "lines/s all", "raw l/s/pr",
+                "raw l/s", "largest -wal", "raw -wal");
     for (const TillRow& r : rows) {
         double each = 0, all = 0, rawEach = 0, rawAll = 0;
         rates(r.ph.tills, &each, &all);
@@ -474,7 +490,8 @@ void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
                     static_cast<long long>(r.ph.end.lines), static_cast<long long>(r.ph.end.sales),
                     static_cast<long long>(r.ph.end.unsaved), refused, boxes, r.ph.seconds, each, all,
                     m_o.raw ? QByteArray::number(rawEach, 'f', 1).constData() : "-",
-                    m_o.raw ? QByteArray::number(rawAll, 'f', 1).constData() : "-", mb(r.ph.largestWal).toUtf8().constData(),
+                    m_o.raw ? QByteArray::number(rawAll, 'f', 1).constData() : "-",
+                    mb(r.ph.largestWal).toUtf8().constData(),
                     m_o.raw ? mb(r.raw.largestWal).toUtf8().constData() : "-");
     }
     std::printf("  refused: lines and saves the windows turned down with a message; unsaved: sales left open;\n"
@@ -483,8 +500,9 @@ void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
     for (const TillRow& r : rows)
         for (const QJsonObject& o : r.ph.others)
             if (o.value(QStringLiteral("role")) == QLatin1String("goods"))
-                std::printf("  goods window beside %d tills: %d changes of a name or price saved, %d refused\n", r.tills,
-                            o.value(QStringLiteral("edits")).toInt(), o.value(QStringLiteral("refused")).toInt());
+                std::printf("  goods window beside %d tills: %d changes of a name or price saved, %d refused\n",
+                            r.tills, o.value(QStringLiteral("edits")).toInt(),
+                            o.value(QStringLiteral("refused")).toInt());
     QStringList boxes;
     for (const TillRow& r : rows)
         for (const QList<QJsonObject>* list : {&r.ph.tills, &r.ph.others})

@@ -6,21 +6,21 @@
 namespace dorva::stress {
 
 struct Options {
-    QList<int> tills{3};      // one run for each number of tills at once
-    int buyers = 0;           // purchase windows at work beside the tills in those runs
-    int lines = 50;           // lines each till writes (0: only --duration counts)
-    double seconds = 0;       // a till stops after this long as well (0: no limit)
-    int kills = 0;            // SIGKILLs in the kill run (0: no kill run)
-    int killTills = 2;        // tills at work during the kill run
-    quint64 seed = 0;         // 0: from the clock
-    bool goodsWindow = true;  // a goods window changing names and prices beside the tills
-    bool walCompare = false;  // the log with other windows open against none
-    bool raw = true;          // the same writes straight through SQLite
+    QList<int> tills{3}; // one run for each number of tills at once
+    int buyers = 0; // purchase windows at work beside the tills in those runs
+    int lines = 50; // lines each till writes (0: only --duration counts)
+    double seconds = 0; // a till stops after this long as well (0: no limit)
+    int kills = 0; // SIGKILLs in the kill run (0: no kill run)
+    int killTills = 2; // tills at work during the kill run
+    quint64 seed = 0; // 0: from the clock
+    bool goodsWindow = true; // a goods window changing names and prices beside the tills
+    bool walCompare = false; // the log with other windows open against none
+    bool raw = true; // the same writes straight through SQLite
     QString file = QStringLiteral("keyed");
     int goods = 20;
-    QString dir;              // where the runs' files go (default: a temporary folder)
+    QString dir; // where the runs' files go (default: a temporary folder)
     bool keep = false;
-    int shown = 10;           // violations listed
+    int shown = 10; // violations listed
 };
 
 // Runs every part the options ask for and prints the figures; 1 when any invariant was

@@ -1,8 +1,8 @@
 #include "Roles.h"
 
 #include "goods/FBarang.h"
-#include "reports/FLPenjualan.h"
 #include "purchases/FPembelian.h"
+#include "reports/FLPenjualan.h"
 #include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
@@ -117,7 +117,8 @@ public:
         ui::installFailureBoxes();
         ui::Windows::setEndProgram([] {});
         ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
-            if (box.text == QLatin1String("Yakin untuk menyimpan") || box.text == QLatin1String("Yakin Untuk Menghapus"))
+            if (box.text == QLatin1String("Yakin untuk menyimpan")
+                || box.text == QLatin1String("Yakin Untuk Menghapus"))
                 return ui::BoxYes;
             ++boxes;
             if (firstBoxes.size() < 3 && !firstBoxes.contains(box.text))
@@ -174,7 +175,7 @@ int runTill(const RoleOptions& o, int argc, char** argv)
     clock.start();
     auto enough = [&] {
         return stopped() || (o.lines > 0 && lines >= o.lines) || (o.seconds > 0 && clock.elapsed() >= o.seconds * 1000)
-               || refusedInARow >= giveUpAfter;
+            || refusedInARow >= giveUpAfter;
     };
     {
         Desk desk;
@@ -254,7 +255,7 @@ int runBuyer(const RoleOptions& o, int argc, char** argv)
     clock.start();
     auto enough = [&] {
         return stopped() || (o.lines > 0 && lines >= o.lines) || (o.seconds > 0 && clock.elapsed() >= o.seconds * 1000)
-               || refusedInARow >= 100;
+            || refusedInARow >= 100;
     };
     {
         Desk desk;
@@ -304,10 +305,14 @@ int runBuyer(const RoleOptions& o, int argc, char** argv)
             }
             settle();
         }
-        QJsonObject figures{{"role", "buyer"},          {"id", o.id},
-                            {"lines", lines},           {"refusedLines", refusedLines},
-                            {"purchases", purchases},   {"refusedSaves", refusedSaves},
-                            {"gaveUp", refusedInARow >= 100}, {"seconds", clock.elapsed() / 1000.0}};
+        QJsonObject figures{{"role", "buyer"},
+                            {"id", o.id},
+                            {"lines", lines},
+                            {"refusedLines", refusedLines},
+                            {"purchases", purchases},
+                            {"refusedSaves", refusedSaves},
+                            {"gaveUp", refusedInARow >= 100},
+                            {"seconds", clock.elapsed() / 1000.0}};
         desk.into(figures);
         printFigures(figures);
     }
@@ -368,12 +373,8 @@ int runGoodsWindow(const RoleOptions& o, int argc, char** argv)
             }
             settle();
         }
-        QJsonObject figures{{"role", "goods"},
-                            {"id", o.id},
-                            {"edits", edits},
-                            {"refused", refused},
-                            {"reopened", reopened},
-                            {"seconds", clock.elapsed() / 1000.0}};
+        QJsonObject figures{{"role", "goods"},    {"id", o.id},           {"edits", edits},
+                            {"refused", refused}, {"reopened", reopened}, {"seconds", clock.elapsed() / 1000.0}};
         desk.into(figures);
         printFigures(figures);
     }
@@ -449,7 +450,7 @@ int runRaw(const RoleOptions& o, int argc, char** argv)
         sqlite3_bind_int64(stock, 1, q);
         sqlite3_bind_int64(stock, 2, rowids[g]);
         const bool ok = sqlite3_step(insert) == SQLITE_DONE && sqlite3_step(stock) == SQLITE_DONE
-                        && sqlite3_changes(db) == 1 && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            && sqlite3_changes(db) == 1 && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (ok) {
             ++lines;
         } else {

@@ -7,12 +7,12 @@ namespace dorva::stress {
 // What one process of a run does. Each works on DORVA.mdb in its working folder, prints its
 // figures as one JSON line on stdout when it ends, and nothing else there.
 struct RoleOptions {
-    QString role;       // till, buyer, goods, viewer, raw
+    QString role; // till, buyer, goods, viewer, raw
     int id = 0;
     quint64 seed = 1;
-    int lines = 0;      // till, raw: lines to write (0: until stopped)
+    int lines = 0; // till, raw: lines to write (0: until stopped)
     double seconds = 0; // till: stop after this long (0: no limit)
-    QString path;       // raw: the file
+    QString path; // raw: the file
 };
 
 // A till: opens the sales window through the window registry, picks goods in its list,

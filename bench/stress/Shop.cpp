@@ -34,8 +34,7 @@ public:
     QString error() const { return m_error; }
 
     // Runs one statement, handing each row to visit; false (with error()) on failure.
-    bool each(const char* sql, const std::function<void(sqlite3_stmt*)>& visit = {},
-              const QVariantList& values = {})
+    bool each(const char* sql, const std::function<void(sqlite3_stmt*)>& visit = {}, const QVariantList& values = {})
     {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
@@ -120,15 +119,16 @@ QString makeShop(const QString& path, const QString& kind, int goods, Shop* out)
         if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
             != SQLITE_OK)
             return QStringLiteral("cannot make %1").arg(path);
-        const int rc = sqlite3_exec(raw,
-                                    "CREATE TABLE Operator (Username TEXT, Password TEXT);"
-                                    "CREATE TABLE Barang (KodeBarang TEXT, NamaBarang TEXT, HargaBarang INTEGER, Stok INTEGER);"
-                                    "CREATE TABLE Penjualan (KodeJual TEXT, TotalBayar INTEGER);"
-                                    "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty INTEGER, Total INTEGER);"
-                                    "CREATE TABLE Pembelian (KodeBeli TEXT, TotalBeli INTEGER, TanggalBeli TEXT, Username TEXT);"
-                                    "CREATE TABLE DetailPembelian (KodeBeli TEXT, KodeBarang TEXT, Qty INTEGER, HargaBeli INTEGER,"
-                                    " Total INTEGER);",
-                                    nullptr, nullptr, nullptr);
+        const int rc =
+            sqlite3_exec(raw,
+                         "CREATE TABLE Operator (Username TEXT, Password TEXT);"
+                         "CREATE TABLE Barang (KodeBarang TEXT, NamaBarang TEXT, HargaBarang INTEGER, Stok INTEGER);"
+                         "CREATE TABLE Penjualan (KodeJual TEXT, TotalBayar INTEGER);"
+                         "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty INTEGER, Total INTEGER);"
+                         "CREATE TABLE Pembelian (KodeBeli TEXT, TotalBeli INTEGER, TanggalBeli TEXT, Username TEXT);"
+                         "CREATE TABLE DetailPembelian (KodeBeli TEXT, KodeBarang TEXT, Qty INTEGER, HargaBeli INTEGER,"
+                         " Total INTEGER);",
+                         nullptr, nullptr, nullptr);
         sqlite3_close(raw);
         if (rc != SQLITE_OK)
             return QStringLiteral("cannot make the tables of %1").arg(path);
@@ -157,7 +157,8 @@ Findings checkShop(const Shop& shop)
     Findings f;
     Connection db(shop.path);
     if (!db.isOpen()) {
-        f.violations << Violation{Violation::Integrity, QStringLiteral("the file cannot be opened: %1").arg(db.error()), {}};
+        f.violations << Violation{
+            Violation::Integrity, QStringLiteral("the file cannot be opened: %1").arg(db.error()), {}};
         return f;
     }
     auto failed = [&](const QString& what) {
@@ -172,8 +173,10 @@ Findings checkShop(const Shop& shop)
     if (!db.each("PRAGMA integrity_check", [&](sqlite3_stmt* st) { integrity << text(st, 0); }))
         return failed(QStringLiteral("integrity_check"));
     if (integrity != QStringList{QStringLiteral("ok")})
-        f.violations << Violation{Violation::Integrity,
-                                  QStringLiteral("integrity_check: %1").arg(integrity.mid(0, 5).join(QStringLiteral("; "))), {}};
+        f.violations << Violation{
+            Violation::Integrity,
+            QStringLiteral("integrity_check: %1").arg(integrity.mid(0, 5).join(QStringLiteral("; "))),
+            {}};
 
     QMap<QString, qint64> stock;
     QMap<QString, int> seen;
@@ -182,8 +185,9 @@ Findings checkShop(const Shop& shop)
             ++seen[code];
             qint64 s = 0;
             if (!wholeNumber(st, 1, &s))
-                f.violations << Violation{Violation::Stock,
-                                          QStringLiteral("%1: its stock is %2, not a whole number").arg(code, shown(st, 1)), code};
+                f.violations << Violation{
+                    Violation::Stock, QStringLiteral("%1: its stock is %2, not a whole number").arg(code, shown(st, 1)),
+                    code};
             else
                 stock.insert(code, s);
         }))
@@ -195,11 +199,13 @@ Findings checkShop(const Shop& shop)
             const QString code = text(st, 0);
             qint64 q = 0;
             if (!wholeNumber(st, 1, &q))
-                f.violations << Violation{Violation::Other,
-                                          QStringLiteral("a line of %1 has the quantity %2").arg(code, shown(st, 1)), {}};
+                f.violations << Violation{
+                    Violation::Other, QStringLiteral("a line of %1 has the quantity %2").arg(code, shown(st, 1)), {}};
             if (!shop.initialStock.contains(code))
-                f.violations << Violation{Violation::Other,
-                                          QStringLiteral("a line names goods %1, which the shop never had").arg(shown(st, 0)), {}};
+                f.violations << Violation{
+                    Violation::Other,
+                    QStringLiteral("a line names goods %1, which the shop never had").arg(shown(st, 0)),
+                    {}};
             sold[code] += q;
         }))
         return failed(QStringLiteral("DetailPenjualan"));
@@ -216,32 +222,39 @@ Findings checkShop(const Shop& shop)
                 const QString code = text(st, 0);
                 qint64 q = 0;
                 if (!wholeNumber(st, 1, &q))
-                    f.violations << Violation{Violation::Other,
-                                              QStringLiteral("a purchase line of %1 has the quantity %2").arg(code, shown(st, 1)), {}};
+                    f.violations << Violation{
+                        Violation::Other,
+                        QStringLiteral("a purchase line of %1 has the quantity %2").arg(code, shown(st, 1)),
+                        {}};
                 if (!shop.initialStock.contains(code))
-                    f.violations << Violation{Violation::Other,
-                                              QStringLiteral("a purchase line names goods %1, which the shop never had").arg(shown(st, 0)), {}};
+                    f.violations << Violation{
+                        Violation::Other,
+                        QStringLiteral("a purchase line names goods %1, which the shop never had").arg(shown(st, 0)),
+                        {}};
                 bought[code] += q;
             }))
             return failed(QStringLiteral("DetailPembelian"));
-        if (!db.each("SELECT p.KodeBeli, p.TotalBeli, (SELECT total(d.Total) FROM DetailPembelian d WHERE d.KodeBeli = p.KodeBeli) "
+        if (!db.each("SELECT p.KodeBeli, p.TotalBeli, (SELECT total(d.Total) FROM DetailPembelian d WHERE d.KodeBeli = "
+                     "p.KodeBeli) "
                      "FROM Pembelian p",
                      [&](sqlite3_stmt* st) {
                          ++f.purchases;
                          if (sqlite3_column_type(st, 1) == SQLITE_NULL
                              || std::fabs(sqlite3_column_double(st, 1) - sqlite3_column_double(st, 2)) > 0.005)
-                             f.violations << Violation{Violation::Total,
-                                                       QStringLiteral("purchase %1: TotalBeli %2 but its lines sum to %3")
-                                                           .arg(text(st, 0), shown(st, 1))
-                                                           .arg(sqlite3_column_double(st, 2), 0, 'f', 0),
-                                                       text(st, 0)};
+                             f.violations
+                                 << Violation{Violation::Total,
+                                              QStringLiteral("purchase %1: TotalBeli %2 but its lines sum to %3")
+                                                  .arg(text(st, 0), shown(st, 1))
+                                                  .arg(sqlite3_column_double(st, 2), 0, 'f', 0),
+                                              text(st, 0)};
                      }))
             return failed(QStringLiteral("Pembelian"));
         if (!db.each("SELECT KodeBeli, count(*) FROM Pembelian GROUP BY KodeBeli HAVING count(*) > 1",
                      [&](sqlite3_stmt* st) {
-                         f.violations << Violation{Violation::Duplicate, QStringLiteral("purchase code %1 saved %2 times")
-                                                                             .arg(text(st, 0))
-                                                                             .arg(sqlite3_column_int64(st, 1)),
+                         f.violations << Violation{Violation::Duplicate,
+                                                   QStringLiteral("purchase code %1 saved %2 times")
+                                                       .arg(text(st, 0))
+                                                       .arg(sqlite3_column_int64(st, 1)),
                                                    text(st, 0)};
                      }))
             return failed(QStringLiteral("purchase codes"));
@@ -250,48 +263,52 @@ Findings checkShop(const Shop& shop)
     for (auto it = shop.initialStock.cbegin(); it != shop.initialStock.cend(); ++it) {
         const QString& code = it.key();
         if (seen.value(code) != 1) {
-            f.violations << Violation{Violation::Stock, QStringLiteral("%1 stands %2 times in Barang").arg(code).arg(seen.value(code)), code};
+            f.violations << Violation{
+                Violation::Stock, QStringLiteral("%1 stands %2 times in Barang").arg(code).arg(seen.value(code)), code};
             continue;
         }
         if (!stock.contains(code))
             continue; // told above
         const qint64 fell = it.value() - stock.value(code);
         if (fell != sold.value(code) - bought.value(code))
-            f.violations << Violation{Violation::Stock,
-                                      QStringLiteral("%1: its stock fell by %2 (from %3 to %4) but its lines hold %5 sold and %6 bought")
-                                          .arg(code)
-                                          .arg(fell)
-                                          .arg(it.value())
-                                          .arg(stock.value(code))
-                                          .arg(sold.value(code))
-                                          .arg(bought.value(code)),
-                                      code};
+            f.violations << Violation{
+                Violation::Stock,
+                QStringLiteral("%1: its stock fell by %2 (from %3 to %4) but its lines hold %5 sold and %6 bought")
+                    .arg(code)
+                    .arg(fell)
+                    .arg(it.value())
+                    .arg(stock.value(code))
+                    .arg(sold.value(code))
+                    .arg(bought.value(code)),
+                code};
     }
 
-    if (!db.each("SELECT p.KodeJual, p.TotalBayar, (SELECT total(d.Total) FROM DetailPenjualan d "
-                 "WHERE d.KodeJual = p.KodeJual), (SELECT count(*) FROM DetailPenjualan d WHERE d.KodeJual = p.KodeJual) "
-                 "FROM Penjualan p",
-                 [&](sqlite3_stmt* st) {
-                     ++f.sales;
-                     const double paid = sqlite3_column_double(st, 1);
-                     const double sum = sqlite3_column_double(st, 2);
-                     if (sqlite3_column_type(st, 1) == SQLITE_NULL || std::fabs(paid - sum) > 0.005)
-                         f.violations << Violation{Violation::Total,
-                                                   QStringLiteral("sale %1: TotalBayar %2 but its lines sum to %3 (%4 lines)")
-                                                       .arg(text(st, 0), shown(st, 1))
-                                                       .arg(sum, 0, 'f', 0)
-                                                       .arg(sqlite3_column_int64(st, 3)),
-                                                   text(st, 0)};
-                 }))
+    if (!db.each(
+            "SELECT p.KodeJual, p.TotalBayar, (SELECT total(d.Total) FROM DetailPenjualan d "
+            "WHERE d.KodeJual = p.KodeJual), (SELECT count(*) FROM DetailPenjualan d WHERE d.KodeJual = p.KodeJual) "
+            "FROM Penjualan p",
+            [&](sqlite3_stmt* st) {
+                ++f.sales;
+                const double paid = sqlite3_column_double(st, 1);
+                const double sum = sqlite3_column_double(st, 2);
+                if (sqlite3_column_type(st, 1) == SQLITE_NULL || std::fabs(paid - sum) > 0.005)
+                    f.violations << Violation{
+                        Violation::Total,
+                        QStringLiteral("sale %1: TotalBayar %2 but its lines sum to %3 (%4 lines)")
+                            .arg(text(st, 0), shown(st, 1))
+                            .arg(sum, 0, 'f', 0)
+                            .arg(sqlite3_column_int64(st, 3)),
+                        text(st, 0)};
+            }))
         return failed(QStringLiteral("Penjualan"));
 
-    if (!db.each("SELECT KodeJual, count(*) FROM Penjualan GROUP BY KodeJual HAVING count(*) > 1",
-                 [&](sqlite3_stmt* st) {
-                     f.violations << Violation{Violation::Duplicate, QStringLiteral("sale code %1 saved %2 times")
-                                                                         .arg(text(st, 0))
-                                                                         .arg(sqlite3_column_int64(st, 1)),
-                                               text(st, 0)};
-                 }))
+    if (!db.each(
+            "SELECT KodeJual, count(*) FROM Penjualan GROUP BY KodeJual HAVING count(*) > 1", [&](sqlite3_stmt* st) {
+                f.violations << Violation{
+                    Violation::Duplicate,
+                    QStringLiteral("sale code %1 saved %2 times").arg(text(st, 0)).arg(sqlite3_column_int64(st, 1)),
+                    text(st, 0)};
+            }))
         return failed(QStringLiteral("sale codes"));
 
     if (!db.each("SELECT count(DISTINCT KodeJual) FROM DetailPenjualan d WHERE NOT EXISTS "

@@ -21,10 +21,10 @@ QString makeShop(const QString& path, const QString& kind, int goods, Shop* out)
 struct Violation {
     enum Kind {
         Integrity, // PRAGMA integrity_check
-        Stock,     // stock that its lines do not account for; goods missing or twice
-        Total,     // a saved TotalBayar that is not the sum of its lines
+        Stock, // stock that its lines do not account for; goods missing or twice
+        Total, // a saved TotalBayar that is not the sum of its lines
         Duplicate, // a sale code saved more than once
-        Other,     // a line of goods the shop never had, a quantity that is no number, a process
+        Other, // a line of goods the shop never had, a quantity that is no number, a process
     };
     Kind kind;
     QString text;
@@ -34,11 +34,11 @@ struct Violation {
 // What the file holds after a run, read in one read transaction (so also while tills write).
 struct Findings {
     QList<Violation> violations;
-    qint64 lines = 0;       // rows of DetailPenjualan
-    qint64 sales = 0;       // rows of Penjualan
-    qint64 unsaved = 0;     // sale codes with lines but no Penjualan row (a till left or was killed)
+    qint64 lines = 0; // rows of DetailPenjualan
+    qint64 sales = 0; // rows of Penjualan
+    qint64 unsaved = 0; // sale codes with lines but no Penjualan row (a till left or was killed)
     qint64 purchaseLines = 0; // rows of DetailPembelian
-    qint64 purchases = 0;     // rows of Pembelian
+    qint64 purchases = 0; // rows of Pembelian
 };
 
 // The invariants: the file passes PRAGMA integrity_check; for every goods code, the stock it

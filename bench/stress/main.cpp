@@ -118,7 +118,8 @@ int main(int argc, char** argv)
         } else if (a == "--show" && hasValue && number(argv[i + 1], &n) && n >= 0) {
             o.shown = int(n);
             ++i;
-        } else if (a == "--file" && hasValue && (QByteArray(argv[i + 1]) == "keyed" || QByteArray(argv[i + 1]) == "handmade")) {
+        } else if (a == "--file" && hasValue
+                   && (QByteArray(argv[i + 1]) == "keyed" || QByteArray(argv[i + 1]) == "handmade")) {
             o.file = QString::fromLatin1(argv[++i]);
         } else if (a == "--dir" && hasValue) {
             o.dir = QString::fromLocal8Bit(argv[++i]);

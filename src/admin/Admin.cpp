@@ -194,8 +194,7 @@ int cmdDemo(const QString& file, QTextStream& out, QTextStream& err)
         err << "Tabel Barang di " << file << " sudah berisi " << existing
             << " barang; demo hanya mengisi tabel Barang yang masih kosong.\n";
         return AdminFailed;
-    default:
-        return failed(*store, err);
+    default: return failed(*store, err);
     }
 }
 
@@ -227,8 +226,7 @@ int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStrea
     case AdminStore::Result::Exists:
         err << "Operator " << quoted(name) << " sudah ada di " << file << ".\n";
         return AdminFailed;
-    default:
-        return failed(*store, err);
+    default: return failed(*store, err);
     }
 }
 
@@ -254,8 +252,7 @@ int cmdPasswd(const QString& name, const QString& file, QTextStream& in, QTextSt
     case AdminStore::Result::Missing:
         err << "Operator " << quoted(name) << " tidak ada di " << file << ".\n";
         return AdminFailed;
-    default:
-        return failed(*store, err);
+    default: return failed(*store, err);
     }
 }
 
@@ -271,8 +268,7 @@ int cmdRemove(const QString& name, const QString& file, QTextStream& out, QTextS
     case AdminStore::Result::Missing:
         err << "Operator " << quoted(name) << " tidak ada di " << file << ".\n";
         return AdminFailed;
-    default:
-        return failed(*store, err);
+    default: return failed(*store, err);
     }
 }
 
@@ -360,9 +356,8 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
 
     if (command == QLatin1String("backup") || command == QLatin1String("restore")) {
         if (words.isEmpty() || words.size() > 2)
-            return usageError(command == QLatin1String("backup")
-                                  ? QStringLiteral("backup perlu [FILE] TUJUAN.")
-                                  : QStringLiteral("restore perlu CADANGAN [FILE]."),
+            return usageError(command == QLatin1String("backup") ? QStringLiteral("backup perlu [FILE] TUJUAN.")
+                                                                 : QStringLiteral("restore perlu CADANGAN [FILE]."),
                               err);
         if (!noEmpty(words))
             return usageError(QStringLiteral("nama file tidak boleh kosong."), err);

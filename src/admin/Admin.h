@@ -12,7 +12,7 @@ namespace dorva {
 enum AdminExit : int {
     AdminOk = 0,
     AdminFailed = 1, // a file problem, an operator that exists or is missing, a refused password
-    AdminUsage = 2,  // the command line itself is wrong
+    AdminUsage = 2, // the command line itself is wrong
 };
 
 // Runs one dorva-admin command (the arguments without the program name) and returns its

@@ -88,8 +88,7 @@ int exportTable(const QString& typed, const QString& file, QTextStream& out, QTe
     return AdminOk;
 }
 
-int importTable(const QString& typed, const QString& csvFile, const QString& file, QTextStream& out,
-                QTextStream& err)
+int importTable(const QString& typed, const QString& csvFile, const QString& file, QTextStream& out, QTextStream& err)
 {
     QString table;
     if (const int code = checkTable(typed, &table, err); code != AdminOk)
@@ -132,8 +131,7 @@ int backup(const QString& file, const QString& target, QTextStream& out, QTextSt
         err << store->error() << "\n";
         return AdminFailed;
     }
-    out << "Cadangan " << file << " dibuat: " << target << " (integrity_check ok; " << countsText(counts)
-        << ")\n";
+    out << "Cadangan " << file << " dibuat: " << target << " (integrity_check ok; " << countsText(counts) << ")\n";
     return AdminOk;
 }
 

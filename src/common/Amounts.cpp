@@ -70,15 +70,13 @@ std::optional<QVariant> ExactNumber(const QVariant& stored)
     switch (stored.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::UInt:
-        return QVariant(stored.toLongLong());
+    case QMetaType::UInt: return QVariant(stored.toLongLong());
     case QMetaType::ULongLong:
         if (stored.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             return std::nullopt;
         return QVariant(stored.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(stored.toDouble());
+    case QMetaType::Float: return fromDouble(stored.toDouble());
     case QMetaType::QString: {
         const QString text = stored.toString().trimmed();
         bool ok = false;

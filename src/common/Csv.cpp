@@ -142,8 +142,9 @@ bool Reader::readField(Field* field, bool* recordEnds)
         const qsizetype start = m_at;
         while (m_at < n && p[m_at] != ',' && p[m_at] != '\r' && p[m_at] != '\n') {
             if (p[m_at] == '"')
-                return failAt(0, QStringLiteral("ada tanda petik di tengah isian; isian yang memuat tanda "
-                                                "petik harus diapit tanda petik, dengan petiknya ditulis dua kali"));
+                return failAt(0,
+                              QStringLiteral("ada tanda petik di tengah isian; isian yang memuat tanda "
+                                             "petik harus diapit tanda petik, dengan petiknya ditulis dua kali"));
             ++m_at;
         }
         text = m_bytes.sliced(start, m_at - start);

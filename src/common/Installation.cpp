@@ -39,8 +39,8 @@ QString sharedFolder()
     // such folder beside it and keeps its templates beside the program.
     if (!QCoreApplication::instance())
         return {};
-    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/')
-        + QStringLiteral(DORVA_SHARED_FROM_PROGRAM);
+    const QString folder =
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QStringLiteral(DORVA_SHARED_FROM_PROGRAM);
     if (QFileInfo(folder).isDir())
         return withoutClosingSeparator(QFileInfo(folder).absoluteFilePath());
 #endif

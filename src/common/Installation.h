@@ -12,7 +12,10 @@ namespace dorva::installation {
 // The shared folder of a system-wide installation, without a closing separator; empty when
 // the program runs from a shop folder or its build folder.
 QString sharedFolder();
-inline bool isSystemWide() { return !sharedFolder().isEmpty(); }
+inline bool isSystemWide()
+{
+    return !sharedFolder().isEmpty();
+}
 
 // The user's shop folder for a system-wide installation: DORVA in the home folder.
 QString shopFolder();

@@ -18,9 +18,7 @@ constexpr double kLargestStep = 1e14;
 
 QString formatCode(const CodeScheme& scheme, double n)
 {
-    const QString& prefix = n >= 100 ? scheme.fromHundred
-                          : n >= 10  ? scheme.belowHundred
-                                     : scheme.belowTen;
+    const QString& prefix = n >= 100 ? scheme.fromHundred : n >= 10 ? scheme.belowHundred : scheme.belowTen;
     return prefix + NumberToText(n);
 }
 
@@ -35,14 +33,12 @@ double nextNumber(const QString& lastCode)
 
 CodeScheme goodsCodeScheme()
 {
-    return {QStringLiteral("BRG-001"), QStringLiteral("BRG-00"), QStringLiteral("BRG-0"),
-            QStringLiteral("BRG-")};
+    return {QStringLiteral("BRG-001"), QStringLiteral("BRG-00"), QStringLiteral("BRG-0"), QStringLiteral("BRG-")};
 }
 
 CodeScheme saleCodeScheme()
 {
-    return {QStringLiteral("J-001"), QStringLiteral("J-00"), QStringLiteral("J-0"),
-            QStringLiteral("J-")};
+    return {QStringLiteral("J-001"), QStringLiteral("J-00"), QStringLiteral("J-0"), QStringLiteral("J-")};
 }
 
 CodeScheme purchaseCodeScheme()
@@ -70,9 +66,8 @@ QString ProposeRecordCode(const CodeScheme& scheme, const QString* lastCode,
     double base = 0;
     if (!lastCode) {
         proposal = scheme.first;
-        base = scheme.first.startsWith(scheme.fromHundred)
-                   ? TextToNumber(scheme.first.mid(scheme.fromHundred.size()))
-                   : 1;
+        base =
+            scheme.first.startsWith(scheme.fromHundred) ? TextToNumber(scheme.first.mid(scheme.fromHundred.size())) : 1;
     } else {
         const double n = nextNumber(*lastCode);
         proposal = formatCode(scheme, n);

@@ -8,10 +8,10 @@ namespace dorva {
 
 // A code kind: "BRG-" for goods, "J-" for sales, "B-" for purchases.
 struct CodeScheme {
-    QString first;        // proposed when nothing exists yet ("BRG-001")
-    QString belowTen;     // prefix for 1..9 ("BRG-00")
+    QString first; // proposed when nothing exists yet ("BRG-001")
+    QString belowTen; // prefix for 1..9 ("BRG-00")
     QString belowHundred; // prefix for 10..99 ("BRG-0")
-    QString fromHundred;  // prefix from 100 on ("BRG-")
+    QString fromHundred; // prefix from 100 on ("BRG-")
 };
 
 CodeScheme goodsCodeScheme();

@@ -72,8 +72,8 @@ QString AdminStore::create(const QString& path)
         rc = applySettings(db);
     if (rc == SQLITE_OK) {
         // The four tables, then all that dorva-admin upgrade adds to an older file.
-        const QByteArray script = "BEGIN IMMEDIATE;\n" + schema::freshSchemaSql().toUtf8()
-                                  + FreshFileAdditionsSql().toUtf8() + "COMMIT;\n";
+        const QByteArray script =
+            "BEGIN IMMEDIATE;\n" + schema::freshSchemaSql().toUtf8() + FreshFileAdditionsSql().toUtf8() + "COMMIT;\n";
         rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
@@ -130,8 +130,7 @@ void AdminStore::failFromDb(const QString& what)
 
 std::optional<bool> AdminStore::hasOperator(const QString& name)
 {
-    sql::Statement st(m_db,
-                      QStringLiteral("SELECT 1 FROM Operator WHERE Username = ?1 COLLATE BINARY LIMIT 1"));
+    sql::Statement st(m_db, QStringLiteral("SELECT 1 FROM Operator WHERE Username = ?1 COLLATE BINARY LIMIT 1"));
     st.bind(1, name);
     const int rc = step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -143,8 +142,9 @@ std::optional<bool> AdminStore::hasOperator(const QString& name)
 
 std::optional<QStringList> AdminStore::operatorNames()
 {
-    sql::Statement st(m_db, QStringLiteral("SELECT Username FROM Operator WHERE Username IS NOT NULL"
-                                           " ORDER BY Username COLLATE BINARY"));
+    sql::Statement st(m_db,
+                      QStringLiteral("SELECT Username FROM Operator WHERE Username IS NOT NULL"
+                                     " ORDER BY Username COLLATE BINARY"));
     QStringList names;
     int rc;
     while ((rc = step(st)) == SQLITE_ROW)
@@ -226,8 +226,9 @@ AdminStore::Result AdminStore::addGoodsIntoEmpty(const QList<Goods>& goods, qint
         }
     }
     for (const Goods& g : goods) {
-        sql::Statement st(m_db, QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok)"
-                                               " VALUES (?1, ?2, ?3, ?4)"));
+        sql::Statement st(m_db,
+                          QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok)"
+                                         " VALUES (?1, ?2, ?3, ?4)"));
         st.bind(1, g.code);
         st.bind(2, g.name);
         st.bind(3, g.price);

@@ -29,10 +29,10 @@ public:
 
     enum class Result {
         Done,
-        Exists,   // the operator is already there
-        Missing,  // no operator of that name
+        Exists, // the operator is already there
+        Missing, // no operator of that name
         NotEmpty, // Barang already holds goods
-        Failed,   // see error()
+        Failed, // see error()
     };
 
     // Rows in each of the four tables, in their usual order.

@@ -266,8 +266,7 @@ bool AdminStore::restore(const QString& backup, const QString& file, const QStri
             }
             const int rc = copyDatabase(store->m_db, source);
             if (rc != SQLITE_OK) {
-                *error = QStringLiteral("Cadangan tidak dapat dikembalikan; %1 tetap seperti semula. ")
-                             .arg(file)
+                *error = QStringLiteral("Cadangan tidak dapat dikembalikan; %1 tetap seperti semula. ").arg(file)
                     + sql::describeError(store->m_db, rc, file);
                 return done(false);
             }

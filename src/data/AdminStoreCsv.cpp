@@ -109,8 +109,8 @@ AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::functi
     QStringList quoted;
     for (const QString& n : names)
         quoted << sql::quoteIdentifier(n);
-    sql::Statement st(m_db, QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QLatin1Char(',')),
-                                                                    sql::quoteIdentifier(table)));
+    sql::Statement st(
+        m_db, QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QLatin1Char(',')), sql::quoteIdentifier(table)));
     QList<QByteArray> pieces;
     QByteArray piece;
     piece.reserve(PieceSize + 1024);
@@ -205,7 +205,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         return Result::Failed;
     }
     QList<int> positionOf(width, -1); // CSV column -> table position
-    QList<int> columnOf(width, -1);   // table position -> CSV column
+    QList<int> columnOf(width, -1); // table position -> CSV column
     for (int c = 0; c < width; ++c) {
         const QString name = fields.at(c).text.trimmed();
         qsizetype p = -1;
@@ -241,8 +241,9 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
     // Codes already in the table, read once: a table made by hand may have no key on them.
     QSet<QString> inTable;
     if (isUniqueCode(table, 0)) {
-        sql::Statement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL")
-                                    .arg(sql::quoteIdentifier(names.at(0)), sql::quoteIdentifier(table)));
+        sql::Statement st(m_db,
+                          QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL")
+                              .arg(sql::quoteIdentifier(names.at(0)), sql::quoteIdentifier(table)));
         int rc;
         while ((rc = step(st)) == SQLITE_ROW)
             inTable.insert(st.column(0).toString());
@@ -260,9 +261,10 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         quoted << sql::quoteIdentifier(names.at(p));
         marks << QStringLiteral("?%1").arg(p + 1);
     }
-    sql::Statement insert(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(sql::quoteIdentifier(table), quoted.join(QLatin1Char(',')),
-                                         marks.join(QLatin1Char(','))));
+    sql::Statement insert(
+        m_db,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(sql::quoteIdentifier(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     if (!insert.isValid()) {
         failFromDb(QStringLiteral("Tabel %1 tidak dapat ditulis.").arg(table));
         const QString e = m_error;

@@ -56,18 +56,20 @@ QString FillDataSet(const QString& path, const DataSetSize& size)
     // The sales' dates and operators, where the file has the columns for them.
     bool dated = false;
     {
-        sql::Statement st(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('Penjualan') "
-                                             "WHERE name IN ('%1', '%2') AND cid >= 2")
-                                  .arg(QLatin1String(schema::SaleSavedAt), QLatin1String(schema::SavedBy)));
+        sql::Statement st(db,
+                          QStringLiteral("SELECT count(*) FROM pragma_table_info('Penjualan') "
+                                         "WHERE name IN ('%1', '%2') AND cid >= 2")
+                              .arg(QLatin1String(schema::SaleSavedAt), QLatin1String(schema::SavedBy)));
         dated = st.isValid() && st.step() == SQLITE_ROW && st.columnInt64(0) == 2 && size.days > 0;
     }
     const QStringList operators = {QStringLiteral("ani"), QStringLiteral("budi"), QStringLiteral("citra")};
     const QDateTime start(size.firstDay, QTime(0, 0));
     const double secondsPerSale = size.sales > 0 ? double(size.days) * 86400.0 / size.sales : 0;
     {
-        sql::Statement sale(db, dated ? QStringLiteral("INSERT INTO Penjualan (KodeJual, TotalBayar, TanggalJual, "
-                                                       "Username) VALUES (?1, ?2, ?3, ?4)")
-                                      : QStringLiteral("INSERT INTO Penjualan (KodeJual, TotalBayar) VALUES (?1, ?2)"));
+        sql::Statement sale(db,
+                            dated ? QStringLiteral("INSERT INTO Penjualan (KodeJual, TotalBayar, TanggalJual, "
+                                                   "Username) VALUES (?1, ?2, ?3, ?4)")
+                                  : QStringLiteral("INSERT INTO Penjualan (KodeJual, TotalBayar) VALUES (?1, ?2)"));
         sql::Statement line(db, QStringLiteral("INSERT INTO DetailPenjualan VALUES (?1, ?2, ?3, ?4)"));
         for (int s = 1; s <= size.sales; ++s) {
             const QString code = codeFor(sales, s);

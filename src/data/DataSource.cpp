@@ -39,7 +39,8 @@ QString outcomeOf(const QString& what)
 
 QString duplicateMessage(const QString& field, const QString& value, const QString& table)
 {
-    return QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4").arg(field, value, table, QLatin1String(schema::NotSaved));
+    return QStringLiteral("%1 \"%2\" sudah ada di tabel %3. %4")
+        .arg(field, value, table, QLatin1String(schema::NotSaved));
 }
 
 QString goneMessage(const QVariant& code, const QString& table, const QString& path, const QString& what)
@@ -75,12 +76,9 @@ QString valueText(const QVariant& value)
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return NumberToText(value.toDouble());
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        return value.toString();
+    case QMetaType::Float: return NumberToText(value.toDouble());
+    case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
+    default: return value.toString();
     }
 }
 
@@ -613,9 +611,10 @@ bool DataSource::numbersChecked(QHash<int, QVariant>& values)
         }
         double number = 0;
         if (!ParseWholeNumber(text, &number)) {
-            reportFailure(QStringLiteral("Isian %1 harus berupa angka, bukan \"%2\". %3")
-                              .arg(schema::fieldCaption(m_source.table, it.key(), m_snapshot->columns().value(it.key())),
-                                   v.toString(), QLatin1String(schema::NotSaved)));
+            reportFailure(
+                QStringLiteral("Isian %1 harus berupa angka, bukan \"%2\". %3")
+                    .arg(schema::fieldCaption(m_source.table, it.key(), m_snapshot->columns().value(it.key())),
+                         v.toString(), QLatin1String(schema::NotSaved)));
             return false;
         }
         if (std::floor(number) == number && std::fabs(number) < 9.0e15)
@@ -646,8 +645,8 @@ bool DataSource::writeFailed(int code, const QString& what)
         else if (extended == SQLITE_CONSTRAINT_NOTNULL)
             message = QStringLiteral("Isian %1 tidak boleh kosong. %2").arg(field, outcome);
         else
-            message = QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3")
-                          .arg(m_source.table, native, outcome);
+            message =
+                QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3").arg(m_source.table, native, outcome);
     } else {
         message = sql::describeError(writer, code, m_db->path()) + QLatin1Char(' ') + outcome;
     }
@@ -663,13 +662,13 @@ bool DataSource::codeAlreadyThere(const QHash<int, QVariant>& values, qint64 row
     if (column < 0 || !values.contains(column))
         return false;
     const QVariant code = values.value(column);
-    if (rowid != 0 && valueEquals(currentValuesOf(*m_snapshot, m_current->row).value(column), valueText(code),
-                                  Comparison::Exact))
+    if (rowid != 0
+        && valueEquals(currentValuesOf(*m_snapshot, m_current->row).value(column), valueText(code), Comparison::Exact))
         return false; // unchanged: a file that already holds the code twice still saves
-    sql::Statement st(m_db->writer(), QStringLiteral("SELECT 1 FROM ") + sql::quoteIdentifier(m_source.table)
-                                          + QStringLiteral(" WHERE ")
-                                          + sql::quoteIdentifier(m_snapshot->columns().value(column))
-                                          + QStringLiteral(" = ?1 AND rowid <> ?2 LIMIT 1"));
+    sql::Statement st(m_db->writer(),
+                      QStringLiteral("SELECT 1 FROM ") + sql::quoteIdentifier(m_source.table)
+                          + QStringLiteral(" WHERE ") + sql::quoteIdentifier(m_snapshot->columns().value(column))
+                          + QStringLiteral(" = ?1 AND rowid <> ?2 LIMIT 1"));
     if (!st.isValid())
         return !writeFailed(st.prepareCode(), what);
     st.bind(1, code);
@@ -687,7 +686,8 @@ bool DataSource::codeAlreadyThere(const QHash<int, QVariant>& values, qint64 row
 namespace {
 std::optional<QVariantList> readRow(sqlite3* db, const QString& table, qint64 rowid)
 {
-    sql::Statement st(db, QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table) + QStringLiteral(" WHERE rowid = ?1"));
+    sql::Statement st(
+        db, QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table) + QStringLiteral(" WHERE rowid = ?1"));
     if (!st.isValid())
         return std::nullopt;
     st.bind(1, rowid);
@@ -750,9 +750,10 @@ bool DataSource::update()
             sets << sql::quoteIdentifier(columns[k]) + QStringLiteral(" = ?");
         // The record shown, by its row and its code: never another one that took its place.
         const QVariant shownCode = currentValuesOf(*m_snapshot, m_current->row).value(0);
-        sql::Statement st(writer, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
-                                      + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ? AND ")
-                                      + sql::quoteIdentifier(columns[0]) + QStringLiteral(" IS ?"));
+        sql::Statement st(writer,
+                          QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                              + QStringLiteral(" WHERE rowid = ? AND ") + sql::quoteIdentifier(columns[0])
+                              + QStringLiteral(" IS ?"));
         if (!st.isValid())
             return writeFailed(st.prepareCode(), what);
         for (int i = 0; i < keys.size(); ++i)
@@ -900,8 +901,9 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     };
     const QVariant code = key.m_shown.contains(0) ? key.m_shown.value(0) : QVariant();
 
-    sql::Statement read(writer, QStringLiteral("SELECT ") + sql::quoteIdentifier(columns[position])
-                                    + QStringLiteral(" FROM ") + table + identity);
+    sql::Statement read(writer,
+                        QStringLiteral("SELECT ") + sql::quoteIdentifier(columns[position]) + QStringLiteral(" FROM ")
+                            + table + identity);
     if (!read.isValid())
         return writeFailed(read.prepareCode(), what);
     bindKey(read);
@@ -928,10 +930,10 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
 
     // In the file itself: another copy of the program may have sold the same goods since.
     const QString column = sql::quoteIdentifier(columns[position]);
-    sql::Statement st(writer, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column
-                                  + QStringLiteral(" = ") + column
-                                  + (adding ? QStringLiteral(" + ?") : QStringLiteral(" - ?"))
-                                  + QString::number(shownColumns.size() + 2) + identity);
+    sql::Statement st(writer,
+                      QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ")
+                          + column + (adding ? QStringLiteral(" + ?") : QStringLiteral(" - ?"))
+                          + QString::number(shownColumns.size() + 2) + identity);
     if (!st.isValid())
         return writeFailed(st.prepareCode(), what);
     bindKey(st);
@@ -975,9 +977,10 @@ bool DataSource::deleteCurrent()
     sqlite3* writer = m_db->writer();
     // The record shown, by its row and its code: never another one that took its place.
     const QVariant shownCode = currentValuesOf(*m_snapshot, m_current->row).value(0);
-    sql::Statement st(writer, QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(m_source.table)
-                                  + QStringLiteral(" WHERE rowid = ?1 AND ")
-                                  + sql::quoteIdentifier(m_snapshot->columns().value(0)) + QStringLiteral(" IS ?2"));
+    sql::Statement st(writer,
+                      QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(m_source.table)
+                          + QStringLiteral(" WHERE rowid = ?1 AND ")
+                          + sql::quoteIdentifier(m_snapshot->columns().value(0)) + QStringLiteral(" IS ?2"));
     if (!st.isValid())
         return writeFailed(st.prepareCode(), QStringLiteral("Penghapusan"));
     st.bind(1, m_current->row.rowid);
@@ -1192,7 +1195,8 @@ QStringList capitalVariants(const QString& text)
     QStringList variants{QString()};
     int letters = 0;
     for (const QChar c : text) {
-        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        const bool letter =
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
         if (c.unicode() >= 0x80)
             return {};
         if (!letter) {
@@ -1215,8 +1219,7 @@ QStringList capitalVariants(const QString& text)
 
 } // namespace
 
-qint64 DataSource::positionOfText(int column, const QString& text, TextMatch match, Qt::CaseSensitivity cs,
-                                  qint64 from)
+qint64 DataSource::positionOfText(int column, const QString& text, TextMatch match, Qt::CaseSensitivity cs, qint64 from)
 {
     if (!ensureOpen() || column < 0 || column >= m_snapshot->columnCount())
         return -1;
@@ -1262,8 +1265,9 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
     };
     auto hasIndex = [&] {
         // An index whose first column is this one, over every row.
-        sql::Statement st(m_conn, QStringLiteral("SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_info(l.name) AS i "
-                                                 "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE AND l.partial = 0 LIMIT 1"));
+        sql::Statement st(m_conn,
+                          QStringLiteral("SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_info(l.name) AS i "
+                                         "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE AND l.partial = 0 LIMIT 1"));
         if (!st.isValid())
             return false;
         st.bind(1, m_source.table);
@@ -1271,9 +1275,10 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
         return st.step() == SQLITE_ROW;
     };
     const bool indexed = m_source.orderColumn.isEmpty() && !text.isEmpty() && hasIndex() && [&] {
-        sql::Statement st(m_conn, QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE (") + col
-                                      + QStringLiteral(" < '' OR ") + col + QStringLiteral(" >= x'')") + filter
-                                      + QStringLiteral(" LIMIT 1"));
+        sql::Statement st(m_conn,
+                          QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE (") + col
+                              + QStringLiteral(" < '' OR ") + col + QStringLiteral(" >= x'')") + filter
+                              + QStringLiteral(" LIMIT 1"));
         if (!st.isValid())
             return false;
         bindFilter(st);
@@ -1282,7 +1287,8 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
     const QStringList variants = cs == Qt::CaseInsensitive ? capitalVariants(text) : QStringList{text};
     if (indexed && !variants.isEmpty()) {
         // A row another copy added after the refresh lies past the snapshot: not one of its own.
-        if (const auto pos = indexedPositionOfText(column, text, match, cs, from, variants); pos && *pos < recordCount())
+        if (const auto pos = indexedPositionOfText(column, text, match, cs, from, variants);
+            pos && *pos < recordCount())
             return *pos;
     }
 
@@ -1304,7 +1310,8 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
 }
 
 std::optional<qint64> DataSource::indexedPositionOfText(int column, const QString& text, TextMatch match,
-                                                        Qt::CaseSensitivity cs, qint64 from, const QStringList& variants)
+                                                        Qt::CaseSensitivity cs, qint64 from,
+                                                        const QStringList& variants)
 {
     // While the snapshot is the file's rows in their own order, unchanged here: a row's
     // position follows from its rowid, and the rows from position from on are those from its
@@ -1312,9 +1319,9 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
     const QString table = sql::quoteIdentifier(m_source.table);
     const QString col = sql::quoteIdentifier(m_snapshot->columns()[column]);
     const bool filtered = !m_source.filterColumn.isEmpty();
-    const QString filter = filtered ? QStringLiteral(" AND ") + sql::quoteIdentifier(m_source.filterColumn)
-                                          + QStringLiteral(" = ?1")
-                                    : QString();
+    const QString filter = filtered
+        ? QStringLiteral(" AND ") + sql::quoteIdentifier(m_source.filterColumn) + QStringLiteral(" = ?1")
+        : QString();
     auto prepare = [&](const QString& sqlText) {
         sql::Statement st(m_conn, sqlText);
         if (st.isValid() && filtered)
@@ -1351,9 +1358,9 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
     // The rows just after from, where what is typed stands most often: a short walk by key.
     constexpr int Near = 256;
     {
-        sql::Statement st = prepare(QStringLiteral("SELECT rowid, ") + col + QStringLiteral(" FROM ") + table
-                                    + QStringLiteral(" WHERE rowid >= ?2") + filter
-                                    + QStringLiteral(" ORDER BY rowid LIMIT ?3"));
+        sql::Statement st =
+            prepare(QStringLiteral("SELECT rowid, ") + col + QStringLiteral(" FROM ") + table
+                    + QStringLiteral(" WHERE rowid >= ?2") + filter + QStringLiteral(" ORDER BY rowid LIMIT ?3"));
         if (!st.isValid())
             return std::nullopt;
         st.bind(2, fromRowid);
@@ -1427,8 +1434,8 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
             if (high - low + 1 == base)
                 return *best - low;
             if (*best - low > high - *best) {
-                sql::Statement after = prepare(QStringLiteral("SELECT count(*) FROM ") + table
-                                               + QStringLiteral(" WHERE rowid >= ?2"));
+                sql::Statement after =
+                    prepare(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE rowid >= ?2"));
                 after.bind(2, *best);
                 if (after.isValid() && after.step() == SQLITE_ROW)
                     return base - after.columnInt64(0);

@@ -20,7 +20,7 @@ class Database;
 class Snapshot;
 
 enum class Comparison {
-    Exact,    // same characters, capitals and blanks included; null equals nothing
+    Exact, // same characters, capitals and blanks included; null equals nothing
     Capitals, // both sides in capitals first; null still equals nothing
 };
 
@@ -154,13 +154,13 @@ public:
     qint64 positionOfText(int column, const QString& text, TextMatch match, Qt::CaseSensitivity cs, qint64 from);
 
 signals:
-    void snapshotReset();                    // a fresh snapshot (refresh, first opening)
-    void currentMoved();                     // the cursor stands on another record
-    void currentEdited();                    // the current record's values changed
-    void recordInserted(qint64 position);    // addNew
+    void snapshotReset(); // a fresh snapshot (refresh, first opening)
+    void currentMoved(); // the cursor stands on another record
+    void currentEdited(); // the current record's values changed
+    void recordInserted(qint64 position); // addNew
     void recordAboutToBeRemoved(qint64 position); // before the snapshot lets it go
-    void recordRemoved(qint64 position);     // delete, or a dropped new record
-    void recordChanged(qint64 position);     // a record's values changed (update, subtract)
+    void recordRemoved(qint64 position); // delete, or a dropped new record
+    void recordChanged(qint64 position); // a record's values changed (update, subtract)
 
 private:
     friend class WriteTransaction;

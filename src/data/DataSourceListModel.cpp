@@ -47,9 +47,8 @@ QModelIndexList DataSourceListModel::match(const QModelIndex& start, int role, c
         return QAbstractListModel::match(start, role, value, hits, flags);
     // A plain match compares the values as they are; the others ignore capitals unless asked.
     const TextMatch how = kind == Qt::MatchStartsWith ? TextMatch::Beginning : TextMatch::Whole;
-    const Qt::CaseSensitivity compare = kind == Qt::MatchExactly || (flags & Qt::MatchCaseSensitive)
-        ? Qt::CaseSensitive
-        : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity compare =
+        kind == Qt::MatchExactly || (flags & Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QString text = value.toString();
     qint64 found = m_source->positionOfText(m_column, text, how, compare, start.row());
     if (found < 0 && (flags & Qt::MatchWrap) && start.row() > 0) {

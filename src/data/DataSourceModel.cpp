@@ -97,8 +97,8 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole)
         return schema::isNumberColumn(m_source->recordSource().table, index.column())
-                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+            : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return valueText(m_source->valueAt(index.row(), index.column()));
@@ -110,8 +110,8 @@ QVariant DataSourceModel::headerData(int section, Qt::Orientation orientation, i
         // A caption stands over its values; one wider than its column shows its start.
         if (role == Qt::TextAlignmentRole)
             return schema::isNumberColumn(m_source->recordSource().table, section)
-                       ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+                ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
             return {};
         const QString caption = m_captions.value(section);

@@ -46,8 +46,7 @@ QString HashPassword(const QString& password)
     // so older strings with other costs still verify.
     constexpr size_t MemoryBytes = 32u * 1024u * 1024u;
     const int rc = crypto_pwhash_str_alg(out, typed.constData(), static_cast<unsigned long long>(typed.size()),
-                                         crypto_pwhash_OPSLIMIT_INTERACTIVE, MemoryBytes,
-                                         crypto_pwhash_ALG_ARGON2ID13);
+                                         crypto_pwhash_OPSLIMIT_INTERACTIVE, MemoryBytes, crypto_pwhash_ALG_ARGON2ID13);
     wipe(typed);
     if (rc != 0) {
         sodium_memzero(out, sizeof out);
@@ -71,8 +70,8 @@ bool PasswordMatches(const QString& stored, const QString& typed)
     if (IsPasswordHash(stored)) {
         const QByteArray hash = stored.toUtf8();
         QByteArray bytes = typed.toUtf8();
-        const bool ok = crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
-                                                 static_cast<unsigned long long>(bytes.size()))
+        const bool ok =
+            crypto_pwhash_str_verify(hash.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size()))
             == 0;
         wipe(bytes);
         return ok;

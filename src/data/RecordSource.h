@@ -14,10 +14,7 @@ struct RecordSource {
     QString orderColumn; // empty: the table's own order (insertion order)
 
     static RecordSource wholeTable(const QString& table) { return {table, {}, {}, {}}; }
-    static RecordSource orderedBy(const QString& table, const QString& column)
-    {
-        return {table, {}, {}, column};
-    }
+    static RecordSource orderedBy(const QString& table, const QString& column) { return {table, {}, {}, column}; }
     static RecordSource where(const QString& table, const QString& column, const QVariant& value)
     {
         return {table, column, value, {}};

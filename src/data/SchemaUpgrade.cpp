@@ -41,8 +41,9 @@ bool hasExtraColumn(const QStringList& columns, const QString& table, const QStr
 
 std::optional<bool> hasIndexOn(sqlite3* db, const QString& table, const QString& column)
 {
-    sql::Statement st(db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
-                                         "WHERE ii.seqno = 0 AND ii.name = ?2 COLLATE NOCASE LIMIT 1"));
+    sql::Statement st(db,
+                      QStringLiteral("SELECT 1 FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
+                                     "WHERE ii.seqno = 0 AND ii.name = ?2 COLLATE NOCASE LIMIT 1"));
     if (!st.isValid())
         return std::nullopt;
     st.bind(1, table);
@@ -140,7 +141,7 @@ FileExtensions ReadFileExtensions(const QString& path)
     sqlite3_busy_timeout(db, Database::busyTimeoutMs());
     const auto sales = columnNames(db, QLatin1String(schema::Penjualan));
     found.saleStamps = sales && hasExtraColumn(*sales, schema::Penjualan, schema::SaleSavedAt)
-                       && hasExtraColumn(*sales, schema::Penjualan, schema::SavedBy);
+        && hasExtraColumn(*sales, schema::Penjualan, schema::SavedBy);
     QString problem;
     bool all = true;
     for (const QString& table : schema::purchaseTableNames()) {
@@ -180,8 +181,9 @@ std::optional<QList<SchemaAddition>> additionsFor(const Observed& seen, const QS
         const bool when = QLatin1String(column) == QLatin1String(schema::SaleSavedAt);
         additions << SchemaAddition{
             QStringLiteral("kolom %1 di tabel Penjualan (%2)")
-                .arg(QLatin1String(column), when ? QStringLiteral("tanggal dan jam penjualan disimpan")
-                                                 : QStringLiteral("operator yang menyimpan penjualan")),
+                .arg(QLatin1String(column),
+                     when ? QStringLiteral("tanggal dan jam penjualan disimpan")
+                          : QStringLiteral("operator yang menyimpan penjualan")),
             QStringLiteral("ALTER TABLE Penjualan ADD COLUMN %1 TEXT;\n").arg(QLatin1String(column))};
     }
     if (!seen.dateIndexed)
@@ -197,11 +199,12 @@ std::optional<QList<SchemaAddition>> additionsFor(const Observed& seen, const QS
             return std::nullopt;
         }
         if (present.isEmpty())
-            additions << SchemaAddition{
-                QStringLiteral("tabel %1 (%2)").arg(tables[i], tables[i] == QLatin1String(schema::Pembelian)
-                                                                    ? QStringLiteral("pembelian barang")
-                                                                    : QStringLiteral("barang tiap pembelian")),
-                purchaseTableSql(tables[i])};
+            additions << SchemaAddition{QStringLiteral("tabel %1 (%2)")
+                                            .arg(tables[i],
+                                                 tables[i] == QLatin1String(schema::Pembelian)
+                                                     ? QStringLiteral("pembelian barang")
+                                                     : QStringLiteral("barang tiap pembelian")),
+                                        purchaseTableSql(tables[i])};
     }
     return additions;
 }

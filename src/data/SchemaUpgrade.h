@@ -14,10 +14,10 @@ namespace dorva {
 // (columns after the known ones of Penjualan, found by their names) and the purchase tables.
 // Files made by dorva-admin init carry all of it; dorva-admin upgrade adds it to older ones.
 struct FileExtensions {
-    bool saleStamps = false;       // Penjualan has TanggalJual and Username after its known columns
-    bool purchaseTables = false;   // Pembelian or DetailPembelian is there at all
-    bool purchases = false;        // both are there with their columns in place
-    QString purchasesProblem;      // why purchases cannot be recorded (empty when they can)
+    bool saleStamps = false; // Penjualan has TanggalJual and Username after its known columns
+    bool purchaseTables = false; // Pembelian or DetailPembelian is there at all
+    bool purchases = false; // both are there with their columns in place
+    QString purchasesProblem; // why purchases cannot be recorded (empty when they can)
     // A file with none of it is a four-table file: the program shows it exactly as before.
     bool any() const { return saleStamps || purchaseTables; }
 };

@@ -1,7 +1,7 @@
 #include "data/Snapshot.h"
 
-#include "data/Database.h"
 #include "data/DataSource.h"
+#include "data/Database.h"
 #include "data/Failure.h"
 
 #include <QCoreApplication>
@@ -162,8 +162,9 @@ bool Snapshot::fetchForward(qint64 page)
     bool fromStart = false;
     if (!m_ordered && m_forward.count(page - 1) && m_forward[page - 1].size() == size_t(PageSize)) {
         // Walking on: continue after the last row of the page before.
-        sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid > ?2") + orderClause(false)
-                                      + QStringLiteral(" LIMIT ?3"));
+        sql::Statement st(m_conn,
+                          select + andOrWhere + QStringLiteral("rowid > ?2") + orderClause(false)
+                              + QStringLiteral(" LIMIT ?3"));
         bindSource(st);
         st.bind(2, m_forward[page - 1].back().rowid);
         st.bind(3, PageSize);
@@ -171,8 +172,9 @@ bool Snapshot::fetchForward(qint64 page)
             return false;
         fromStart = true;
     } else if (!m_ordered && m_forward.count(page + 1) && !m_forward[page + 1].empty()) {
-        sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid < ?2") + orderClause(true)
-                                      + QStringLiteral(" LIMIT ?3"));
+        sql::Statement st(m_conn,
+                          select + andOrWhere + QStringLiteral("rowid < ?2") + orderClause(true)
+                              + QStringLiteral(" LIMIT ?3"));
         bindSource(st);
         st.bind(2, m_forward[page + 1].front().rowid);
         st.bind(3, PageSize);
@@ -188,8 +190,9 @@ bool Snapshot::fetchForward(qint64 page)
             m_forward[page] = {};
             return true;
         }
-        sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid >= ?2") + orderClause(false)
-                                      + QStringLiteral(" LIMIT ?3"));
+        sql::Statement st(m_conn,
+                          select + andOrWhere + QStringLiteral("rowid >= ?2") + orderClause(false)
+                              + QStringLiteral(" LIMIT ?3"));
         bindSource(st);
         st.bind(2, m_lowRowid + first);
         st.bind(3, n);
@@ -239,8 +242,9 @@ bool Snapshot::fetchReverse(qint64 page)
     const QString andOrWhere = QStringLiteral(" AND ");
     std::vector<Row> rows;
     if (!m_ordered && m_reverse.count(page - 1) && m_reverse[page - 1].size() == size_t(PageSize)) {
-        sql::Statement st(m_conn, select + andOrWhere + QStringLiteral("rowid < ?2") + orderClause(true)
-                                      + QStringLiteral(" LIMIT ?3"));
+        sql::Statement st(m_conn,
+                          select + andOrWhere + QStringLiteral("rowid < ?2") + orderClause(true)
+                              + QStringLiteral(" LIMIT ?3"));
         bindSource(st);
         st.bind(2, m_reverse[page - 1].back().rowid);
         st.bind(3, PageSize);
@@ -292,12 +296,13 @@ bool Snapshot::ensureBaseCount()
     // refresh: counting up to the high mark would walk every row of the table itself, which
     // grows with each column a shop's file carries.
     const QString table = sql::quoteIdentifier(m_source.table);
-    sql::Statement st(m_conn, m_source.filterColumn.isEmpty()
-                                  ? QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 "
-                                                   "WHERE rowid > ?%2)")
-                                        .arg(table)
-                                        .arg(HighMarkParameter)
-                                  : QStringLiteral("SELECT count(*)") + fromClause());
+    sql::Statement st(m_conn,
+                      m_source.filterColumn.isEmpty()
+                          ? QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 "
+                                           "WHERE rowid > ?%2)")
+                                .arg(table)
+                                .arg(HighMarkParameter)
+                          : QStringLiteral("SELECT count(*)") + fromClause());
     if (!st.isValid()) {
         fail(st.prepareCode());
         return false;
@@ -344,8 +349,8 @@ std::optional<Row> Snapshot::baseAt(qint64 base)
         return offset < it->second.size() ? std::optional<Row>(it->second[offset]) : std::nullopt;
     if (m_baseCount >= 0) {
         const qint64 back = m_baseCount - 1 - base;
-        if (auto it = m_reverse.find(back / PageSize); it != m_reverse.end()
-            && size_t(back % PageSize) < it->second.size())
+        if (auto it = m_reverse.find(back / PageSize);
+            it != m_reverse.end() && size_t(back % PageSize) < it->second.size())
             return it->second[size_t(back % PageSize)];
     }
     if (!fetchForward(page))
@@ -423,7 +428,8 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
     if (m_ordered)
         return std::nullopt;
     const QString andOrWhere = QStringLiteral(" AND ");
-    sql::Statement st(m_conn, QStringLiteral("SELECT count(*)") + fromClause() + andOrWhere + QStringLiteral("rowid < ?2"));
+    sql::Statement st(m_conn,
+                      QStringLiteral("SELECT count(*)") + fromClause() + andOrWhere + QStringLiteral("rowid < ?2"));
     if (!st.isValid()) {
         fail(st.prepareCode());
         return std::nullopt;
@@ -446,8 +452,9 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_s
         return false;
     // The column first, so visitors read it as column 0; the row number after it tells the
     // records deleted or changed here, which the walk passes over or shows as they are now.
-    sql::Statement st(m_conn, QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column])
-                                  + QStringLiteral(", rowid") + fromClause() + orderClause(false));
+    sql::Statement st(m_conn,
+                      QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column]) + QStringLiteral(", rowid")
+                          + fromClause() + orderClause(false));
     if (!st.isValid()) {
         fail(st.prepareCode());
         return false;
@@ -483,9 +490,9 @@ bool Snapshot::textsInRange(int column, const QString& from, const QString& to, 
         return false;
     const QString col = sql::quoteIdentifier(m_columns[column]);
     const QString andOrWhere = QStringLiteral(" AND ");
-    sql::Statement st(m_conn, QStringLiteral("SELECT ") + col + fromClause() + andOrWhere + col
-                                  + QStringLiteral(" >= ?2 AND ") + col + QStringLiteral(" < ?3 ORDER BY ") + col
-                                  + QStringLiteral(" LIMIT ?4"));
+    sql::Statement st(m_conn,
+                      QStringLiteral("SELECT ") + col + fromClause() + andOrWhere + col + QStringLiteral(" >= ?2 AND ")
+                          + col + QStringLiteral(" < ?3 ORDER BY ") + col + QStringLiteral(" LIMIT ?4"));
     if (!st.isValid()) {
         fail(st.prepareCode());
         return false;
@@ -515,9 +522,10 @@ std::optional<Row> Snapshot::findExact(int column, const QString& text, bool* tr
     if (column < 0 || column >= columnCount() || !beginRead())
         return std::nullopt;
     const QString andOrWhere = QStringLiteral(" AND ");
-    sql::Statement st(m_conn, QStringLiteral("SELECT rowid, *") + fromClause() + andOrWhere
-                                  + sql::quoteIdentifier(m_columns[column]) + QStringLiteral(" = ?2")
-                                  + orderClause(false) + QStringLiteral(" LIMIT 16"));
+    sql::Statement st(m_conn,
+                      QStringLiteral("SELECT rowid, *") + fromClause() + andOrWhere
+                          + sql::quoteIdentifier(m_columns[column]) + QStringLiteral(" = ?2") + orderClause(false)
+                          + QStringLiteral(" LIMIT 16"));
     if (!st.isValid())
         return std::nullopt;
     bindSource(st);

@@ -77,8 +77,8 @@ public:
     bool textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts);
 
     // This data source's own changes.
-    qint64 appendNew();                     // returns the serial of the new record
-    bool removeAppended(qint64 serial);     // drops an appended record
+    qint64 appendNew(); // returns the serial of the new record
+    bool removeAppended(qint64 serial); // drops an appended record
     Row* appendedBySerial(qint64 serial);
     const std::vector<Row>& appended() const { return m_appended; }
     void setRowValues(const Row& row, const QVariantList& values); // after a write
@@ -125,7 +125,7 @@ private:
     std::map<qint64, std::vector<Row>> m_forward; // page → rows from the start
     std::map<qint64, std::vector<Row>> m_reverse; // page → rows from the end, last first
 
-    QHash<qint64, QVariantList> m_modified;       // rowid → values after this source's writes
+    QHash<qint64, QVariantList> m_modified; // rowid → values after this source's writes
     std::vector<Row> m_appended;
     qint64 m_nextSerial = 1;
 };

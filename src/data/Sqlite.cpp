@@ -55,13 +55,9 @@ void Statement::bind(int index, const QVariant& value)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        sqlite3_bind_int64(m_st, index, value.toLongLong());
-        break;
+    case QMetaType::ULongLong: sqlite3_bind_int64(m_st, index, value.toLongLong()); break;
     case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(m_st, index, value.toDouble());
-        break;
+    case QMetaType::Float: sqlite3_bind_double(m_st, index, value.toDouble()); break;
     case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();
         sqlite3_bind_blob(m_st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -176,8 +172,7 @@ bool removeUnusedLog(const QString& path, bool wal, bool shm)
     auto* file = reinterpret_cast<sqlite3_file*>(space.data());
     int flags = 0;
     bool removed = false;
-    if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, &flags)
-        == SQLITE_OK) {
+    if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, &flags) == SQLITE_OK) {
         // Every connection that reads through the log keeps a share of the file for as long
         // as it is open, so an exclusive lock means nobody uses the log now, and nobody can
         // start to before it is released.
@@ -216,19 +211,15 @@ QString describeError(sqlite3* db, int code, const QString& path)
         return QStringLiteral("File database %1 tidak bisa ditulis (hanya-baca). "
                               "Periksa hak akses file dan foldernya.")
             .arg(file);
-    case SQLITE_FULL:
-        return diskFullText(file);
+    case SQLITE_FULL: return diskFullText(file);
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("File %1 rusak atau bukan database SQLite.").arg(file);
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("File database %1 tidak bisa dibuka.").arg(file);
+    case SQLITE_NOTADB: return QStringLiteral("File %1 rusak atau bukan database SQLite.").arg(file);
+    case SQLITE_CANTOPEN: return QStringLiteral("File database %1 tidak bisa dibuka.").arg(file);
     case SQLITE_IOERR:
         if (isDiskFull(db, code))
             return diskFullText(file);
         return QStringLiteral("Gagal membaca atau menulis file database %1 (%2).").arg(file, native);
-    default:
-        return QStringLiteral("Operasi pada file database %1 gagal: %2").arg(file, native);
+    default: return QStringLiteral("Operasi pada file database %1 gagal: %2").arg(file, native);
     }
 }
 

@@ -123,9 +123,10 @@ std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const
     Takings takings;
     {
         // Stored as "2024-03-05 14:30:00": a day is every text from its date up to the next.
-        sql::Statement st(db, QStringLiteral("SELECT %1, %2, %3, %4 FROM Penjualan WHERE %1 >= ?1 AND %1 < ?2 "
-                                             "ORDER BY %1")
-                                  .arg(date, name, amount, code));
+        sql::Statement st(db,
+                          QStringLiteral("SELECT %1, %2, %3, %4 FROM Penjualan WHERE %1 >= ?1 AND %1 < ?2 "
+                                         "ORDER BY %1")
+                              .arg(date, name, amount, code));
         if (!st.isValid())
             return failed(st.prepareCode());
         st.bind(1, StoredDate(from));

@@ -18,10 +18,10 @@ struct TakingsLine {
 };
 
 struct Takings {
-    QList<TakingsLine> days;      // each day with sales, in order
+    QList<TakingsLine> days; // each day with sales, in order
     QList<TakingsLine> operators; // each operator with sales on those days, by name
-    TakingsLine total;            // all sales on those days
-    TakingsLine undated;          // sales saved without a date, in the whole file
+    TakingsLine total; // all sales on those days
+    TakingsLine undated; // sales saved without a date, in the whole file
 };
 
 // The sales saved on the days from .. to (both included), read in one short read of the

@@ -19,7 +19,8 @@ WriteTransaction::WriteTransaction(DataSource& anyOfTheFile)
     }
     const int rc = sql::exec(m_db->writer(), QStringLiteral("BEGIN IMMEDIATE"));
     if (rc != SQLITE_OK) {
-        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QLatin1Char(' ') + QLatin1String(schema::NotSaved));
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QLatin1Char(' ')
+                      + QLatin1String(schema::NotSaved));
         m_db.reset();
         return;
     }
@@ -38,7 +39,8 @@ bool WriteTransaction::commit()
         return false;
     const int rc = sql::exec(m_db->writer(), QStringLiteral("COMMIT"));
     if (rc != SQLITE_OK) {
-        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QLatin1Char(' ') + QLatin1String(schema::NotSaved));
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QLatin1Char(' ')
+                      + QLatin1String(schema::NotSaved));
         rollback();
         return false;
     }

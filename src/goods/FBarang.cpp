@@ -96,9 +96,8 @@ FBarang::FBarang(QWidget* parent)
     ui::placeTwips(CmdHapus, 2280, 360, 975, 375);
 
     // Focus starts in the search field; fields of a frame that is not enabled are passed over.
-    QWidget* const order[] = {TxtCari, CmdCari, CmdFirst, CmdPrior, CmdNext, CmdLast,
-                              TxtKode, TxtNama, TxtHarga, txtStok, CmdTambah, CmdUbah,
-                              CmdHapus, DataGrid1};
+    QWidget* const order[] = {TxtCari, CmdCari,  CmdFirst, CmdPrior,  CmdNext, CmdLast,  TxtKode,
+                              TxtNama, TxtHarga, txtStok,  CmdTambah, CmdUbah, CmdHapus, DataGrid1};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -11,12 +11,9 @@ const QString kSimpan = QStringLiteral("Simpan");
 GoodsModeControls goodsModeControls(GoodsMode mode)
 {
     switch (mode) {
-    case GoodsMode::Adding:
-        return {kSimpan, kUbah, true, false, false, false, false, true, false};
-    case GoodsMode::Changing:
-        return {kTambah, kSimpan, false, true, false, false, false, true, false};
-    case GoodsMode::Browse:
-        break;
+    case GoodsMode::Adding: return {kSimpan, kUbah, true, false, false, false, false, true, false};
+    case GoodsMode::Changing: return {kTambah, kSimpan, false, true, false, false, false, true, false};
+    case GoodsMode::Browse: break;
     }
     return {kTambah, kUbah, true, true, true, true, true, false, true};
 }

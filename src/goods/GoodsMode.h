@@ -15,9 +15,9 @@ struct GoodsModeControls {
     bool tambahEnabled;
     bool ubahEnabled;
     bool hapusEnabled;
-    bool searchEnabled;     // FrmCari
+    bool searchEnabled; // FrmCari
     bool navigationEnabled; // FrmNavigasi
-    bool dataEnabled;       // FrmData, the detail fields
+    bool dataEnabled; // FrmData, the detail fields
     bool gridEnabled;
 };
 

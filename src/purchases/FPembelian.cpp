@@ -137,8 +137,8 @@ void FPembelian::Form_Load()
 
     GenerateKode();
 
-    ADODBeli.setRecordSource(RecordSource::where(QLatin1String(schema::DetailPembelian), QStringLiteral("KodeBeli"),
-                                                 txtKode->text()));
+    ADODBeli.setRecordSource(
+        RecordSource::where(QLatin1String(schema::DetailPembelian), QStringLiteral("KodeBeli"), txtKode->text()));
     ui::bindGrid(GRID, &ADODBeli);
     // A fresh snapshot lays the columns out anew: they get their widths back each time.
     const auto widen = [this] {
@@ -153,8 +153,8 @@ void FPembelian::Form_Load()
 
     // Lines left by an earlier "Keluar" belong to this purchase, and so does their total.
     if (!ADODBeli.isEmpty()) {
-        m_totalBeli = ExactColumnTotal(ADODBeli, LineTotal, QStringLiteral("pembelian"), txtKode->text())
-                          .value_or(QVariant());
+        m_totalBeli =
+            ExactColumnTotal(ADODBeli, LineTotal, QStringLiteral("pembelian"), txtKode->text()).value_or(QVariant());
         ADODBeli.moveFirst();
         txtTotalBeli->setText(m_totalBeli.isNull() ? QString() : NumberToText(m_totalBeli.toDouble()));
     }
@@ -305,13 +305,14 @@ void FPembelian::CmdSimpan_Click()
         WriteTransaction tx(ADOBeli);
         if (tx.isActive()) {
             ADODBeli.refresh();
-            if (const auto total = ExactColumnTotal(ADODBeli, LineTotal, QStringLiteral("pembelian"),
-                                                    txtKode->text())) {
+            if (const auto total =
+                    ExactColumnTotal(ADODBeli, LineTotal, QStringLiteral("pembelian"), txtKode->text())) {
                 ADOBeli.addNew();
                 ADOBeli.setField(0, txtKode->text());
                 ADOBeli.setField(1, *total);
-                SetStamp(ADOBeli, FindStampColumns(ADOBeli, QLatin1String(schema::PurchaseSavedAt),
-                                                   QLatin1String(schema::SavedBy)));
+                SetStamp(
+                    ADOBeli,
+                    FindStampColumns(ADOBeli, QLatin1String(schema::PurchaseSavedAt), QLatin1String(schema::SavedBy)));
                 ok = ADOBeli.update() && tx.commit();
                 if (!ok)
                     ADOBeli.cancelPending();

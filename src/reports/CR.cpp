@@ -38,7 +38,10 @@ void CR::setDataFiles(int index, const QString& file)
     m_dataFiles[index] = file;
 }
 
-QString CR::dataFiles(int index) const { return m_dataFiles.value(index); }
+QString CR::dataFiles(int index) const
+{
+    return m_dataFiles.value(index);
+}
 
 void CR::setParameterFields(int index, const QString& field)
 {
@@ -49,17 +52,35 @@ void CR::setParameterFields(int index, const QString& field)
     m_parameters[index] = field;
 }
 
-QString CR::parameterFields(int index) const { return m_parameters.value(index); }
+QString CR::parameterFields(int index) const
+{
+    return m_parameters.value(index);
+}
 
-void CR::setReportFileName(const QString& file) { m_reportFile = file; }
+void CR::setReportFileName(const QString& file)
+{
+    m_reportFile = file;
+}
 
-void CR::setSelectionFormula(const QString& formula) { m_selection = formula; }
+void CR::setSelectionFormula(const QString& formula)
+{
+    m_selection = formula;
+}
 
-void CR::discardSavedData() { m_report.reset(); }
+void CR::discardSavedData()
+{
+    m_report.reset();
+}
 
-void CR::setWindowState(int state) { m_windowState = state; }
+void CR::setWindowState(int state)
+{
+    m_windowState = state;
+}
 
-void CR::setWindowTitle(const QString& title) { m_title = title; }
+void CR::setWindowTitle(const QString& title)
+{
+    m_title = title;
+}
 
 bool CR::setAction(int action)
 {
@@ -67,8 +88,8 @@ bool CR::setAction(int action)
         return false;
     QString error;
     bool nothingSelected = false;
-    auto report = produceReport({dataFiles(0), templateFile(m_reportFile), m_selection, m_parameters}, &error,
-                                &nothingSelected);
+    auto report =
+        produceReport({dataFiles(0), templateFile(m_reportFile), m_selection, m_parameters}, &error, &nothingSelected);
     if (!report) {
         // An empty message means the data source has already shown what is wrong. A
         // selection that keeps nothing is no failure: the box only tells so.

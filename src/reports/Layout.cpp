@@ -17,13 +17,15 @@ namespace dorva::reports {
 namespace {
 
 using Style = PageItem::Style;
-constexpr Style Normal = PageItem::Normal, Bold = PageItem::Bold, Heading = PageItem::Heading,
-                Rule = PageItem::Rule;
+constexpr Style Normal = PageItem::Normal, Bold = PageItem::Bold, Heading = PageItem::Heading, Rule = PageItem::Rule;
 
 constexpr double kUnitsPerMm = ReportLayout::UnitsPerInch / 25.4;
 constexpr double kUnitsPerPoint = ReportLayout::UnitsPerInch / 72.0;
 
-std::string std8(const QString& s) { return s.toStdString(); }
+std::string std8(const QString& s)
+{
+    return s.toStdString();
+}
 
 mstch::node toNode(const QVariant& v)
 {
@@ -203,9 +205,9 @@ std::unique_ptr<ReportLayout> ReportLayout::create(const ReportTemplate& t, std:
     const QRectF paper = l->pageLayout().fullRect(QPageLayout::Millimeter);
     l->m_paper = paper.size() * kUnitsPerMm;
     const QMarginsF& m = t.marginsMm;
-    l->m_body = QRectF(m.left() * kUnitsPerMm, m.top() * kUnitsPerMm,
-                       (paper.width() - m.left() - m.right()) * kUnitsPerMm,
-                       (paper.height() - m.top() - m.bottom()) * kUnitsPerMm);
+    l->m_body =
+        QRectF(m.left() * kUnitsPerMm, m.top() * kUnitsPerMm, (paper.width() - m.left() - m.right()) * kUnitsPerMm,
+               (paper.height() - m.top() - m.bottom()) * kUnitsPerMm);
 
     l->m_reportHeader = l->renderText(t.reportHeader, 0);
     l->m_reportFooter = l->renderText(t.reportFooter, 0);
@@ -277,7 +279,10 @@ qint64 ReportLayout::rowsOn(int page) const
     return std::max<qint64>(0, std::min(room, m_rowCount - first));
 }
 
-double ReportLayout::lineHeight(PageItem::Style style) const { return m_lineH[style]; }
+double ReportLayout::lineHeight(PageItem::Style style) const
+{
+    return m_lineH[style];
+}
 
 double ReportLayout::heightOf(const QList<Line>& lines) const
 {
@@ -303,8 +308,8 @@ QList<ReportLayout::Line> ReportLayout::renderText(const QString& text, int page
         bool marked = false;
         if (s.startsWith(QLatin1Char('^')) || s.startsWith(QLatin1Char('>')) || s.startsWith(QLatin1Char('<'))) {
             l.align = s[0] == QLatin1Char('^') ? Qt::AlignHCenter
-                      : s[0] == QLatin1Char('>') ? Qt::AlignRight
-                                                 : Qt::AlignLeft;
+                : s[0] == QLatin1Char('>')     ? Qt::AlignRight
+                                               : Qt::AlignLeft;
             s.remove(0, 1);
             marked = true;
         }
@@ -479,7 +484,8 @@ QString ReportLayout::pageText(int page) const
 {
     QList<PageItem> items = layoutPage(page);
     std::stable_sort(items.begin(), items.end(), [](const PageItem& a, const PageItem& b) {
-        return a.rect.top() < b.rect.top() - 0.5 || (std::abs(a.rect.top() - b.rect.top()) <= 0.5 && a.rect.left() < b.rect.left());
+        return a.rect.top() < b.rect.top() - 0.5
+            || (std::abs(a.rect.top() - b.rect.top()) <= 0.5 && a.rect.left() < b.rect.left());
     });
     QStringList lines;
     double lastTop = -1;

@@ -29,8 +29,7 @@ public:
     // Hands the records first .. first+count-1 to visit in order, each one's values in the
     // order of fieldNames(). false when reading failed (the failure is already reported).
     virtual bool read(qint64 first, qint64 count,
-                      const std::function<void(qint64 row, const QStringList& values)>& visit)
-        = 0;
+                      const std::function<void(qint64 row, const QStringList& values)>& visit) = 0;
 };
 
 // A named group of texts of the report as a whole, such as the chosen sale: {{sale.KodeJual}},

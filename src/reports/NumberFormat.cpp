@@ -12,8 +12,8 @@ namespace dorva::reports {
 bool NumberFormat::fromExample(const QString& example, NumberFormat* out)
 {
     // Text, 14, a mark or none, 500, then a decimal mark with its zeros, then text.
-    static const QRegularExpression re(QStringLiteral(
-        "^([^0-9]*?)14([.,' \\x{00A0}]?)500(?:([.,])(0{1,4}))?([^0-9]*)$"));
+    static const QRegularExpression re(
+        QStringLiteral("^([^0-9]*?)14([.,' \\x{00A0}]?)500(?:([.,])(0{1,4}))?([^0-9]*)$"));
     const auto m = re.match(example.trimmed());
     if (!m.hasMatch())
         return false;
@@ -64,10 +64,8 @@ QString NumberFormat::formatValue(const QVariant& value) const
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return format(value.toDouble());
-    default:
-        break;
+    case QMetaType::Float: return format(value.toDouble());
+    default: break;
     }
     const QString text = valueText(value);
     double number = 0;

@@ -18,7 +18,7 @@ using PageStep = std::function<bool(int done, int count)>;
 enum class RunResult {
     Done,
     Stopped, // the step said stop: nothing was written or sent
-    Failed,  // error holds the message
+    Failed, // error holds the message
 };
 
 // Writes the report as a PDF file, laying out and drawing one page at a time: only the page

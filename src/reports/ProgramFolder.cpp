@@ -38,6 +38,9 @@ QString templateFile(const QString& named)
     return QFileInfo::exists(installed) ? installed : named;
 }
 
-void setProgramFolderForTesting(const QString& folder) { overridden() = folder; }
+void setProgramFolderForTesting(const QString& folder)
+{
+    overridden() = folder;
+}
 
 } // namespace dorva::reports

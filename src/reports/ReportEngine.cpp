@@ -42,8 +42,8 @@ public:
         const auto is = [&](const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
         for (int i = 0; i < schema::columnsOf(table).size(); ++i) {
             const bool amount = (is(schema::Barang) && i == 2) || (is(schema::Penjualan) && i == 1)
-                                || (is(schema::DetailPenjualan) && i == 3) || (is(schema::Pembelian) && i == 1)
-                                || (is(schema::DetailPembelian) && (i == 3 || i == 4));
+                || (is(schema::DetailPenjualan) && i == 3) || (is(schema::Pembelian) && i == 1)
+                || (is(schema::DetailPembelian) && (i == 3 || i == 4));
             if (amount)
                 m_formats.push_back(t.money);
             else if (schema::isNumberColumn(table, i))
@@ -94,7 +94,7 @@ public:
     }
 
 protected:
-    virtual void extend(QStringList*) {}
+    virtual void extend(QStringList*) { }
     DataSource* m_source;
     QStringList m_names;
     FieldFormats m_formats;
@@ -214,12 +214,13 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
     std::shared_ptr<ReportRows> rows;
 
     if (t.data == QLatin1String(schema::Barang)) {
-        DataSource* goods = source(selection.isEmpty()
-                                       ? RecordSource::wholeTable(schema::Barang)
+        DataSource* goods =
+            source(selection.isEmpty() ? RecordSource::wholeTable(schema::Barang)
                                        : RecordSource::where(schema::Barang, selection.column, selection.value));
         if (!goods->refresh())
             return nullptr; // the data source has shown what is wrong with the file
-        rows = std::make_shared<TableRows>(goods, fieldNamesOf(*goods, schema::Barang), FieldFormats(t, schema::Barang));
+        rows =
+            std::make_shared<TableRows>(goods, fieldNamesOf(*goods, schema::Barang), FieldFormats(t, schema::Barang));
     } else if (t.data == QLatin1String("PenjualanHarian")) {
         rows = takingsRows(request, t, &values, error);
         if (!rows)
@@ -248,7 +249,7 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
                 // says there is nothing on it.
                 *error = QStringLiteral("Tidak ada %1 dengan kode \"%2\".")
                              .arg(doc.header == QLatin1String(schema::Pembelian) ? QStringLiteral("pembelian")
-                                                                                  : QStringLiteral("penjualan"),
+                                                                                 : QStringLiteral("penjualan"),
                                   selection.value);
                 if (nothingSelected)
                     *nothingSelected = true;
@@ -267,8 +268,8 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
             DataSource* goods = source(RecordSource::wholeTable(schema::Barang));
             if (!lines->refresh() || !goods->refresh())
                 return nullptr;
-            rows = std::make_shared<SaleLines>(lines, goods, fieldNamesOf(*lines, doc.lines),
-                                               FieldFormats(t, doc.lines));
+            rows =
+                std::make_shared<SaleLines>(lines, goods, fieldNamesOf(*lines, doc.lines), FieldFormats(t, doc.lines));
         } else {
             rows = std::make_shared<NoRows>(lineNames << QStringLiteral("NamaBarang"));
         }

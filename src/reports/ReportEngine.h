@@ -15,9 +15,9 @@ namespace dorva::reports {
 struct ReportRequest {
     QString databaseFile; // DORVA.mdb, with its folder
     QString templateFile; // Barang.rpt or Penjualan.rpt, with its folder
-    QString selection;    // {Penjualan.KodeJual} = '...', or empty for no record selection
+    QString selection; // {Penjualan.KodeJual} = '...', or empty for no record selection
     QStringList parameters = {}; // "name;value" each, for reports that ask for values
-    QString printed = {};        // the time the report says it was printed; empty: now
+    QString printed = {}; // the time the report says it was printed; empty: now
 };
 
 // A produced report: its layout and the data sources it reads its records through, open

@@ -39,8 +39,8 @@ std::unique_ptr<ReportJob> ReportJob::writePdf(const ReportRequest& request, con
     return job;
 }
 
-std::unique_ptr<ReportJob> ReportJob::print(const ReportRequest& request, std::unique_ptr<QPrinter> printer,
-                                            int first, int last)
+std::unique_ptr<ReportJob> ReportJob::print(const ReportRequest& request, std::unique_ptr<QPrinter> printer, int first,
+                                            int last)
 {
     std::unique_ptr<ReportJob> job(new ReportJob(Kind::Print, request));
     job->m_printer = std::move(printer);
@@ -111,9 +111,8 @@ void ReportJob::run()
             result = RunResult::Stopped;
         } else {
             auto step = [this](int done, int count) { return this->step(done, count); };
-            result = m_kind == Kind::Pdf
-                ? reports::writePdf(report->layout(), m_path, &error, step)
-                : printPages(report->layout(), m_printer.get(), m_first, m_last, &error, step);
+            result = m_kind == Kind::Pdf ? reports::writePdf(report->layout(), m_path, &error, step)
+                                         : printPages(report->layout(), m_printer.get(), m_first, m_last, &error, step);
         }
         // The report's data sources were made on this thread and go on it.
     }

@@ -31,8 +31,8 @@ public:
 
     static std::unique_ptr<ReportJob> writePdf(const ReportRequest& request, const QString& path);
     // Pages first .. last, counted from 1 (0 and 0: every page).
-    static std::unique_ptr<ReportJob> print(const ReportRequest& request, std::unique_ptr<QPrinter> printer,
-                                            int first, int last);
+    static std::unique_ptr<ReportJob> print(const ReportRequest& request, std::unique_ptr<QPrinter> printer, int first,
+                                            int last);
     // Asks the work to stop and waits for it: at most one page.
     ~ReportJob() override;
 

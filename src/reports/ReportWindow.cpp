@@ -136,9 +136,9 @@ ReportWindow::ReportWindow(std::shared_ptr<Report> report, const QString& title,
     cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
     cmbZoom->setAccessibleName(QStringLiteral("Perbesaran"));
     for (int z : kZooms) {
-        cmbZoom->addItem(z == kFitWidth  ? QStringLiteral("Lebar halaman")
-                         : z == kFitPage ? QStringLiteral("Satu halaman")
-                                         : QStringLiteral("%1%").arg(z),
+        cmbZoom->addItem(z == kFitWidth      ? QStringLiteral("Lebar halaman")
+                             : z == kFitPage ? QStringLiteral("Satu halaman")
+                                             : QStringLiteral("%1%").arg(z),
                          z);
     }
     bar->addWidget(cmbZoom);
@@ -183,7 +183,10 @@ ReportWindow::~ReportWindow()
     m_job.reset();
 }
 
-int ReportWindow::currentPage() const { return m_view->page(); }
+int ReportWindow::currentPage() const
+{
+    return m_view->page();
+}
 
 void ReportWindow::showPage(int page)
 {
@@ -244,11 +247,26 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void ReportWindow::cmdFirst_Click() { showPage(0); }
-void ReportWindow::cmdPrevious_Click() { showPage(currentPage() - 1); }
-void ReportWindow::cmdNext_Click() { showPage(currentPage() + 1); }
-void ReportWindow::cmdLast_Click() { showPage(m_report->pageCount() - 1); }
-void ReportWindow::txtPage_Change(int page) { showPage(page - 1); }
+void ReportWindow::cmdFirst_Click()
+{
+    showPage(0);
+}
+void ReportWindow::cmdPrevious_Click()
+{
+    showPage(currentPage() - 1);
+}
+void ReportWindow::cmdNext_Click()
+{
+    showPage(currentPage() + 1);
+}
+void ReportWindow::cmdLast_Click()
+{
+    showPage(m_report->pageCount() - 1);
+}
+void ReportWindow::txtPage_Change(int page)
+{
+    showPage(page - 1);
+}
 
 void ReportWindow::cmbZoom_Click(int index)
 {

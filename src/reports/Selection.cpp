@@ -38,8 +38,7 @@ public:
     {
         skipBlanks();
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size()
-               && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == QLatin1Char('_')))
+        while (m_pos < m_text.size() && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == QLatin1Char('_')))
             ++m_pos;
         const QString n = m_text.mid(start, m_pos - start);
         if (!n.isEmpty() && n[0].isDigit()) {
@@ -108,8 +107,7 @@ bool parseSelection(const QString& text, Selection* selection, QString* error)
     if (!in.take(QLatin1Char('}')))
         return refuse(error, QStringLiteral("tanda } tidak ada setelah nama kolom"));
     if (!in.take(QLatin1Char('=')))
-        return refuse(error, QStringLiteral("tanda = tidak ada setelah {%1.%2}")
-                                 .arg(result.table, result.column));
+        return refuse(error, QStringLiteral("tanda = tidak ada setelah {%1.%2}").arg(result.table, result.column));
     if (!in.quoted(&result.value))
         return refuse(error, QStringLiteral("nilai harus berupa teks di antara tanda petik tunggal"));
     in.skipBlanks();

@@ -62,7 +62,8 @@ std::shared_ptr<ReportRows> takingsRows(const ReportRequest& request, const Repo
         return nullptr;
     }
     if (to < from) {
-        *error = QStringLiteral("Tanggal Sampai (%1) lebih awal dari tanggal Dari (%2).").arg(shownDate(to), shownDate(from));
+        *error = QStringLiteral("Tanggal Sampai (%1) lebih awal dari tanggal Dari (%2).")
+                     .arg(shownDate(to), shownDate(from));
         return nullptr;
     }
     const auto takings = ReadTakings(request.databaseFile, from, to, error);
@@ -82,8 +83,8 @@ std::shared_ptr<ReportRows> takingsRows(const ReportRequest& request, const Repo
                    << qMakePair(QStringLiteral("to"), QVariant(shownDate(to)));
     ValueGroup total{{QStringLiteral("sales"), QStringLiteral("amount")}, entryOf(takings->total, t), true};
     values->groups.insert(QStringLiteral("total"), total);
-    ValueGroup undated{{QStringLiteral("sales"), QStringLiteral("amount")}, entryOf(takings->undated, t),
-                       takings->undated.sales > 0};
+    ValueGroup undated{
+        {QStringLiteral("sales"), QStringLiteral("amount")}, entryOf(takings->undated, t), takings->undated.sales > 0};
     values->groups.insert(QStringLiteral("undated"), undated);
     ValueList operators;
     operators.names = {QStringLiteral("name"), QStringLiteral("sales"), QStringLiteral("amount")};
@@ -92,9 +93,9 @@ std::shared_ptr<ReportRows> takingsRows(const ReportRequest& request, const Repo
                               + entryOf(op, t));
     values->lists.insert(QStringLiteral("operators"), operators);
 
-    return std::make_shared<ListRows>(
-        QStringList{QStringLiteral("weekday"), QStringLiteral("day"), QStringLiteral("sales"), QStringLiteral("amount")},
-        days);
+    return std::make_shared<ListRows>(QStringList{QStringLiteral("weekday"), QStringLiteral("day"),
+                                                  QStringLiteral("sales"), QStringLiteral("amount")},
+                                      days);
 }
 
 } // namespace dorva::reports

@@ -1,18 +1,18 @@
 #include "reports/Template.h"
 
 #include <QFile>
-#include <QRectF>
-#include <QSizeF>
 #include <QFileInfo>
+#include <QRectF>
 #include <QRegularExpression>
+#include <QSizeF>
 
 namespace dorva::reports {
 
 namespace {
 
 const QStringList kSections = {
-    QStringLiteral("report"),        QStringLiteral("page"),          QStringLiteral("shop"),
-    QStringLiteral("report header"), QStringLiteral("page header"),   QStringLiteral("columns"),
+    QStringLiteral("report"),        QStringLiteral("page"),        QStringLiteral("shop"),
+    QStringLiteral("report header"), QStringLiteral("page header"), QStringLiteral("columns"),
     QStringLiteral("report footer"), QStringLiteral("page footer"),
 };
 
@@ -62,8 +62,7 @@ bool readPageSize(const QString& value, QPageSize* out)
     static const QRegularExpression custom(QStringLiteral("^([0-9.,]+)\\s*[x×]\\s*([0-9.,]+)$"));
     const auto m = custom.match(v);
     double w = 0, h = 0;
-    if (m.hasMatch() && readNumber(m.captured(1), &w) && readNumber(m.captured(2), &h) && w >= 50
-        && h >= 50) {
+    if (m.hasMatch() && readNumber(m.captured(1), &w) && readNumber(m.captured(2), &h) && w >= 50 && h >= 50) {
         *out = QPageSize(QSizeF(w, h), QPageSize::Millimeter, QStringLiteral("%1 x %2 mm").arg(w).arg(h));
         return true;
     }
@@ -77,8 +76,7 @@ bool readAlign(const QString& value, Qt::Alignment* out)
         *out = Qt::AlignLeft;
     else if (v == QStringLiteral("right") || v == QStringLiteral("kanan"))
         *out = Qt::AlignRight;
-    else if (v == QStringLiteral("centre") || v == QStringLiteral("center")
-             || v == QStringLiteral("tengah"))
+    else if (v == QStringLiteral("centre") || v == QStringLiteral("center") || v == QStringLiteral("tengah"))
         *out = Qt::AlignHCenter;
     else
         return false;
@@ -116,8 +114,7 @@ bool pageSetting(ReportTemplate* t, const QString& key, const QString& value, in
         else if (mm.size() == 4)
             t->marginsMm = QMarginsF(mm[0], mm[1], mm[2], mm[3]);
         else
-            return fail(error, line,
-                        QStringLiteral("margins berisi satu angka, atau empat: kiri atas kanan bawah"));
+            return fail(error, line, QStringLiteral("margins berisi satu angka, atau empat: kiri atas kanan bawah"));
     } else if (key == QStringLiteral("font")) {
         if (value.isEmpty())
             return fail(error, line, QStringLiteral("font tidak boleh kosong"));
@@ -138,15 +135,15 @@ bool columnLine(ReportTemplate* t, const QString& text, int line, QString* error
     // caption | width | align | content; the content may hold | itself.
     QStringList parts = text.split(QLatin1Char('|'));
     if (parts.size() < 4)
-        return fail(error, line,
-                    QStringLiteral("kolom ditulis: judul | lebar (mm) | left/right/centre | isi"));
+        return fail(error, line, QStringLiteral("kolom ditulis: judul | lebar (mm) | left/right/centre | isi"));
     ReportColumn c;
     c.caption = parts[0].trimmed();
     if (!readNumber(parts[1], &c.widthMm) || c.widthMm < 3)
         return fail(error, line, QStringLiteral("lebar kolom \"%1\" bukan ukuran dalam mm").arg(parts[1].trimmed()));
     if (!readAlign(parts[2], &c.align))
-        return fail(error, line,
-                    QStringLiteral("perataan kolom \"%1\" tidak dikenal (left, right, centre)").arg(parts[2].trimmed()));
+        return fail(
+            error, line,
+            QStringLiteral("perataan kolom \"%1\" tidak dikenal (left, right, centre)").arg(parts[2].trimmed()));
     c.content = parts.mid(3).join(QLatin1Char('|')).trimmed();
     t->columns << c;
     return true;
@@ -176,7 +173,8 @@ QStringList reportDataKinds()
 
 bool checkMustache(const QString& text, QStringList* names, QString* error, int* errorLine)
 {
-    static const QRegularExpression nameRe(QStringLiteral("^(\\.|[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*)$"));
+    static const QRegularExpression nameRe(
+        QStringLiteral("^(\\.|[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*)$"));
     struct Open {
         QString name;
         int line;
@@ -204,7 +202,9 @@ bool checkMustache(const QString& text, QStringList* names, QString* error, int*
         const QString closing = triple ? QStringLiteral("}}}") : QStringLiteral("}}");
         const qsizetype end = text.indexOf(closing, start + (triple ? 3 : 2));
         if (end < 0)
-            return refuse(tagLine, QStringLiteral("tanda %1 tidak ditutup dengan %2").arg(text.mid(start, triple ? 3 : 2), closing));
+            return refuse(
+                tagLine,
+                QStringLiteral("tanda %1 tidak ditutup dengan %2").arg(text.mid(start, triple ? 3 : 2), closing));
         QString tag = text.mid(start + (triple ? 3 : 2), end - start - (triple ? 3 : 2)).trimmed();
         pos = end + closing.size();
         QChar kind;
@@ -219,14 +219,17 @@ bool checkMustache(const QString& text, QStringList* names, QString* error, int*
         if (kind == QLatin1Char('='))
             return refuse(tagLine, QStringLiteral("penggantian tanda {{= =}} tidak dapat dipakai dalam laporan"));
         if (!nameRe.match(tag).hasMatch())
-            return refuse(tagLine, QStringLiteral("\"{{%1}}\" bukan nama isian").arg(text.mid(start + 2, end - start - 2).trimmed()));
+            return refuse(
+                tagLine,
+                QStringLiteral("\"{{%1}}\" bukan nama isian").arg(text.mid(start + 2, end - start - 2).trimmed()));
         if (kind == QLatin1Char('#') || kind == QLatin1Char('^')) {
             if (open.size() >= MaxSectionNesting)
-                return refuse(tagLine, QStringLiteral("bagian {{%1%2}} bersarang terlalu dalam: paling banyak %3 "
-                                                      "bagian {{#...}} atau {{^...}} di dalam satu sama lain")
-                                           .arg(kind)
-                                           .arg(tag)
-                                           .arg(MaxSectionNesting));
+                return refuse(tagLine,
+                              QStringLiteral("bagian {{%1%2}} bersarang terlalu dalam: paling banyak %3 "
+                                             "bagian {{#...}} atau {{^...}} di dalam satu sama lain")
+                                  .arg(kind)
+                                  .arg(tag)
+                                  .arg(MaxSectionNesting));
             open << Open{tag, tagLine};
         } else if (kind == QLatin1Char('/')) {
             if (open.isEmpty())
@@ -337,9 +340,10 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
                 if (value.compare(kind, Qt::CaseInsensitive) == 0)
                     t.data = kind;
             if (t.data.isEmpty())
-                return fail(error, line, QStringLiteral("data harus Barang, Penjualan, Pembelian atau PenjualanHarian, "
-                                                        "bukan \"%1\"")
-                                             .arg(value));
+                return fail(error, line,
+                            QStringLiteral("data harus Barang, Penjualan, Pembelian atau PenjualanHarian, "
+                                           "bukan \"%1\"")
+                                .arg(value));
         } else if (section == QStringLiteral("page")) {
             if (!pageSetting(&t, key, value, line, error))
                 return false;
@@ -359,8 +363,7 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
         return fail(error, 0, QStringLiteral("bagian [columns] tidak berisi satu kolom pun"));
 
     QPageLayout paper(t.pageSize, t.orientation, QMarginsF());
-    const double bodyMm = paper.fullRect(QPageLayout::Millimeter).width() - t.marginsMm.left()
-                          - t.marginsMm.right();
+    const double bodyMm = paper.fullRect(QPageLayout::Millimeter).width() - t.marginsMm.left() - t.marginsMm.right();
     double widthMm = 0;
     for (const ReportColumn& c : t.columns)
         widthMm += c.widthMm;

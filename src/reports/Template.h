@@ -1,8 +1,8 @@
 #pragma once
 
+#include "reports/NumberFormat.h"
 #include <QList>
 #include <QMarginsF>
-#include "reports/NumberFormat.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -27,7 +27,7 @@ struct ReportColumn {
 struct ReportTemplate {
     QString fileName;
     QString data; // what the report lists: one of reportDataKinds()
-    NumberFormat money;   // prices and amounts
+    NumberFormat money; // prices and amounts
     NumberFormat numbers; // stock, quantities, the record count
 
     QPageSize pageSize{QPageSize::A4};
@@ -39,9 +39,9 @@ struct ReportTemplate {
     QList<QPair<QString, QString>> shop; // [shop] name = value, in the file's order
 
     QString reportHeader; // once, at the top of the first page
-    QString pageHeader;   // at the top of every page
+    QString pageHeader; // at the top of every page
     QString reportFooter; // once, after the last record
-    QString pageFooter;   // at the foot of every page
+    QString pageFooter; // at the foot of every page
     QList<ReportColumn> columns;
 };
 

@@ -199,8 +199,8 @@ void FPenjualan::CmbKodeBarang_Click()
 void FPenjualan::txtQty_Change()
 {
     const QVariant qty = TypedNumber(txtQty->text());
-    const auto amount = m_chosen.isValid() ? ExactProduct(qty, m_chosenPrice)
-                                           : ExactProduct(qty, TypedNumber(txtHarga->text()));
+    const auto amount =
+        m_chosen.isValid() ? ExactProduct(qty, m_chosenPrice) : ExactProduct(qty, TypedNumber(txtHarga->text()));
     txtTotal->setText(amount ? NumberToText(amount->toDouble()) : QString());
 }
 
@@ -289,8 +289,8 @@ void FPenjualan::CmdSimpan_Click()
                 ADOJual.setField(0, txtKode->text());
                 ADOJual.setField(1, *total);
                 // When and by whom, where the file keeps it; a four-table file gets the row only.
-                SetStamp(ADOJual, FindStampColumns(ADOJual, QLatin1String(schema::SaleSavedAt),
-                                                   QLatin1String(schema::SavedBy)));
+                SetStamp(ADOJual,
+                         FindStampColumns(ADOJual, QLatin1String(schema::SaleSavedAt), QLatin1String(schema::SavedBy)));
                 // Told already when it fails (another copy may have saved this code first);
                 // the sale stays open with its lines.
                 ok = ADOJual.update() && tx.commit();

@@ -121,8 +121,7 @@ public:
         connect(source, &DataSource::currentMoved, this, &GridBinding::followSource);
         connect(source, &DataSource::recordInserted, this, &GridBinding::followSource);
         connect(source, &DataSource::recordRemoved, this, &GridBinding::followSource);
-        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                &GridBinding::userMoved);
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &GridBinding::userMoved);
         // The header forgets its widths whenever the model is reset (a refresh): set them again.
         connect(m_model, &QAbstractItemModel::modelReset, this, &GridBinding::applyWidths);
         applyWidths();

@@ -23,11 +23,11 @@ public:
 
     // Runs before the form is unloaded, whatever the cause (unload, close box, logout). Ending
     // the program runs no handler at all.
-    virtual void Form_Unload() {}
+    virtual void Form_Unload() { }
 
 protected:
     friend class Windows;
-    virtual void Form_Load() {}
+    virtual void Form_Load() { }
     // The close box (or close()) unloads the window as unload would.
     void closeEvent(QCloseEvent* event) override;
 

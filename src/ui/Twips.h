@@ -5,8 +5,14 @@ class QWidget;
 namespace dorva::ui {
 
 // Window layouts are given in twips: 15 twips to a pixel.
-constexpr int twips(int value) { return value / 15; }
-constexpr int toTwips(int pixels) { return pixels * 15; }
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+constexpr int toTwips(int pixels)
+{
+    return pixels * 15;
+}
 
 void placeTwips(QWidget* widget, int left, int top, int width, int height);
 // Fixes the client area of a window to this size.

@@ -134,8 +134,8 @@ Form* Windows::showForm(std::type_index type, const std::function<Form*()>& make
         form->setAttribute(Qt::WA_DeleteOnClose);
         if (form->isMdiChild()) {
             // No main window to live in (a window tried on its own): a fixed frame of its own.
-            form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                 | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                 | Qt::WindowCloseButtonHint);
         }
     }
 

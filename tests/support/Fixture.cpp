@@ -15,8 +15,7 @@ namespace {
 sqlite3* openFile(const QString& path)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr)
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         qFatal("fixture: cannot open %s", qPrintable(path));
     }
@@ -87,13 +86,12 @@ QString Fixture::makeCurrent(const QString& name)
 
 QString Fixture::makeHandMade(const QString& name)
 {
-    execScript(QStringLiteral(
-                   "CREATE TABLE Operator (Username VARCHAR(25), Password VARCHAR(25), Catatan TEXT);"
-                   "CREATE TABLE Barang (KodeBarang CHAR(7), NamaBarang VARCHAR(50), HargaBarang TEXT,"
-                   " Stok VARCHAR(3), Lokasi TEXT);"
-                   "CREATE TABLE Penjualan (KodeJual, TotalBayar FLOAT, Kasir TEXT);"
-                   "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty DOUBLE,"
-                   " Total CURRENCY, Catatan TEXT);"),
+    execScript(QStringLiteral("CREATE TABLE Operator (Username VARCHAR(25), Password VARCHAR(25), Catatan TEXT);"
+                              "CREATE TABLE Barang (KodeBarang CHAR(7), NamaBarang VARCHAR(50), HargaBarang TEXT,"
+                              " Stok VARCHAR(3), Lokasi TEXT);"
+                              "CREATE TABLE Penjualan (KodeJual, TotalBayar FLOAT, Kasir TEXT);"
+                              "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty DOUBLE,"
+                              " Total CURRENCY, Catatan TEXT);"),
                name);
     return path(name);
 }

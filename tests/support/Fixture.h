@@ -34,8 +34,7 @@ public:
     // Runs SQL text (several statements allowed) on a file.
     void execScript(const QString& sql, const QString& name = QStringLiteral("DORVA.mdb"));
     // One statement with bound values.
-    void exec(const QString& sql, const QVariantList& values = {},
-              const QString& name = QStringLiteral("DORVA.mdb"));
+    void exec(const QString& sql, const QVariantList& values = {}, const QString& name = QStringLiteral("DORVA.mdb"));
     QVariant scalar(const QString& sql, const QVariantList& values = {},
                     const QString& name = QStringLiteral("DORVA.mdb"));
     // All rows of a query, each row's values in order.

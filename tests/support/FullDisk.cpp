@@ -267,7 +267,8 @@ public:
         }
         const QByteArray where = QFile::encodeName(m_dir.path());
         if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=256k") != 0) {
-            *whyNot = QStringLiteral("tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            *whyNot =
+                QStringLiteral("tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
         m_mounted = true;
@@ -287,8 +288,7 @@ public:
             qFatal("disk: cannot make the filler");
         for (qint64 piece = 64 * 1024; piece >= 1; piece /= 2) {
             const QByteArray bytes(int(piece), 'x');
-            while (f.write(bytes) == piece) {
-            }
+            while (f.write(bytes) == piece) { }
         }
     }
     void free() override { QFile::remove(path(QStringLiteral("filler"))); }
