@@ -77,7 +77,7 @@ QString AdminStore::create(const QString& path)
         rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        const QString message = QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db, rc, path);
+        QString message = QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db, rc, path);
         sqlite3_close_v2(db);
         removeWithCompanions(path);
         return message;

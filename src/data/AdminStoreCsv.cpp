@@ -81,8 +81,7 @@ QStringList AdminStore::columnNames(const QString& table, int count)
     sql::Statement st(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
     st.bind(1, table);
     QStringList names;
-    int rc;
-    while (names.size() < count && (rc = step(st)) == SQLITE_ROW)
+    while (names.size() < count && step(st) == SQLITE_ROW)
         names << st.column(0).toString();
     if (names.size() < count) {
         if (m_error.isEmpty())

@@ -21,7 +21,7 @@ QString codeFor(const CodeScheme& scheme, int n)
 
 QString FillDataSet(const QString& path, const DataSetSize& size)
 {
-    const QString problem = Database::checkFile(path);
+    QString problem = Database::checkFile(path);
     if (!problem.isEmpty())
         return problem;
     sqlite3* db = nullptr;
@@ -30,7 +30,7 @@ QString FillDataSet(const QString& path, const DataSetSize& size)
         return sql::describeError(nullptr, SQLITE_CANTOPEN, path);
     }
     auto fail = [&](int rc) {
-        const QString m = sql::describeError(db, rc, path);
+        QString m = sql::describeError(db, rc, path);
         sql::exec(db, QStringLiteral("ROLLBACK"));
         sqlite3_close(db);
         return m;

@@ -44,7 +44,7 @@ QString HashPassword(const QString& password)
     // Two passes over 32 MiB: above the usual argon2id minimum (19 MiB), and a login on a
     // shop's till still answers well within a blink. The cost is kept in each stored string,
     // so older strings with other costs still verify.
-    constexpr size_t MemoryBytes = 32u * 1024u * 1024u;
+    constexpr size_t MemoryBytes = size_t{32} * 1024 * 1024;
     const int rc = crypto_pwhash_str_alg(out, typed.constData(), static_cast<unsigned long long>(typed.size()),
                                          crypto_pwhash_OPSLIMIT_INTERACTIVE, MemoryBytes, crypto_pwhash_ALG_ARGON2ID13);
     wipe(typed);
@@ -52,7 +52,7 @@ QString HashPassword(const QString& password)
         sodium_memzero(out, sizeof out);
         return {};
     }
-    const QString hash = QString::fromLatin1(out);
+    QString hash = QString::fromLatin1(out);
     sodium_memzero(out, sizeof out);
     return hash;
 }

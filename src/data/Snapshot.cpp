@@ -277,12 +277,8 @@ void Snapshot::trimPages(std::map<qint64, std::vector<Row>>& pages, qint64 keep)
     while (pages.size() > MaxPages) {
         auto low = std::next(pages.begin());
         auto high = std::prev(pages.end());
-        if (low->first == keep)
-            pages.erase(high);
-        else if (high->first == keep || keep - low->first >= high->first - keep)
-            pages.erase(low);
-        else
-            pages.erase(high);
+        const bool dropHigh = low->first == keep || (high->first != keep && keep - low->first < high->first - keep);
+        pages.erase(dropHigh ? high : low);
     }
 }
 

@@ -199,7 +199,7 @@ bool removeUnusedLog(const QString& path, bool wal, bool shm)
 
 QString describeError(sqlite3* db, int code, const QString& path)
 {
-    const QString file = QFileInfo(path).fileName().isEmpty() ? path : path;
+    const QString& file = path;
     const QString native = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     switch (code & 0xff) {
     case SQLITE_BUSY:

@@ -67,7 +67,7 @@ QString NumberFormat::formatValue(const QVariant& value) const
     case QMetaType::Float: return format(value.toDouble());
     default: break;
     }
-    const QString text = valueText(value);
+    QString text = valueText(value);
     double number = 0;
     if (!text.trimmed().isEmpty() && ParseWholeNumber(text, &number))
         return format(number);

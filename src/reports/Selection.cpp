@@ -40,7 +40,7 @@ public:
         const qsizetype start = m_pos;
         while (m_pos < m_text.size() && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == QLatin1Char('_')))
             ++m_pos;
-        const QString n = m_text.mid(start, m_pos - start);
+        QString n = m_text.mid(start, m_pos - start);
         if (!n.isEmpty() && n[0].isDigit()) {
             m_pos = start;
             return {};

@@ -59,7 +59,7 @@ bool loadTemplate(const QString& path, ReportTemplate* out, QString* error);
 // A shop's template is a few kilobytes with sections one or two deep. Far past that it is
 // not a template but a mistake (a wrong file saved under the name), and laying it out would
 // hold the program for seconds and take memory by the gigabyte: such a file is refused.
-inline constexpr qint64 MaxTemplateBytes = 1024 * 1024;
+inline constexpr qint64 MaxTemplateBytes = qint64{1024} * 1024;
 inline constexpr int MaxSectionNesting = 32;
 
 // Checks that a Mustache text is whole: every tag closed, every section closed by its own
