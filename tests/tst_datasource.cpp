@@ -843,6 +843,33 @@ private slots:
         QVERIFY(ds.textsStartingWith(0, "X", 5).isEmpty());
     }
 
+    // A long list opens on its first rows and makes the rest known as it is scrolled, or as a
+    // search lands further on; what it shows is the same as a whole list.
+    void longPickListGrowsAsNeeded()
+    {
+        Fixture f;
+        f.makeFresh();
+        f.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                     "INSERT INTO Barang SELECT 'BRG-' || i, 'Barang ' || i, i, 1 FROM n;");
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        QVERIFY(ds.refresh());
+        DataSourceListModel list(&ds, 0);
+        QVERIFY2(list.rowCount() < 10000, qPrintable(QString::number(list.rowCount())));
+        QVERIFY(list.canFetchMore({}));
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QModelIndexList found =
+            list.match(list.index(0, 0), Qt::DisplayRole, "BRG-9000", 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().row(), 8999);
+        QCOMPARE(found.first().data().toString(), "BRG-9000");
+        while (list.canFetchMore({}))
+            list.fetchMore({});
+        QCOMPARE(list.rowCount(), 10000);
+        QCOMPARE(list.index(9999, 0).data().toString(), "BRG-10000");
+    }
+
     void gridModel()
     {
         Fixture f;

@@ -199,6 +199,18 @@ qint64 DataSource::recordCount()
     return m_snapshot->count().value_or(0);
 }
 
+std::optional<qint64> DataSource::knownRecordCount() const
+{
+    if (!m_snapshot || !m_snapshot->countKnown())
+        return std::nullopt;
+    return m_snapshot->knownCount();
+}
+
+bool DataSource::hasRecordAt(qint64 position)
+{
+    return ensureOpen() && m_snapshot->at(position).has_value();
+}
+
 void DataSource::place(Cursor mode, qint64 index)
 {
     m_cursor = mode;

@@ -80,6 +80,10 @@ public:
     bool isEmpty();
     // The exact number of records in the snapshot (with this source's own additions).
     qint64 recordCount();
+    // The same when it is known without reading the file (nothing when it is not yet).
+    std::optional<qint64> knownRecordCount() const;
+    // Whether the snapshot holds a record at this position (reads as far as that page).
+    bool hasRecordAt(qint64 position);
 
     bool moveFirst();
     bool moveLast();

@@ -21,12 +21,52 @@ DataSourceListModel::DataSourceListModel(DataSource* source, int column, QObject
 
 void DataSourceListModel::resync()
 {
-    m_rows = m_source->isOpen() ? int(std::min<qint64>(m_source->recordCount(), std::numeric_limits<int>::max())) : 0;
+    m_rows = 0;
+    m_complete = true;
+    if (!m_source->isOpen())
+        return;
+    const qint64 n = rowsUpTo(Chunk);
+    m_rows = int(n);
+    m_complete = n < Chunk || m_source->knownRecordCount() == n;
+}
+
+qint64 DataSourceListModel::rowsUpTo(qint64 wanted) const
+{
+    wanted = std::min<qint64>(wanted, std::numeric_limits<int>::max());
+    if (const auto count = m_source->knownRecordCount())
+        return std::min(*count, wanted);
+    if (m_source->hasRecordAt(wanted - 1))
+        return wanted;
+    return std::min(m_source->recordCount(), wanted);
+}
+
+void DataSourceListModel::grow(qint64 wanted)
+{
+    if (m_complete || wanted <= m_rows)
+        return;
+    const qint64 n = rowsUpTo(wanted);
+    if (n > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, int(n) - 1);
+        m_rows = int(n);
+        endInsertRows();
+    }
+    m_complete = n < wanted || m_source->knownRecordCount() == n;
 }
 
 int DataSourceListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows;
+}
+
+bool DataSourceListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_complete;
+}
+
+void DataSourceListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        grow(qint64(m_rows) + Chunk);
 }
 
 QVariant DataSourceListModel::data(const QModelIndex& index, int role) const
@@ -56,6 +96,9 @@ QModelIndexList DataSourceListModel::match(const QModelIndex& start, int role, c
         if (found >= start.row())
             found = -1;
     }
+    // Found beyond the rows known so far: they become known up to it.
+    if (found >= m_rows)
+        const_cast<DataSourceListModel*>(this)->grow(found + 1);
     if (found < 0 || found >= m_rows)
         return {};
     return {index(int(found), 0)};
