@@ -43,6 +43,7 @@ bool Snapshot::beginRead()
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
         m_db->noteRead(this, [this] { endRead(); });
+        m_noted = true;
         std::weak_ptr<int> alive = m_alive;
         QMetaObject::invokeMethod(
             app,
@@ -60,7 +61,10 @@ void Snapshot::endRead()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    m_db->forgetRead(this);
+    // Only a read of the window thread was noted: another thread's never touches the list.
+    if (m_noted)
+        m_db->forgetRead(this);
+    m_noted = false;
     sql::exec(m_conn, QStringLiteral("COMMIT"));
 }
 

@@ -116,6 +116,7 @@ private:
     QStringList m_columns;
     bool m_ordered = false;
     bool m_inTransaction = false;
+    bool m_noted = false; // the read is on the file's list of this program's window reads
     qint64 m_high = 0; // highest row number in the snapshot
     qint64 m_lowRowid = 0;
     bool m_dense = false; // row numbers m_lowRowid .. m_high without a gap
