@@ -192,7 +192,7 @@ private slots:
             QCOMPARE(walk(ds).size(), 30000 - round);
             QCOMPARE(walkBack(ds).size(), 30000 - round);
             QCOMPARE(ds.columnTexts(0).size(), 30000 - round);
-            // With a record of its own deleted, the data source walks record by record.
+            // A record of its own deleted: the next round reads on without it.
             QVERIFY(ds.moveTo(10));
             QVERIFY(ds.deleteCurrent());
         }

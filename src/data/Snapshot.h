@@ -50,7 +50,7 @@ public:
     int columnCount() const { return int(m_columns.size()); }
 
     bool countKnown() const { return m_baseCount >= 0; }
-    // Records visible: the file's rows less those deleted here, plus those added here.
+    // Records visible: the file's rows up to the high mark, plus those added here.
     std::optional<qint64> count();
     qint64 knownCount() const;
 
@@ -58,7 +58,7 @@ public:
     // (or after a reported failure).
     std::optional<Row> at(qint64 position);
     std::optional<Row> fromEnd(qint64 back);
-    // The position of a file row found by its rowid (only while nothing was deleted here).
+    // The position of a file row found by its rowid (not for a sorted record source).
     std::optional<qint64> positionOfRowid(qint64 rowid);
 
     // First file row (in order) whose column is exactly this text, found through the index.
@@ -67,7 +67,7 @@ public:
     bool fastFindAllowed() const;
 
     // Reads one column of every visible file row in order, in one pass, until visit returns
-    // false; records deleted here are passed over. The visitor reads the value as column 0 of
+    // false. The visitor reads the value as column 0 of
     // the statement's current row, unless changed is given: the value after this source's own
     // write. False on failure.
     bool scanColumn(int column,
