@@ -67,9 +67,8 @@ public:
     bool fastFindAllowed() const;
 
     // Reads one column of every visible file row in order, in one pass, until visit returns
-    // false. The visitor reads the value as column 0 of
-    // the statement's current row, unless changed is given: the value after this source's own
-    // write. False on failure.
+    // false. The visitor reads the value as column 0 of the statement's current row, unless
+    // changed is given: the value after this source's own write. False on failure.
     bool scanColumn(int column,
                     const std::function<bool(qint64 position, sqlite3_stmt* row, const QVariant* changed)>& visit);
 
