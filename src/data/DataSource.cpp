@@ -92,14 +92,22 @@ DataSource::DataSource(QObject* parent)
 DataSource::~DataSource()
 {
     closeSnapshot();
-    sqlite3_close_v2(m_conn);
+    releaseConnection();
+}
+
+void DataSource::releaseConnection()
+{
+    if (m_db)
+        m_db->giveBack(m_conn);
+    else
+        sqlite3_close_v2(m_conn);
+    m_conn = nullptr;
 }
 
 void DataSource::setDatabasePath(const QString& path)
 {
     closeSnapshot();
-    sqlite3_close_v2(m_conn);
-    m_conn = nullptr;
+    releaseConnection();
     m_db.reset();
     m_path = path;
 }
@@ -130,15 +138,13 @@ bool DataSource::refresh()
     }
     auto db = Database::open(m_path);
     if (!db) {
-        sqlite3_close_v2(m_conn);
-        m_conn = nullptr;
+        releaseConnection();
         m_db.reset();
         emit snapshotReset();
         return false;
     }
     if (db != m_db) {
-        sqlite3_close_v2(m_conn);
-        m_conn = nullptr;
+        releaseConnection();
         m_db = db;
     }
     if (!m_conn)

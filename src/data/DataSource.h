@@ -188,6 +188,7 @@ private:
     bool numbersChecked(QHash<int, QVariant>& values);
     void registerUndo(std::function<void()> undo);
     void closeSnapshot();
+    void releaseConnection();
 
     QString m_path;
     RecordSource m_source;

@@ -246,6 +246,8 @@ void Database::endReads()
 
 Database::~Database()
 {
+    for (sqlite3* connection : m_pool)
+        sqlite3_close_v2(connection);
     sqlite3_close_v2(m_writer);
 }
 
@@ -333,8 +335,33 @@ void Database::addUndo(std::function<void()> undo)
         m_undo.push_back(std::move(undo));
 }
 
+void Database::giveBack(sqlite3* connection) const
+{
+    if (!connection)
+        return;
+    constexpr size_t Kept = 8;
+    if (!sqlite3_get_autocommit(connection))
+        sql::exec(connection, QStringLiteral("ROLLBACK"));
+    {
+        const std::lock_guard lock(m_poolMutex);
+        if (m_pool.size() < Kept) {
+            m_pool.push_back(connection);
+            return;
+        }
+    }
+    sqlite3_close_v2(connection);
+}
+
 sqlite3* Database::openConnection() const
 {
+    {
+        const std::lock_guard lock(m_poolMutex);
+        if (!m_pool.empty()) {
+            sqlite3* connection = m_pool.back();
+            m_pool.pop_back();
+            return connection;
+        }
+    }
     QString error;
     sqlite3* db = connect(m_path, &error);
     if (!db)

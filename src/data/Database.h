@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct sqlite3;
@@ -33,8 +34,12 @@ public:
 
     QString path() const { return m_path; }
 
-    // A new read connection with the shop's settings; null after a reported failure.
+    // A read connection with the shop's settings; null after a reported failure. One given
+    // back earlier is used again, its pages still in memory: a window opened again on a large
+    // file reads it as fast as the first time on a small one.
     sqlite3* openConnection() const;
+    // A read connection no longer needed, for the next data source (any thread may take it).
+    void giveBack(sqlite3* connection) const;
     sqlite3* writer() const { return m_writer; }
 
     // Nesting depth of the write transaction on writer(); see WriteTransaction.
@@ -58,6 +63,8 @@ private:
     int m_txDepth = 0;
     std::vector<std::function<void()>> m_undo;
     std::vector<std::pair<const void*, std::function<void()>>> m_reads;
+    mutable std::mutex m_poolMutex;
+    mutable std::vector<sqlite3*> m_pool;
 };
 
 } // namespace dorva

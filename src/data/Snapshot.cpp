@@ -198,11 +198,12 @@ bool Snapshot::fetchForward(qint64 page)
                           select + andOrWhere + QStringLiteral("rowid >= ?2") + orderClause(false)
                               + QStringLiteral(" LIMIT ?3"));
         bindSource(st);
-        st.bind(2, m_lowRowid + first);
+        const qint64 start = denseRowid(first);
+        st.bind(2, start);
         st.bind(3, n);
         if (!runPage(st, rows))
             return false;
-        if (qint64(rows.size()) != n || rows.front().rowid != m_lowRowid + first) {
+        if (qint64(rows.size()) != n || rows.front().rowid != start) {
             // Another copy deleted rows meanwhile: count them out the slow way from now on.
             m_dense = false;
             return fetchForward(page);
@@ -271,6 +272,18 @@ bool Snapshot::fetchReverse(qint64 page)
     m_reverse[page] = std::move(rows);
     trimPages(m_reverse, page);
     return true;
+}
+
+qint64 Snapshot::denseRowid(qint64 position) const
+{
+    qint64 rowid = m_lowRowid + position;
+    for (qint64 gap : m_denseGaps) {
+        if (gap <= rowid)
+            ++rowid;
+        else
+            break;
+    }
+    return rowid;
 }
 
 void Snapshot::trimPages(std::map<qint64, std::vector<Row>>& pages, qint64 keep)
@@ -615,7 +628,9 @@ void Snapshot::removeDeleted(qint64 position)
     const auto row = baseAt(position);
     // Pages read from here on must see the file after the delete.
     endRead();
-    m_dense = false;
+    // Its number is a gap now, known here: positions still map onto row numbers.
+    if (m_dense && row)
+        m_denseGaps.insert(std::upper_bound(m_denseGaps.begin(), m_denseGaps.end(), row->rowid), row->rowid);
     const qint64 back = m_baseCount - 1 - position;
     m_forward.erase(m_forward.lower_bound(position / PageSize), m_forward.end());
     m_reverse.erase(m_reverse.lower_bound(back / PageSize), m_reverse.end());

@@ -94,6 +94,8 @@ private:
     // The high mark is bound as this parameter in every statement on the record source.
     static constexpr int HighMarkParameter = 9;
 
+    // The row number of a position while the rows are numbered without gaps.
+    qint64 denseRowid(qint64 position) const;
     bool beginRead();
     void endRead();
     void bindSource(sql::Statement& st) const;
@@ -118,7 +120,8 @@ private:
     bool m_noted = false; // the read is on the file's list of this program's window reads
     qint64 m_high = 0; // highest row number in the snapshot
     qint64 m_lowRowid = 0;
-    bool m_dense = false; // row numbers m_lowRowid .. m_high without a gap
+    bool m_dense = false; // row numbers m_lowRowid .. m_high without a gap but those below
+    std::vector<qint64> m_denseGaps; // row numbers this source deleted, sorted
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     qint64 m_baseCount = -1;
