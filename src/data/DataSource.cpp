@@ -1243,9 +1243,9 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
         return -1;
     from = std::max<qint64>(0, from);
 
-    // What this data source holds of its own (its writes, what is being typed into the
-    // current record) is seen only record by record, as the grid and the list show it.
-    if (m_snapshot->hasOverlay() || !m_pending.isEmpty()) {
+    // What is being typed into the current record is seen only record by record, as the grid
+    // and the list show it; this source's own writes the one pass over the column shows too.
+    if (!m_pending.isEmpty()) {
         const qint64 count = recordCount();
         for (qint64 pos = from; pos < count; ++pos)
             if (textMatches(valueText(valueAt(pos, column)), text, match, cs))
@@ -1292,16 +1292,17 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
         st.bind(2, m_snapshot->columns()[column]);
         return st.step() == SQLITE_ROW;
     };
-    const bool indexed = m_source.orderColumn.isEmpty() && !text.isEmpty() && hasIndex() && [&] {
-        sql::Statement st(m_conn,
-                          QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE (") + col
-                              + QStringLiteral(" < '' OR ") + col + QStringLiteral(" >= x'')") + filter
-                              + QStringLiteral(" LIMIT 1"));
-        if (!st.isValid())
-            return false;
-        bindFilter(st);
-        return st.step() == SQLITE_DONE;
-    }();
+    const bool indexed =
+        m_source.orderColumn.isEmpty() && !m_snapshot->hasOverlay() && !text.isEmpty() && hasIndex() && [&] {
+            sql::Statement st(m_conn,
+                              QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE (") + col
+                                  + QStringLiteral(" < '' OR ") + col + QStringLiteral(" >= x'')") + filter
+                                  + QStringLiteral(" LIMIT 1"));
+            if (!st.isValid())
+                return false;
+            bindFilter(st);
+            return st.step() == SQLITE_DONE;
+        }();
     const QStringList variants = cs == Qt::CaseInsensitive ? capitalVariants(text) : QStringList{text};
     if (indexed && !variants.isEmpty()) {
         // A row another copy added after the refresh lies past the snapshot: not one of its own.

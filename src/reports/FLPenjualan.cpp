@@ -57,8 +57,7 @@ FLPenjualan::FLPenjualan(QWidget* parent)
 void FLPenjualan::Form_Load()
 {
     // The sale codes as they stand now, in table order (what a walk over every record reads);
-    // a sale saved later is listed when the window is opened again. The list is handed over
-    // whole, in one step.
+    // a sale saved later is listed when the window is opened again.
     ADODC.refresh();
     cmbKode->setCurrentIndex(-1);
     cmbKode->setEditText(QString());
