@@ -3,7 +3,7 @@
 #include "Drive.h"
 #include "Stats.h"
 
-#include "data/Sqlite.h"
+#include "data/Sql.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
@@ -24,10 +24,9 @@ sqlite3* openRaw(const QString& database, bool write = false)
     return db;
 }
 
-QString text(sqlite3_stmt* st, int column)
+QString text(const sql::Statement& st, int column)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
-                             sqlite3_column_bytes(st, column));
+    return QString::fromUtf8(st.columnText(column));
 }
 
 // Reads the goods in table order and hands each page's rows' texts to draw.
@@ -40,8 +39,7 @@ template <class Draw> void forEachPage(sqlite3* db, const PagePlan& plan, int pa
     for (int p = 0; p < last; ++p) {
         QList<QStringList> rows;
         for (qint64 r = 0; r < plan.rowsOnPage[p] && st.step() == SQLITE_ROW; ++r)
-            rows << QStringList{QString::number(++number), text(st.get(), 0), text(st.get(), 1), text(st.get(), 2),
-                                text(st.get(), 3)};
+            rows << QStringList{QString::number(++number), text(st, 0), text(st, 1), text(st, 2), text(st, 3)};
         draw(p, rows);
     }
 }
@@ -119,8 +117,9 @@ double rawCaseBlindScanMs(const QString& database, int runs)
     const double ms = medianMs(runs, nullptr, [&] {
         st.reset();
         while (st.step() == SQLITE_ROW) {
-            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-            const int n = sqlite3_column_bytes(st.get(), 0);
+            const QByteArrayView t = st.columnText(0);
+            const char* s = t.data();
+            const int n = int(t.size());
             if (n != wanted.size())
                 continue;
             int i = 0;

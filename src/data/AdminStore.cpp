@@ -1,9 +1,11 @@
 #include "data/AdminStore.h"
 
 #include "data/Database.h"
+#include "data/Postgres.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
-#include "data/Sqlite.h"
+#include "data/ServerSetting.h"
+#include "data/Sql.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,19 +40,73 @@ void removeWithCompanions(const QString& path)
 
 } // namespace
 
-AdminStore::AdminStore(QString path, sqlite3* db)
+AdminStore::AdminStore(QString path, QString name, sql::Connection* db)
     : m_path(std::move(path))
+    , m_name(std::move(name))
     , m_db(db)
 {
 }
 
 AdminStore::~AdminStore()
 {
-    sqlite3_close_v2(m_db);
+    delete m_db;
 }
+
+bool AdminStore::onServer() const
+{
+    return m_db->engine() == sql::Engine::Postgres;
+}
+
+bool AdminStore::fileOnly(const QString& command)
+{
+    if (!onServer())
+        return true;
+    fail(QStringLiteral("Perintah %1 hanya untuk file DORVA.mdb; database %2 dikelola dengan alat server "
+                        "(pg_dump, pg_restore).")
+             .arg(command, m_name));
+    return false;
+}
+
+namespace {
+
+// The tables on a server: one database of the shop's, made by the server's owner.
+QString createOnServer(const ServerSetting& server)
+{
+    if (!server.problem.isEmpty())
+        return server.problem;
+    int code = SQLITE_OK;
+    QString problem;
+    auto db = sql::connectServer(server.conninfo, &code, &problem);
+    if (!db)
+        return QStringLiteral("Server database %1 tidak bisa dihubungi: %2.").arg(server.name, problem);
+    for (const QString& table : schema::tableNames()) {
+        int rc = SQLITE_OK;
+        if (!db->tableColumns(table, &rc).isEmpty())
+            return QStringLiteral("Database %1 sudah memiliki tabel %2; init tidak menimpa data yang ada.")
+                .arg(server.name, table);
+        if (rc != SQLITE_OK)
+            return sql::describeError(db.get(), rc, server.name);
+    }
+    int rc = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (rc == SQLITE_OK)
+        rc = db->exec(schema::serverSchemaSql());
+    if (rc == SQLITE_OK)
+        rc = db->exec(QStringLiteral("COMMIT"));
+    if (rc != SQLITE_OK) {
+        const QString message =
+            QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db.get(), rc, server.name);
+        db->exec(QStringLiteral("ROLLBACK"));
+        return message;
+    }
+    return {};
+}
+
+} // namespace
 
 QString AdminStore::create(const QString& path)
 {
+    if (const auto server = serverSettingFor(path))
+        return createOnServer(*server);
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())
         return QStringLiteral("File %1 sudah ada; init tidak menimpa file yang ada.").arg(path);
@@ -77,8 +133,9 @@ QString AdminStore::create(const QString& path)
         rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        QString message = QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db, rc, path);
-        sqlite3_close_v2(db);
+        const auto wrapped = sql::wrapSqlite(db);
+        QString message =
+            QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(wrapped.get(), rc, path);
         removeWithCompanions(path);
         return message;
     }
@@ -95,6 +152,17 @@ std::unique_ptr<AdminStore> AdminStore::open(const QString& path, QString* error
     *error = Database::checkFile(path);
     if (!error->isEmpty())
         return nullptr;
+    if (const auto server = serverSettingFor(path)) {
+        int code = SQLITE_OK;
+        QString problem;
+        auto c = sql::connectServer(server->conninfo, &code, &problem);
+        if (!c) {
+            *error = QStringLiteral("Server database %1 tidak bisa dihubungi: %2.").arg(server->name, problem);
+            return nullptr;
+        }
+        c->setBusyTimeout(Database::busyTimeoutMs());
+        return std::unique_ptr<AdminStore>(new AdminStore(path, server->name, c.release()));
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
@@ -102,18 +170,18 @@ std::unique_ptr<AdminStore> AdminStore::open(const QString& path, QString* error
     if (rc == SQLITE_OK)
         rc = applySettings(db);
     if (rc != SQLITE_OK) {
-        *error = sql::describeError(db, rc, path);
-        sqlite3_close_v2(db);
+        const auto wrapped = sql::wrapSqlite(db);
+        *error = sql::describeError(wrapped.get(), rc, path);
         return nullptr;
     }
-    return std::unique_ptr<AdminStore>(new AdminStore(path, db));
+    return std::unique_ptr<AdminStore>(new AdminStore(path, path, sql::wrapSqlite(db).release()));
 }
 
 bool AdminStore::exec(const char* statement)
 {
-    const int rc = sqlite3_exec(m_db, statement, nullptr, nullptr, nullptr);
+    const int rc = m_db->exec(QString::fromUtf8(statement));
     if (rc != SQLITE_OK)
-        m_error = sql::describeError(m_db, rc, m_path);
+        m_error = sql::describeError(m_db, rc, m_name);
     return rc == SQLITE_OK;
 }
 
@@ -124,8 +192,8 @@ void AdminStore::fail(const QString& what)
 
 void AdminStore::failFromDb(const QString& what)
 {
-    m_error = what.isEmpty() ? sql::describeError(m_db, sqlite3_errcode(m_db), m_path)
-                             : what + QLatin1Char(' ') + sql::describeError(m_db, sqlite3_errcode(m_db), m_path);
+    m_error = what.isEmpty() ? sql::describeError(m_db, m_db->errorCode(), m_name)
+                             : what + QLatin1Char(' ') + sql::describeError(m_db, m_db->errorCode(), m_name);
 }
 
 std::optional<bool> AdminStore::hasOperator(const QString& name)
@@ -193,7 +261,7 @@ AdminStore::Result AdminStore::setOperatorPassword(const QString& name, const QS
         failFromDb(QStringLiteral("Password tidak dapat diganti."));
         return Result::Failed;
     }
-    return sqlite3_changes(m_db) > 0 ? Result::Done : Result::Missing;
+    return m_db->changes() > 0 ? Result::Done : Result::Missing;
 }
 
 AdminStore::Result AdminStore::removeOperator(const QString& name)
@@ -204,7 +272,7 @@ AdminStore::Result AdminStore::removeOperator(const QString& name)
         failFromDb(QStringLiteral("Operator tidak dapat dihapus."));
         return Result::Failed;
     }
-    return sqlite3_changes(m_db) > 0 ? Result::Done : Result::Missing;
+    return m_db->changes() > 0 ? Result::Done : Result::Missing;
 }
 
 AdminStore::Result AdminStore::addGoodsIntoEmpty(const QList<Goods>& goods, qint64* existing)

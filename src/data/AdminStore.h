@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 
-struct sqlite3;
-
 namespace dorva {
+
+namespace sql {
+class Connection;
+}
 
 // The reads and writes of dorva-admin on a shop's database file, and of the program's first
 // start: making a fresh file, the sample goods, the operators who may log in, tables in and
@@ -43,7 +45,9 @@ public:
     AdminStore& operator=(const AdminStore&) = delete;
 
     // Makes a fresh database with the four tables at path. An existing file is never
-    // touched. Empty text when done, otherwise what went wrong.
+    // touched. With a server named in DORVA.conf beside path, the tables are made in the
+    // server's database instead, which must not hold them yet. Empty text when done,
+    // otherwise what went wrong.
     static QString create(const QString& path);
 
     // Opens an existing file that passes the program's open rules (Database::checkFile);
@@ -51,6 +55,9 @@ public:
     static std::unique_ptr<AdminStore> open(const QString& path, QString* error);
 
     QString path() const { return m_path; }
+    // The file, or "dorva di server ...".
+    QString name() const { return m_name; }
+    bool onServer() const;
     QString error() const { return m_error; }
 
     std::optional<bool> hasOperator(const QString& name);
@@ -93,14 +100,17 @@ public:
                         QString* error);
 
 private:
-    AdminStore(QString path, sqlite3* db);
+    AdminStore(QString path, QString name, sql::Connection* db);
+    // False, with the reason in error(), on a server: the command works on a file only.
+    bool fileOnly(const QString& command);
     QStringList columnNames(const QString& table, int count);
     bool exec(const char* statement);
     void fail(const QString& what);
     void failFromDb(const QString& what);
 
     QString m_path;
-    sqlite3* m_db = nullptr;
+    QString m_name;
+    sql::Connection* m_db = nullptr;
     QString m_error;
 };
 

@@ -3,7 +3,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Sqlite.h"
+#include "data/Sql.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -198,6 +198,8 @@ bool copyIntoNewFile(sqlite3* source, const QString& sourcePath, const QString& 
 AdminStore::Result AdminStore::backupTo(const QString& target, Counts* counts)
 {
     m_error.clear();
+    if (!fileOnly(QStringLiteral("backup")))
+        return Result::Failed;
     if (exists(target)) {
         fail(QStringLiteral("File %1 sudah ada; cadangan tidak pernah menimpa file yang ada.").arg(target));
         return Result::Failed;
@@ -209,8 +211,9 @@ AdminStore::Result AdminStore::backupTo(const QString& target, Counts* counts)
         return Result::Failed;
     QString error;
     Counts atStart;
-    bool ok = countRows(m_db, m_path, &atStart, &error)
-        && copyIntoNewFile(m_db, m_path, target, QStringLiteral("DELETE"), atStart, &error);
+    sqlite3* db = m_db->sqliteHandle();
+    bool ok = countRows(db, m_path, &atStart, &error)
+        && copyIntoNewFile(db, m_path, target, QStringLiteral("DELETE"), atStart, &error);
     exec("COMMIT");
     if (!ok) {
         fail(QStringLiteral("Cadangan tidak dibuat. ") + error);
@@ -258,13 +261,17 @@ bool AdminStore::restore(const QString& backup, const QString& file, const QStri
     if (exists(file)) {
         QString problem;
         if (auto store = open(file, &problem)) {
+            if (!store->fileOnly(QStringLiteral("restore"))) {
+                *error = store->error();
+                return done(false);
+            }
             // The shop's own file, maybe open on a till: copied aside through the engine, then
             // overwritten through it, so nothing reads a half-restored file.
             if (store->backupTo(keepAs, nullptr) != Result::Done) {
                 *error = store->error();
                 return done(false);
             }
-            const int rc = copyDatabase(store->m_db, source);
+            const int rc = copyDatabase(store->m_db->sqliteHandle(), source);
             if (rc != SQLITE_OK) {
                 *error = QStringLiteral("Cadangan tidak dapat dikembalikan; %1 tetap seperti semula. ").arg(file)
                     + sql::describeError(store->m_db, rc, file);

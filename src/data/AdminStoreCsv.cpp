@@ -4,7 +4,7 @@
 
 #include "common/Csv.h"
 #include "data/Schema.h"
-#include "data/Sqlite.h"
+#include "data/Sql.h"
 
 #include <QHash>
 #include <QSet>
@@ -78,14 +78,15 @@ QStringList AdminStore::columnNames(const QString& table, int count)
 {
     // The file's own names at the known positions: a table made by hand may name its columns
     // otherwise, and the program goes by position.
-    sql::Statement st(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
-    st.bind(1, table);
-    QStringList names;
-    while (names.size() < count && step(st) == SQLITE_ROW)
-        names << st.column(0).toString();
+    int rc = SQLITE_OK;
+    QStringList names = m_db->tableColumns(table, &rc).mid(0, count);
+    if (rc != SQLITE_OK)
+        failFromDb({});
     if (names.size() < count) {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("Tabel %1 di file %2 tidak memiliki %3 kolom.").arg(table, m_path).arg(count);
+            m_error = QStringLiteral("Tabel %1 di %2 tidak memiliki %3 kolom.")
+                          .arg(table, (onServer() ? QStringLiteral("database ") : QStringLiteral("file ")) + m_name)
+                          .arg(count);
         return {};
     }
     return names;
@@ -124,17 +125,15 @@ AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::functi
     int rc;
     while ((rc = step(st)) == SQLITE_ROW) {
         ++row;
-        sqlite3_stmt* s = st.get();
         for (int c = 0; c < known.size(); ++c) {
             if (c > 0)
                 piece.append(',');
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_NULL: break;
-            case SQLITE_INTEGER: csv::appendNumber(&piece, qint64(sqlite3_column_int64(s, c))); break;
-            case SQLITE_FLOAT: csv::appendNumber(&piece, sqlite3_column_double(s, c)); break;
-            case SQLITE_TEXT: {
-                const QByteArrayView text(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                          sqlite3_column_bytes(s, c));
+            switch (st.columnType(c)) {
+            case sql::ValueType::Null: break;
+            case sql::ValueType::Integer: csv::appendNumber(&piece, st.columnInt64(c)); break;
+            case sql::ValueType::Float: csv::appendNumber(&piece, st.columnDouble(c)); break;
+            case sql::ValueType::Text: {
+                const QByteArrayView text = st.columnText(c);
                 if (csv::firstInvalidUtf8(text) >= 0) {
                     fail(QStringLiteral("Tabel %1 tidak dapat diekspor: %2 berisi teks yang bukan UTF-8.")
                              .arg(table, at(row, c + 1, known.at(c))));
@@ -269,7 +268,6 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         const QString e = m_error;
         return refuse(e);
     }
-    sqlite3_stmt* ins = insert.get();
 
     qint64 added = 0;
     while (reader.next(&fields)) {
@@ -280,7 +278,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                               .arg(fields.size())
                               .arg(width)
                               .arg(header));
-        sqlite3_reset(ins);
+        insert.reset();
         // Left to right, so the fault named is the first one a reader of the row meets.
         for (int c = 0; c < width; ++c) {
             const int p = positionOf[c];
@@ -289,7 +287,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
             const bool none = f.text.isEmpty() && !f.quoted;
             if (schema::isNumberColumn(table, p)) {
                 if (f.text.isEmpty()) {
-                    sqlite3_bind_null(ins, p + 1);
+                    insert.bind(p + 1, QVariant());
                     continue;
                 }
                 const auto number = csv::parseNumber(f.text);
@@ -298,9 +296,9 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                                                  "dengan titik sebagai tanda desimal.")
                                       .arg(where(), shown(f.text)));
                 if (number->isInteger)
-                    sqlite3_bind_int64(ins, p + 1, number->integer);
+                    insert.bind(p + 1, qlonglong(number->integer));
                 else
-                    sqlite3_bind_double(ins, p + 1, number->real);
+                    insert.bind(p + 1, number->real);
                 continue;
             }
             if (isCodeColumn(table, p) && f.text.isEmpty())
@@ -317,15 +315,13 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                     return refuse(QStringLiteral("%1: kode %2 sudah ada di baris %3.").arg(where(), f.text).arg(*seen));
                 inFile.insert(f.text, row);
             }
-            if (none) {
-                sqlite3_bind_null(ins, p + 1);
-            } else {
-                const QByteArray utf8 = f.text.toUtf8();
-                sqlite3_bind_text(ins, p + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            }
+            if (none)
+                insert.bind(p + 1, QVariant());
+            else
+                insert.bind(p + 1, f.text);
         }
-        if (sqlite3_step(ins) != SQLITE_DONE) {
-            const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (insert.step() != SQLITE_DONE) {
+            const QString why = m_db->errorMessage();
             return refuse(QStringLiteral("baris %1: database menolak baris ini (%2).").arg(row).arg(why));
         }
         ++added;
@@ -334,7 +330,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         exec("ROLLBACK");
         return readerFault();
     }
-    sqlite3_reset(ins);
+    insert.reset();
     if (!exec("COMMIT")) {
         const QString e = m_error;
         return refuse(e);

@@ -1,5 +1,9 @@
 #include "data/CodeHold.h"
 
+#include "data/Postgres.h"
+#include "data/ServerSetting.h"
+#include "data/Sql.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -26,10 +30,26 @@ off_t offsetOf(const QString& kind, const QString& code)
 
 } // namespace
 
+CodeHolds::CodeHolds() = default;
+
 CodeHolds::~CodeHolds()
 {
     for (int fd : std::as_const(m_held))
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
+}
+
+sql::Connection* CodeHolds::serverConnection(const QString& conninfo)
+{
+    auto it = m_servers.find(conninfo);
+    if (it != m_servers.end() && it->second)
+        return it->second.get();
+    int code = SQLITE_OK;
+    QString problem;
+    auto c = sql::connectServer(conninfo, &code, &problem);
+    sql::Connection* raw = c.get();
+    m_servers[conninfo] = std::move(c);
+    return raw;
 }
 
 CodeHolds& CodeHolds::instance()
@@ -53,6 +73,20 @@ bool CodeHolds::hold(const QString& databasePath, const QString& kind, const QSt
     const QString key = keyOf(databasePath, kind, code);
     if (m_held.contains(key))
         return true;
+    if (const auto server = serverSettingFor(databasePath)) {
+        sql::Connection* c = server->conninfo.isEmpty() ? nullptr : serverConnection(server->conninfo);
+        if (!c)
+            return true;
+        sql::Statement st(c, QStringLiteral("SELECT pg_try_advisory_lock(?1)"));
+        st.bind(1, qlonglong(offsetOf(kind, code)));
+        if (st.step() != SQLITE_ROW)
+            return true;
+        if (st.columnInt64(0) == 0)
+            return false;
+        m_held.insert(key, -1);
+        m_heldOn.insert(key, server->conninfo);
+        return true;
+    }
     const QByteArray lockFile = QFile::encodeName(QFileInfo(databasePath).absoluteFilePath() + QStringLiteral("-kode"));
     // A descriptor of its own for every hold: locks of one open file belong to it alone, so
     // letting go of one code never lets go of another.
@@ -78,7 +112,14 @@ void CodeHolds::release(const QString& databasePath, const QString& kind, const 
     const auto it = m_held.find(keyOf(databasePath, kind, code));
     if (it == m_held.end())
         return;
-    ::close(it.value());
+    if (it.value() >= 0) {
+        ::close(it.value());
+    } else if (auto s = m_servers.find(m_heldOn.value(it.key())); s != m_servers.end() && s->second) {
+        sql::Statement st(s->second.get(), QStringLiteral("SELECT pg_advisory_unlock(?1)"));
+        st.bind(1, qlonglong(offsetOf(kind, code)));
+        st.step();
+    }
+    m_heldOn.remove(it.key());
     m_held.erase(it);
 }
 

@@ -4,7 +4,7 @@
 #include "common/RecordCode.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Sqlite.h"
+#include "data/Sql.h"
 
 namespace dorva {
 

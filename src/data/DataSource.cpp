@@ -45,7 +45,7 @@ QString duplicateMessage(const QString& field, const QString& value, const QStri
 
 QString goneMessage(const QVariant& code, const QString& table, const QString& path, const QString& what)
 {
-    return QStringLiteral("Data \"%1\" di tabel %2 sudah diubah atau dihapus di file %3 sejak ditampilkan. %4")
+    return QStringLiteral("Data \"%1\" di tabel %2 sudah diubah atau dihapus di %3 sejak ditampilkan. %4")
         .arg(valueText(code), table, path, outcomeOf(what));
 }
 
@@ -100,7 +100,7 @@ void DataSource::releaseConnection()
     if (m_db)
         m_db->giveBack(m_conn);
     else
-        sqlite3_close_v2(m_conn);
+        delete m_conn;
     m_conn = nullptr;
 }
 
@@ -645,10 +645,10 @@ bool DataSource::numbersChecked(QHash<int, QVariant>& values)
 
 bool DataSource::writeFailed(int code, const QString& what)
 {
-    sqlite3* writer = m_db->writer();
-    const QString native = QString::fromUtf8(sqlite3_errmsg(writer));
+    sql::Connection* writer = m_db->writer();
+    const QString native = writer->errorMessage();
     QString message;
-    const int extended = sqlite3_extended_errcode(writer);
+    const int extended = writer->errorCode();
     // The field named as the operator sees it; one closing for every refused write.
     const QString outcome = outcomeOf(what);
     if ((code & 0xff) == SQLITE_CONSTRAINT) {
@@ -666,7 +666,7 @@ bool DataSource::writeFailed(int code, const QString& what)
             message =
                 QStringLiteral("Isian tidak sesuai aturan tabel %1 (%2). %3").arg(m_source.table, native, outcome);
     } else {
-        message = sql::describeError(writer, code, m_db->path()) + QLatin1Char(' ') + outcome;
+        message = sql::describeError(writer, code, m_db->name()) + QLatin1Char(' ') + outcome;
     }
     reportFailure(message);
     return false;
@@ -702,7 +702,7 @@ bool DataSource::codeAlreadyThere(const QHash<int, QVariant>& values, qint64 row
 }
 
 namespace {
-std::optional<QVariantList> readRow(sqlite3* db, const QString& table, qint64 rowid)
+std::optional<QVariantList> readRow(sql::Connection* db, const QString& table, qint64 rowid)
 {
     sql::Statement st(
         db, QStringLiteral("SELECT * FROM ") + sql::quoteIdentifier(table) + QStringLiteral(" WHERE rowid = ?1"));
@@ -734,7 +734,7 @@ bool DataSource::update()
         return false;
     if (codeAlreadyThere(values, isNew ? 0 : m_current->row.rowid, what))
         return false;
-    sqlite3* writer = m_db->writer();
+    sql::Connection* writer = m_db->writer();
     const QStringList& columns = m_snapshot->columns();
     QList<int> keys = values.keys();
     std::sort(keys.begin(), keys.end());
@@ -761,7 +761,7 @@ bool DataSource::update()
         const int rc = st.step();
         if (rc != SQLITE_DONE)
             return writeFailed(rc, what);
-        rowid = sqlite3_last_insert_rowid(writer);
+        rowid = writer->lastInsertRowid();
     } else {
         QStringList sets;
         for (int k : keys)
@@ -781,8 +781,8 @@ bool DataSource::update()
         const int rc = st.step();
         if (rc != SQLITE_DONE)
             return writeFailed(rc, what);
-        if (sqlite3_changes(writer) != 1) {
-            reportFailure(goneMessage(shownCode, m_source.table, m_db->path(), what));
+        if (writer->changes() != 1) {
+            reportFailure(goneMessage(shownCode, m_source.table, m_db->where(), what));
             return false;
         }
     }
@@ -902,7 +902,7 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     OwnWrite own(*this, *m_db);
     if (!own.isActive())
         return false;
-    sqlite3* writer = m_db->writer();
+    sql::Connection* writer = m_db->writer();
     const QStringList& columns = m_snapshot->columns();
     const QString table = sql::quoteIdentifier(m_source.table);
     // The record as it was chosen: its row, still showing the values the user saw.
@@ -927,7 +927,7 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     bindKey(read);
     int rc = read.step();
     if (rc == SQLITE_DONE) {
-        reportFailure(goneMessage(code, m_source.table, m_db->path(), what));
+        reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
         return false;
     }
     if (rc != SQLITE_ROW)
@@ -959,8 +959,8 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     rc = st.step();
     if (rc != SQLITE_DONE)
         return writeFailed(rc, what);
-    if (sqlite3_changes(writer) != 1) {
-        reportFailure(goneMessage(code, m_source.table, m_db->path(), what));
+    if (writer->changes() != 1) {
+        reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
         return false;
     }
     const auto stored = readRow(writer, m_source.table, key.m_row);
@@ -992,7 +992,7 @@ bool DataSource::deleteCurrent()
     if (!m_snapshot->count() || !resolvePosition())
         return false;
     const qint64 pos = m_index;
-    sqlite3* writer = m_db->writer();
+    sql::Connection* writer = m_db->writer();
     // The record shown, by its row and its code: never another one that took its place.
     const QVariant shownCode = currentValuesOf(*m_snapshot, m_current->row).value(0);
     sql::Statement st(writer,
@@ -1006,8 +1006,8 @@ bool DataSource::deleteCurrent()
     const int rc = st.step();
     if (rc != SQLITE_DONE)
         return writeFailed(rc, QStringLiteral("Penghapusan"));
-    if (sqlite3_changes(writer) != 1) {
-        reportFailure(goneMessage(shownCode, m_source.table, m_db->path(), QStringLiteral("Penghapusan")));
+    if (writer->changes() != 1) {
+        reportFailure(goneMessage(shownCode, m_source.table, m_db->where(), QStringLiteral("Penghapusan")));
         return false;
     }
     emit recordAboutToBeRemoved(pos);
@@ -1077,7 +1077,7 @@ std::optional<qint64> DataSource::firstMatch(int column, const QString& text, Co
     const QString wanted = how == Comparison::Capitals ? UpperText(text) : text;
     const QByteArray wantedBytes = wanted.toUtf8();
     const bool wantedAscii = isAscii(wantedBytes.constData(), int(wantedBytes.size()));
-    const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, sqlite3_stmt* row, const QVariant* changed) {
+    const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, const sql::Statement& row, const QVariant* changed) {
         if (changed) {
             if (valueEquals(*changed, text, how)) {
                 found = pos;
@@ -1085,13 +1085,14 @@ std::optional<qint64> DataSource::firstMatch(int column, const QString& text, Co
             }
             return true;
         }
-        const int type = sqlite3_column_type(row, 0);
-        if (type == SQLITE_NULL)
+        const sql::ValueType type = row.columnType(0);
+        if (type == sql::ValueType::Null)
             return true;
-        if (type == SQLITE_TEXT && wantedAscii) {
+        if (type == sql::ValueType::Text && wantedAscii) {
             // Plain letters and digits, as codes are: compared byte by byte.
-            const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-            const int n = sqlite3_column_bytes(row, 0);
+            const QByteArrayView t = row.columnText(0);
+            const char* bytes = t.data();
+            const int n = int(t.size());
             if (isAscii(bytes, n)) {
                 if (n == wantedBytes.size() && asciiEquals(bytes, wantedBytes.constData(), n, how)) {
                     found = pos;
@@ -1100,7 +1101,7 @@ std::optional<qint64> DataSource::firstMatch(int column, const QString& text, Co
                 return true;
             }
         }
-        const QString t = valueText(sql::columnValue(row, 0));
+        const QString t = valueText(row.column(0));
         if ((how == Comparison::Capitals ? UpperText(t) : t) == wanted) {
             found = pos;
             return false;
@@ -1129,14 +1130,13 @@ QStringList DataSource::columnTexts(int column)
     if (m_snapshot->countKnown())
         texts.reserve(m_snapshot->knownCount());
     // A pick list of a hundred thousand codes: text straight from the row.
-    const bool ok = m_snapshot->scanColumn(column, [&](qint64, sqlite3_stmt* row, const QVariant* changed) {
+    const bool ok = m_snapshot->scanColumn(column, [&](qint64, const sql::Statement& row, const QVariant* changed) {
         if (changed)
             texts << valueText(*changed);
-        else if (sqlite3_column_type(row, 0) == SQLITE_TEXT)
-            texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
-                                       sqlite3_column_bytes(row, 0));
+        else if (row.columnType(0) == sql::ValueType::Text)
+            texts << QString::fromUtf8(row.columnText(0));
         else
-            texts << valueText(sql::columnValue(row, 0));
+            texts << valueText(row.column(0));
         return true;
     });
     if (!ok)
@@ -1283,17 +1283,13 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
     };
     auto hasIndex = [&] {
         // An index whose first column is this one, over every row.
-        sql::Statement st(m_conn,
-                          QStringLiteral("SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_info(l.name) AS i "
-                                         "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE AND l.partial = 0 LIMIT 1"));
-        if (!st.isValid())
-            return false;
-        st.bind(1, m_source.table);
-        st.bind(2, m_snapshot->columns()[column]);
-        return st.step() == SQLITE_ROW;
+        return m_conn->hasIndexLeadingWith(m_source.table, m_snapshot->columns()[column]);
     };
     const bool indexed =
         m_source.orderColumn.isEmpty() && !m_snapshot->hasOverlay() && !text.isEmpty() && hasIndex() && [&] {
+            // A server's column holds values of its one type: text in a text column.
+            if (m_conn->engine() == sql::Engine::Postgres)
+                return true;
             sql::Statement st(m_conn,
                               QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE (") + col
                                   + QStringLiteral(" < '' OR ") + col + QStringLiteral(" >= x'')") + filter
@@ -1313,10 +1309,10 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
 
     // The walk, from the first record, in one pass over the column.
     qint64 found = -1;
-    const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, sqlite3_stmt* row, const QVariant* changed) {
+    const bool ok = m_snapshot->scanColumn(column, [&](qint64 pos, const sql::Statement& row, const QVariant* changed) {
         if (pos < from)
             return true;
-        if (textMatches(valueText(changed ? *changed : sql::columnValue(row, 0)), text, match, cs)) {
+        if (textMatches(valueText(changed ? *changed : row.column(0)), text, match, cs)) {
             found = pos;
             return false;
         }
@@ -1421,7 +1417,7 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
         st.bind(3, fromRowid);
         if (st.step() != SQLITE_ROW)
             return std::nullopt;
-        if (sqlite3_column_type(st.get(), 0) != SQLITE_NULL) {
+        if (st.columnType(0) != sql::ValueType::Null) {
             const qint64 rowid = st.columnInt64(0);
             if (!best || rowid < *best)
                 best = rowid;

@@ -12,9 +12,11 @@
 #include <memory>
 #include <optional>
 
-struct sqlite3;
-
 namespace dorva {
+
+namespace sql {
+class Connection;
+}
 
 class Database;
 class Snapshot;
@@ -193,7 +195,7 @@ private:
     QString m_path;
     RecordSource m_source;
     std::shared_ptr<Database> m_db;
-    sqlite3* m_conn = nullptr;
+    sql::Connection* m_conn = nullptr;
     std::unique_ptr<Snapshot> m_snapshot;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 

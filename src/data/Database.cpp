@@ -1,7 +1,10 @@
 #include "data/Database.h"
 
 #include "data/Failure.h"
+#include "data/Postgres.h"
 #include "data/Schema.h"
+#include "data/ServerSetting.h"
+#include "data/Sql.h"
 #include "data/Sqlite.h"
 
 #include <QDir>
@@ -55,7 +58,7 @@ QString checkHeader(const QString& path)
 }
 
 // walStarted: set when the connection took the file into the write-ahead log.
-sqlite3* connect(const QString& path, QString* error, bool shopSettings = true, bool* walStarted = nullptr)
+sqlite3* connectFile(const QString& path, QString* error, bool shopSettings, bool* walStarted)
 {
     sqlite3* db = nullptr;
     // mode=rw: an absent file is an error, never a new empty database.
@@ -64,14 +67,14 @@ sqlite3* connect(const QString& path, QString* error, bool shopSettings = true, 
     const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        *error = sql::describeError(db, rc, path);
+        *error = sql::describeError(nullptr, rc, path);
         sqlite3_close(db);
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, g_busyTimeoutMs);
     if (sqlite3_db_readonly(db, "main") == 1) {
-        *error = sql::describeError(db, SQLITE_READONLY, path);
+        *error = sql::describeError(nullptr, SQLITE_READONLY, path);
         sqlite3_close(db);
         return nullptr;
     }
@@ -79,18 +82,25 @@ sqlite3* connect(const QString& path, QString* error, bool shopSettings = true, 
         return db;
     // A written sale must survive a power cut; two copies of the program may share the file.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
-        sql::Statement st(db, QString::fromLatin1(pragma));
-        const int step = st.isValid() ? st.step() : st.prepareCode();
+        sqlite3_stmt* st = nullptr;
+        int step = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
+        if (step == SQLITE_OK)
+            step = sqlite3_step(st);
+        const QString mode = step == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+            : QString();
         if (step != SQLITE_ROW && step != SQLITE_DONE) {
-            *error = sql::describeError(db, step, path);
-            sqlite3_close(db);
+            const auto wrapped = sql::wrapSqlite(db);
+            sqlite3_finalize(st);
+            *error = sql::describeError(wrapped.get(), step, path);
             return nullptr;
         }
+        sqlite3_finalize(st);
         // Each window reads its own snapshot while others write: without the write-ahead
         // log (a folder that cannot hold it, such as some network shares) every write would
         // wait for the readers, so such a file is refused with the reason.
         if (step == SQLITE_ROW && QByteArray(pragma).contains("journal_mode")
-            && st.column(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+            && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
             *error = QStringLiteral("File database %1 tidak bisa dipakai: folder ini tidak mendukung "
                                     "catatan tulis (WAL) yang diperlukan. Simpan file di disk komputer "
                                     "ini.")
@@ -104,18 +114,36 @@ sqlite3* connect(const QString& path, QString* error, bool shopSettings = true, 
     return db;
 }
 
-// "Stok di posisi 3, HargaBarang di posisi 4" for known columns away from their places.
-QString misplacedColumns(sqlite3* db, const QString& table)
+sql::Connection* connect(const QString& path, QString* error, bool shopSettings = true, bool* walStarted = nullptr)
 {
-    sql::Statement st(db, QStringLiteral("SELECT cid, name FROM pragma_table_info(?1) ORDER BY cid"));
-    if (!st.isValid())
-        return {};
-    st.bind(1, table);
+    sqlite3* db = connectFile(path, error, shopSettings, walStarted);
+    return db ? sql::wrapSqlite(db).release() : nullptr;
+}
+
+// A connection to the shop's server; the message names the server and the database.
+sql::Connection* connectServer(const ServerSetting& setting, QString* error)
+{
+    int code = SQLITE_OK;
+    QString problem;
+    auto c = sql::connectServer(setting.conninfo, &code, &problem);
+    if (!c) {
+        *error = code == SQLITE_AUTH
+            ? QStringLiteral("Login ke database %1 ditolak: %2. Periksa %3.").arg(setting.name, problem, setting.file)
+            : QStringLiteral("Server database %1 tidak bisa dihubungi: %2. Periksa jaringan, servernya, dan %3.")
+                  .arg(setting.name, problem, setting.file);
+        return nullptr;
+    }
+    c->setBusyTimeout(g_busyTimeoutMs);
+    return c.release();
+}
+
+// "Stok di posisi 3, HargaBarang di posisi 4" for known columns away from their places.
+QString misplacedColumns(const QStringList& names, const QString& table)
+{
     const QStringList known = schema::columnsOf(table);
     QStringList misplaced;
-    while (st.step() == SQLITE_ROW) {
-        const int position = int(st.columnInt64(0));
-        const QString name = st.column(1).toString();
+    for (int position = 0; position < names.size(); ++position) {
+        const QString& name = names[position];
         for (int k = 0; k < known.size(); ++k) {
             if (k != position && name.compare(known[k], Qt::CaseInsensitive) == 0)
                 misplaced << QStringLiteral("%1 di posisi %2").arg(name).arg(position + 1);
@@ -153,29 +181,31 @@ private:
     bool m_walStarted = false;
 };
 
-QString checkTables(sqlite3* db, const QString& path)
+QString checkTables(sql::Connection* db, const QString& path)
 {
+    const bool server = db->engine() == sql::Engine::Postgres;
+    const QString where = (server ? QStringLiteral("database ") : QStringLiteral("file ")) + path;
     for (const QString& table : schema::tableNames()) {
-        sql::Statement st(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1)"));
-        if (!st.isValid())
-            return sql::describeError(db, st.prepareCode(), path);
-        st.bind(1, table);
-        const int rc = st.step();
-        if (rc != SQLITE_ROW)
+        int rc = SQLITE_OK;
+        const QStringList names = db->tableColumns(table, &rc);
+        if (rc != SQLITE_OK)
             return sql::describeError(db, rc, path);
-        const qint64 columns = st.columnInt64(0);
+        const qint64 columns = names.size();
         if (columns == 0)
-            return QStringLiteral("File %1 tidak memiliki tabel %2.").arg(path, table);
+            return server ? QStringLiteral("Database %1 tidak memiliki tabel %2. Siapkan database dengan "
+                                           "\"dorva-admin init\" atau \"dorva-admin copy\".")
+                                .arg(path, table)
+                          : QStringLiteral("File %1 tidak memiliki tabel %2.").arg(path, table);
         const int needed = int(schema::columnsOf(table).size());
         // The windows read columns by position: a known column standing at another place
         // would put the stock where the price belongs. Other names at the right places are
         // the shop's own naming and stay welcome.
-        if (const QString misplaced = misplacedColumns(db, table); !misplaced.isEmpty())
-            return QStringLiteral("Kolom tabel %1 di file %2 tidak pada urutannya: %3. DORVA memerlukan urutan %4.")
-                .arg(table, path, misplaced, schema::columnsOf(table).join(QStringLiteral(", ")));
+        if (const QString misplaced = misplacedColumns(names, table); !misplaced.isEmpty())
+            return QStringLiteral("Kolom tabel %1 di %2 tidak pada urutannya: %3. DORVA memerlukan urutan %4.")
+                .arg(table, where, misplaced, schema::columnsOf(table).join(QStringLiteral(", ")));
         if (columns < needed)
-            return QStringLiteral("Tabel %1 di file %2 hanya punya %3 kolom; DORVA memerlukan %4 (%5).")
-                .arg(table, path)
+            return QStringLiteral("Tabel %1 di %2 hanya punya %3 kolom; DORVA memerlukan %4 (%5).")
+                .arg(table, where)
                 .arg(columns)
                 .arg(needed)
                 .arg(schema::columnsOf(table).join(QStringLiteral(", ")));
@@ -219,11 +249,14 @@ int afterCommit(void* file, sqlite3* db, const char* name, int pages)
 
 } // namespace
 
-Database::Database(QString path, sqlite3* writer)
+Database::Database(QString path, QString name, QString conninfo, sql::Connection* writer)
     : m_path(std::move(path))
+    , m_name(std::move(name))
+    , m_conninfo(std::move(conninfo))
     , m_writer(writer)
 {
-    sqlite3_wal_hook(m_writer, &afterCommit, this);
+    if (sqlite3* file = m_writer->sqliteHandle())
+        sqlite3_wal_hook(file, &afterCommit, this);
 }
 
 void Database::noteRead(const void* reader, std::function<void()> end)
@@ -246,9 +279,9 @@ void Database::endReads()
 
 Database::~Database()
 {
-    for (sqlite3* connection : m_pool)
-        sqlite3_close_v2(connection);
-    sqlite3_close_v2(m_writer);
+    for (sql::Connection* connection : m_pool)
+        delete connection;
+    delete m_writer;
 }
 
 void Database::setBusyTimeoutMs(int ms)
@@ -261,9 +294,26 @@ int Database::busyTimeoutMs()
     return g_busyTimeoutMs;
 }
 
+namespace {
+
+QString checkServer(const ServerSetting& setting)
+{
+    if (!setting.problem.isEmpty())
+        return setting.problem;
+    QString error;
+    std::unique_ptr<sql::Connection> db(connectServer(setting, &error));
+    if (db)
+        error = checkTables(db.get(), setting.name);
+    return error;
+}
+
+} // namespace
+
 QString Database::checkFile(const QString& path)
 {
     const QString abs = absolute(path);
+    if (const auto server = serverSettingFor(abs))
+        return checkServer(*server);
     QString error = checkExists(abs);
     if (error.isEmpty())
         error = checkHeader(abs);
@@ -273,10 +323,9 @@ QString Database::checkFile(const QString& path)
         return sql::describeError(nullptr, SQLITE_READONLY, abs);
     // Only looks: a file turned away is left exactly as it was.
     const LogLeftBehind log(abs);
-    sqlite3* db = connect(abs, &error, false);
-    if (db) {
+    if (sql::Connection* db = connect(abs, &error, false)) {
         error = checkTables(db, abs);
-        sqlite3_close(db);
+        delete db;
     }
     if (!error.isEmpty())
         log.removeAfterRefusal();
@@ -286,8 +335,9 @@ QString Database::checkFile(const QString& path)
 std::shared_ptr<Database> Database::open(const QString& path)
 {
     const QString abs = absolute(path);
+    const auto server = serverSettingFor(abs);
     // A file taken away while the program runs must not be written through an old handle.
-    QString error = checkExists(abs);
+    QString error = server ? QString() : checkExists(abs);
     if (!error.isEmpty()) {
         reportFailure(error);
         return nullptr;
@@ -301,26 +351,39 @@ std::shared_ptr<Database> Database::open(const QString& path)
                 return db;
             files.erase(it);
         }
-        error = checkHeader(abs);
-        if (error.isEmpty() && !QFileInfo(abs).isWritable())
-            error = sql::describeError(nullptr, SQLITE_READONLY, abs);
-        sqlite3* writer = nullptr;
-        LogLeftBehind log(abs);
-        if (error.isEmpty()) {
-            sqlite3* probe = connect(abs, &error, false);
-            if (probe) {
-                error = checkTables(probe, abs);
-                sqlite3_close(probe);
+        sql::Connection* writer = nullptr;
+        if (server) {
+            error = server->problem;
+            if (error.isEmpty())
+                writer = connectServer(*server, &error);
+            if (writer)
+                error = checkTables(writer, server->name);
+            if (error.isEmpty()) {
+                db.reset(new Database(abs, server->name, server->conninfo, writer));
+                files[abs] = db;
+            } else {
+                delete writer;
             }
-        }
-        if (error.isEmpty())
-            writer = connect(abs, &error, true, log.walStarted());
-        if (error.isEmpty()) {
-            db.reset(new Database(abs, writer));
-            files[abs] = db;
         } else {
-            sqlite3_close(writer);
-            log.removeAfterRefusal();
+            error = checkHeader(abs);
+            if (error.isEmpty() && !QFileInfo(abs).isWritable())
+                error = sql::describeError(nullptr, SQLITE_READONLY, abs);
+            LogLeftBehind log(abs);
+            if (error.isEmpty()) {
+                if (sql::Connection* probe = connect(abs, &error, false)) {
+                    error = checkTables(probe, abs);
+                    delete probe;
+                }
+            }
+            if (error.isEmpty())
+                writer = connect(abs, &error, true, log.walStarted());
+            if (error.isEmpty()) {
+                db.reset(new Database(abs, abs, QString(), writer));
+                files[abs] = db;
+            } else {
+                delete writer;
+                log.removeAfterRefusal();
+            }
         }
     }
     // Told outside the lock: the box waits for the user.
@@ -335,13 +398,13 @@ void Database::addUndo(std::function<void()> undo)
         m_undo.push_back(std::move(undo));
 }
 
-void Database::giveBack(sqlite3* connection) const
+void Database::giveBack(sql::Connection* connection) const
 {
     if (!connection)
         return;
     constexpr size_t Kept = 8;
-    if (!sqlite3_get_autocommit(connection))
-        sql::exec(connection, QStringLiteral("ROLLBACK"));
+    if (connection->inTransaction())
+        connection->exec(QStringLiteral("ROLLBACK"));
     {
         const std::lock_guard lock(m_poolMutex);
         if (m_pool.size() < Kept) {
@@ -349,21 +412,30 @@ void Database::giveBack(sqlite3* connection) const
             return;
         }
     }
-    sqlite3_close_v2(connection);
+    delete connection;
 }
 
-sqlite3* Database::openConnection() const
+sql::Connection* Database::openConnection() const
 {
     {
         const std::lock_guard lock(m_poolMutex);
         if (!m_pool.empty()) {
-            sqlite3* connection = m_pool.back();
+            sql::Connection* connection = m_pool.back();
             m_pool.pop_back();
             return connection;
         }
     }
     QString error;
-    sqlite3* db = connect(m_path, &error);
+    sql::Connection* db = nullptr;
+    if (onServer()) {
+        ServerSetting setting;
+        setting.conninfo = m_conninfo;
+        setting.name = m_name;
+        setting.file = serverSettingFile(m_path);
+        db = connectServer(setting, &error);
+    } else {
+        db = connect(m_path, &error);
+    }
     if (!db)
         reportFailure(error);
     return db;

@@ -7,9 +7,11 @@
 #include <mutex>
 #include <vector>
 
-struct sqlite3;
-
 namespace dorva {
+
+namespace sql {
+class Connection;
+}
 
 // The shop's database file. Opening never creates it: a missing file, a file that is not
 // SQLite (an Access file is named as such), a read-only or locked file, or one that lacks a
@@ -32,15 +34,22 @@ public:
     static void setBusyTimeoutMs(int ms);
     static int busyTimeoutMs();
 
+    // The shop's DORVA.mdb path: the database's identity in the program, also when a
+    // settings file beside it names a server.
     QString path() const { return m_path; }
+    // The database as messages name it: the file, or "dorva di server ...".
+    QString name() const { return m_name; }
+    bool onServer() const { return !m_conninfo.isEmpty(); }
+    // "file /toko/DORVA.mdb" or "database dorva di server ...", for a sentence.
+    QString where() const { return (onServer() ? QStringLiteral("database ") : QStringLiteral("file ")) + m_name; }
 
     // A read connection with the shop's settings; null after a reported failure. One given
     // back earlier is used again, its pages still in memory: a window opened again on a large
     // file reads it as fast as the first time on a small one.
-    sqlite3* openConnection() const;
+    sql::Connection* openConnection() const;
     // A read connection no longer needed, for the next data source (any thread may take it).
-    void giveBack(sqlite3* connection) const;
-    sqlite3* writer() const { return m_writer; }
+    void giveBack(sql::Connection* connection) const;
+    sql::Connection* writer() const { return m_writer; }
 
     // Nesting depth of the write transaction on writer(); see WriteTransaction.
     int transactionDepth() const { return m_txDepth; }
@@ -56,15 +65,17 @@ public:
 
 private:
     friend class WriteTransaction;
-    explicit Database(QString path, sqlite3* writer);
+    Database(QString path, QString name, QString conninfo, sql::Connection* writer);
 
     QString m_path;
-    sqlite3* m_writer = nullptr;
+    QString m_name;
+    QString m_conninfo; // the server's, when there is one
+    sql::Connection* m_writer = nullptr;
     int m_txDepth = 0;
     std::vector<std::function<void()>> m_undo;
     std::vector<std::pair<const void*, std::function<void()>>> m_reads;
     mutable std::mutex m_poolMutex;
-    mutable std::vector<sqlite3*> m_pool;
+    mutable std::vector<sql::Connection*> m_pool;
 };
 
 } // namespace dorva

@@ -47,4 +47,12 @@ inline constexpr const char* NotDeleted = "Data tidak dihapus.";
 // SQL that makes a fresh, empty database with keys, an index and checked number columns.
 QString freshSchemaSql();
 
+// The same on a database server: one table with these columns (numbers where numbers is
+// true, text sorted by its bytes otherwise), then the row number the program finds rows by,
+// last and never shown. keyed: the code is the table's key, as on a fresh file, and the
+// lines are indexed by their sale or purchase.
+QString serverTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
+// Every table a fresh file has, dated sales and purchases included, keyed.
+QString serverSchemaSql();
+
 } // namespace dorva::schema

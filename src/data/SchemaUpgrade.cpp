@@ -1,8 +1,10 @@
 #include "data/SchemaUpgrade.h"
 
 #include "data/Database.h"
+#include "data/Postgres.h"
 #include "data/Schema.h"
-#include "data/Sqlite.h"
+#include "data/ServerSetting.h"
+#include "data/Sql.h"
 
 namespace dorva {
 
@@ -15,19 +17,18 @@ QString numberColumn(const QString& name)
 }
 
 // The column names of a table in position order; empty when there is no such table.
-std::optional<QStringList> columnNames(sqlite3* db, const QString& table)
+std::optional<QStringList> columnNames(sql::Connection* db, const QString& table)
 {
-    sql::Statement st(db, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
-    if (!st.isValid())
-        return std::nullopt;
-    st.bind(1, table);
-    QStringList names;
-    int rc = SQLITE_ROW;
-    while ((rc = st.step()) == SQLITE_ROW)
-        names << st.column(0).toString();
-    if (rc != SQLITE_DONE)
+    int rc = SQLITE_OK;
+    QStringList names = db->tableColumns(table, &rc);
+    if (rc != SQLITE_OK)
         return std::nullopt;
     return names;
+}
+
+std::optional<QStringList> columnNames(sqlite3* db, const QString& table)
+{
+    return columnNames(sql::borrowSqlite(db).get(), table);
 }
 
 // Whether a column of this name stands after the known columns of the table.
@@ -132,13 +133,28 @@ FileExtensions ReadFileExtensions(const QString& path)
     found.purchasesProblem = Database::checkFile(path);
     if (!found.purchasesProblem.isEmpty())
         return found;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        found.purchasesProblem = sql::describeError(db, SQLITE_CANTOPEN, path);
-        sqlite3_close_v2(db);
-        return found;
+    std::unique_ptr<sql::Connection> connection;
+    QString name = path;
+    if (const auto server = serverSettingFor(path)) {
+        int code = SQLITE_OK;
+        QString why;
+        connection = sql::connectServer(server->conninfo, &code, &why);
+        name = server->name;
+        if (!connection) {
+            found.purchasesProblem = why;
+            return found;
+        }
+    } else {
+        sqlite3* file = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &file, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            found.purchasesProblem = sql::describeError(static_cast<sqlite3*>(file), SQLITE_CANTOPEN, path);
+            sqlite3_close_v2(file);
+            return found;
+        }
+        connection = sql::wrapSqlite(file);
     }
-    sqlite3_busy_timeout(db, Database::busyTimeoutMs());
+    sql::Connection* db = connection.get();
+    db->setBusyTimeout(Database::busyTimeoutMs());
     const auto sales = columnNames(db, QLatin1String(schema::Penjualan));
     found.saleStamps = sales && hasExtraColumn(*sales, schema::Penjualan, schema::SaleSavedAt)
         && hasExtraColumn(*sales, schema::Penjualan, schema::SavedBy);
@@ -147,16 +163,16 @@ FileExtensions ReadFileExtensions(const QString& path)
     for (const QString& table : schema::purchaseTableNames()) {
         const auto columns = columnNames(db, table);
         if (!columns) {
-            problem = sql::describeError(db, sqlite3_errcode(db), path);
+            problem = sql::describeError(db, db->errorCode(), name);
             all = false;
             continue;
         }
         found.purchaseTables = found.purchaseTables || !columns->isEmpty();
         all = all && !columns->isEmpty();
         if (problem.isEmpty())
-            problem = purchaseTableProblem(*columns, table, path);
+            problem = purchaseTableProblem(*columns, table, name);
     }
-    sqlite3_close_v2(db);
+    connection.reset();
     found.purchases = all && problem.isEmpty();
     found.purchasesProblem = found.purchases ? QString() : problem.isEmpty() ? missing : problem;
     return found;
@@ -250,6 +266,10 @@ QString UpgradeFile(const QString& path, QStringList* added)
 {
     added->clear();
     // The same open rules as the program's own: an existing SQLite file with the four tables.
+    if (const auto server = serverSettingFor(path))
+        return QStringLiteral("Perintah upgrade hanya untuk file DORVA.mdb; database %1 dibuat lengkap oleh "
+                              "\"dorva-admin init\" atau \"dorva-admin copy\".")
+            .arg(server->name);
     QString error = Database::checkFile(path);
     if (!error.isEmpty())
         return error;

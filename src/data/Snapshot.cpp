@@ -11,7 +11,7 @@
 
 namespace dorva {
 
-Snapshot::Snapshot(std::shared_ptr<Database> db, sqlite3* conn, RecordSource source)
+Snapshot::Snapshot(std::shared_ptr<Database> db, sql::Connection* conn, RecordSource source)
     : m_db(std::move(db))
     , m_conn(conn)
     , m_source(std::move(source))
@@ -76,7 +76,7 @@ void Snapshot::bindSource(sql::Statement& st) const
 
 void Snapshot::fail(int code)
 {
-    reportFailure(sql::describeError(m_conn, code, m_db->path()));
+    reportFailure(sql::describeError(m_conn, code, m_db->name()));
 }
 
 QString Snapshot::fromClause() const
@@ -112,8 +112,8 @@ bool Snapshot::begin()
     // The columns of the table in their own order; a table without rowid is not one of ours.
     sql::Statement probe(m_conn, QStringLiteral("SELECT *") + fromClause() + QStringLiteral(" LIMIT 0"));
     if (!probe.isValid()) {
-        reportFailure(QStringLiteral("Tabel %1 tidak bisa dibaca dari file %2: %3")
-                          .arg(m_source.table, m_db->path(), QString::fromUtf8(sqlite3_errmsg(m_conn))));
+        reportFailure(QStringLiteral("Tabel %1 tidak bisa dibaca dari %2: %3")
+                          .arg(m_source.table, m_db->where(), m_conn->errorMessage()));
         return false;
     }
     for (int i = 0; i < probe.columnCount(); ++i)
@@ -457,7 +457,7 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
     return st.columnInt64(0);
 }
 
-bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_stmt*, const QVariant*)>& visit)
+bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const sql::Statement&, const QVariant*)>& visit)
 {
     if (!beginRead())
         return false;
@@ -483,7 +483,7 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, sqlite3_s
             if (auto it = m_modified.constFind(rowid); it != m_modified.constEnd())
                 changed = &it.value()[column];
         }
-        if (!visit(position++, st.get(), changed))
+        if (!visit(position++, st, changed))
             return true;
     }
     if (rc != SQLITE_DONE) {

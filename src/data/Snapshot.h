@@ -9,7 +9,7 @@
 // then (a row another copy changed or deleted meanwhile shows as it is now).
 
 #include "data/RecordSource.h"
-#include "data/Sqlite.h"
+#include "data/Sql.h"
 
 #include <QHash>
 #include <QSet>
@@ -36,7 +36,7 @@ class Snapshot final {
 public:
     static constexpr qint64 PageSize = 256;
 
-    Snapshot(std::shared_ptr<Database> db, sqlite3* conn, RecordSource source);
+    Snapshot(std::shared_ptr<Database> db, sql::Connection* conn, RecordSource source);
     ~Snapshot();
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
@@ -69,8 +69,9 @@ public:
     // Reads one column of every visible file row in order, in one pass, until visit returns
     // false. The visitor reads the value as column 0 of the statement's current row, unless
     // changed is given: the value after this source's own write. False on failure.
-    bool scanColumn(int column,
-                    const std::function<bool(qint64 position, sqlite3_stmt* row, const QVariant* changed)>& visit);
+    bool
+    scanColumn(int column,
+               const std::function<bool(qint64 position, const sql::Statement& row, const QVariant* changed)>& visit);
 
     // File rows whose column text lies in [from, to), in the column's order.
     bool textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts);
@@ -112,7 +113,7 @@ private:
     void fail(int code);
 
     std::shared_ptr<Database> m_db;
-    sqlite3* m_conn;
+    sql::Connection* m_conn;
     RecordSource m_source;
     QStringList m_columns;
     bool m_ordered = false;

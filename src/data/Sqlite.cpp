@@ -1,5 +1,7 @@
 #include "data/Sqlite.h"
 
+#include "data/Sql.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,132 +10,165 @@
 
 namespace dorva::sql {
 
-Statement::Statement(sqlite3* db, const QString& text)
-    : m_db(db)
-{
-    const QByteArray utf8 = text.toUtf8();
-    m_prepareCode = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, nullptr);
-    if (m_prepareCode != SQLITE_OK) {
-        sqlite3_finalize(m_st);
-        m_st = nullptr;
-    }
-}
-
-Statement::~Statement()
-{
-    sqlite3_finalize(m_st);
-}
-
-Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db)
-    , m_st(other.m_st)
-    , m_prepareCode(other.m_prepareCode)
-{
-    other.m_st = nullptr;
-}
-
-Statement& Statement::operator=(Statement&& other) noexcept
-{
-    if (this != &other) {
-        sqlite3_finalize(m_st);
-        m_db = other.m_db;
-        m_st = other.m_st;
-        m_prepareCode = other.m_prepareCode;
-        other.m_st = nullptr;
-    }
-    return *this;
-}
-
-void Statement::bind(int index, const QVariant& value)
-{
-    if (!value.isValid() || value.isNull()) {
-        sqlite3_bind_null(m_st, index);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: sqlite3_bind_int64(m_st, index, value.toLongLong()); break;
-    case QMetaType::Double:
-    case QMetaType::Float: sqlite3_bind_double(m_st, index, value.toDouble()); break;
-    case QMetaType::QByteArray: {
-        const QByteArray b = value.toByteArray();
-        sqlite3_bind_blob(m_st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default: {
-        const QByteArray t = value.toString().toUtf8();
-        sqlite3_bind_text(m_st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    }
-}
-
-void Statement::bindAll(const QVariantList& values, int first)
-{
-    for (int i = 0; i < values.size(); ++i)
-        bind(first + i, values[i]);
-}
-
-int Statement::step()
-{
-    return sqlite3_step(m_st);
-}
-
-void Statement::reset()
-{
-    sqlite3_reset(m_st);
-    sqlite3_clear_bindings(m_st);
-}
-
-QVariant Statement::column(int index) const
-{
-    return columnValue(m_st, index);
-}
-
-QVariant columnValue(sqlite3_stmt* st, int index)
-{
-    switch (sqlite3_column_type(st, index)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, index)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, index));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, index)), sqlite3_column_bytes(st, index));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, index)),
-                                 sqlite3_column_bytes(st, index));
-    }
-}
-
-QString Statement::columnName(int index) const
-{
-    return QString::fromUtf8(sqlite3_column_name(m_st, index));
-}
-
-QString quoteIdentifier(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-int exec(sqlite3* db, const QString& text)
-{
-    return sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, nullptr);
-}
-
 namespace {
 
-QString diskFullText(const QString& file)
-{
-    return QStringLiteral("Disk penuh: file database %1 tidak bisa ditulis. Kosongkan sebagian isi "
-                          "disk, lalu coba lagi.")
-        .arg(file);
-}
+class SqliteStatement final : public StatementImpl {
+public:
+    explicit SqliteStatement(sqlite3_stmt* st)
+        : m_st(st)
+    {
+    }
+    ~SqliteStatement() override { sqlite3_finalize(m_st); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    void bind(int index, const QVariant& value) override
+    {
+        if (!value.isValid() || value.isNull()) {
+            sqlite3_bind_null(m_st, index);
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: sqlite3_bind_int64(m_st, index, value.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: sqlite3_bind_double(m_st, index, value.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            sqlite3_bind_blob(m_st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            sqlite3_bind_text(m_st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    int step() override { return sqlite3_step(m_st); }
+    void reset() override
+    {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    }
+    ValueType type(int index) const override
+    {
+        switch (sqlite3_column_type(m_st, index)) {
+        case SQLITE_NULL: return ValueType::Null;
+        case SQLITE_INTEGER: return ValueType::Integer;
+        case SQLITE_FLOAT: return ValueType::Float;
+        case SQLITE_BLOB: return ValueType::Blob;
+        default: return ValueType::Text;
+        }
+    }
+    qint64 int64(int index) const override { return sqlite3_column_int64(m_st, index); }
+    double real(int index) const override { return sqlite3_column_double(m_st, index); }
+    QByteArrayView text(int index) const override
+    {
+        if (sqlite3_column_type(m_st, index) == SQLITE_BLOB)
+            return {static_cast<const char*>(sqlite3_column_blob(m_st, index)), sqlite3_column_bytes(m_st, index)};
+        return {reinterpret_cast<const char*>(sqlite3_column_text(m_st, index)), sqlite3_column_bytes(m_st, index)};
+    }
+    int columnCount() override { return sqlite3_column_count(m_st); }
+    QString columnName(int index) override { return QString::fromUtf8(sqlite3_column_name(m_st, index)); }
+
+private:
+    sqlite3_stmt* m_st;
+};
+
+class SqliteConnection final : public Connection {
+public:
+    SqliteConnection(sqlite3* db, bool owned)
+        : m_db(db)
+        , m_owned(owned)
+    {
+    }
+    ~SqliteConnection() override
+    {
+        if (m_owned)
+            sqlite3_close_v2(m_db);
+    }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    Engine engine() const override { return Engine::Sqlite; }
+    std::unique_ptr<StatementImpl> prepare(const QString& text, int* code) override
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        *code = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
+        if (*code != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        return std::make_unique<SqliteStatement>(st);
+    }
+    int exec(const QString& text) override
+    {
+        return sqlite3_exec(m_db, text.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+    qint64 changes() const override { return sqlite3_changes64(m_db); }
+    qint64 lastInsertRowid() const override { return sqlite3_last_insert_rowid(m_db); }
+    QString errorMessage() const override { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+    int errorCode() const override { return sqlite3_extended_errcode(m_db); }
+    bool inTransaction() const override { return sqlite3_get_autocommit(m_db) == 0; }
+    QStringList tableColumns(const QString& table, int* code) override
+    {
+        QStringList names;
+        sqlite3_stmt* st = nullptr;
+        *code = sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", -1, &st, nullptr);
+        if (*code == SQLITE_OK) {
+            const QByteArray t = table.toUtf8();
+            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            int rc = 0;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            *code = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        sqlite3_finalize(st);
+        return names;
+    }
+    bool hasIndexLeadingWith(const QString& table, const QString& column) override
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db,
+                               "SELECT 1 FROM pragma_index_list(?1) AS l, pragma_index_info(l.name) AS i "
+                               "WHERE i.seqno = 0 AND i.name = ?2 COLLATE NOCASE AND l.partial = 0 LIMIT 1",
+                               -1, &st, nullptr)
+            != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        const QByteArray t = table.toUtf8();
+        const QByteArray c = column.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        return found;
+    }
+    void setBusyTimeout(int ms) override { sqlite3_busy_timeout(m_db, ms); }
+    sqlite3* sqliteHandle() const override { return m_db; }
+
+private:
+    sqlite3* m_db;
+    bool m_owned;
+};
 
 } // namespace
+
+std::unique_ptr<Connection> wrapSqlite(sqlite3* db)
+{
+    return std::make_unique<SqliteConnection>(db, true);
+}
+
+std::unique_ptr<Connection> borrowSqlite(sqlite3* db)
+{
+    return std::make_unique<SqliteConnection>(db, false);
+}
 
 bool isDiskFull(sqlite3* db, int code)
 {
@@ -195,32 +230,6 @@ bool removeUnusedLog(const QString& path, bool wal, bool shm)
         file->pMethods->xClose(file);
     sqlite3_free_filename(name);
     return removed;
-}
-
-QString describeError(sqlite3* db, int code, const QString& path)
-{
-    const QString& file = path;
-    const QString native = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("File database %1 sedang dikunci oleh program lain. "
-                              "Tunggu sebentar, lalu coba lagi.")
-            .arg(file);
-    case SQLITE_READONLY:
-        return QStringLiteral("File database %1 tidak bisa ditulis (hanya-baca). "
-                              "Periksa hak akses file dan foldernya.")
-            .arg(file);
-    case SQLITE_FULL: return diskFullText(file);
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return QStringLiteral("File %1 rusak atau bukan database SQLite.").arg(file);
-    case SQLITE_CANTOPEN: return QStringLiteral("File database %1 tidak bisa dibuka.").arg(file);
-    case SQLITE_IOERR:
-        if (isDiskFull(db, code))
-            return diskFullText(file);
-        return QStringLiteral("Gagal membaca atau menulis file database %1 (%2).").arg(file, native);
-    default: return QStringLiteral("Operasi pada file database %1 gagal: %2").arg(file, native);
-    }
 }
 
 } // namespace dorva::sql

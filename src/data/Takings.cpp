@@ -7,7 +7,7 @@
 #include "data/Failure.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
-#include "data/Sqlite.h"
+#include "data/Sql.h"
 
 #include <QHash>
 
@@ -20,42 +20,43 @@ namespace dorva {
 namespace {
 
 // Adds the amount at this column of the row to line, exactly; false when it cannot be.
-bool addAmount(TakingsLine& line, sqlite3_stmt* row, int column)
+bool addAmount(TakingsLine& line, const sql::Statement& row, int column)
 {
     ++line.sales;
-    if (sqlite3_column_type(row, column) == SQLITE_INTEGER && line.amount.typeId() == QMetaType::LongLong) {
+    if (row.columnType(column) == sql::ValueType::Integer && line.amount.typeId() == QMetaType::LongLong) {
         long long sum = 0;
-        if (__builtin_add_overflow(line.amount.toLongLong(), sqlite3_column_int64(row, column), &sum))
+        if (__builtin_add_overflow(line.amount.toLongLong(), row.columnInt64(column), &sum))
             return false;
         line.amount = QVariant(qlonglong(sum));
         return true;
     }
-    const auto sum = ExactSum(line.amount, sql::columnValue(row, column));
+    const auto sum = ExactSum(line.amount, row.column(column));
     if (!sum)
         return false;
     line.amount = *sum;
     return true;
 }
 
-QString notSummable(sqlite3_stmt* row, int amountColumn, int codeColumn)
+QString notSummable(const sql::Statement& row, int amountColumn, int codeColumn)
 {
     return QStringLiteral("Total Bayar penjualan %1 (\"%2\") bukan angka yang bisa dijumlahkan dengan tepat. "
                           "Perbaiki dulu datanya; laporan tidak dibuat.")
-        .arg(valueText(sql::columnValue(row, codeColumn)), valueText(sql::columnValue(row, amountColumn)));
+        .arg(valueText(row.column(codeColumn)), valueText(row.column(amountColumn)));
 }
 
 // One short read on its own connection, ended however the reading ends.
 class Read final {
 public:
-    explicit Read(sqlite3* db)
-        : m_db(db)
+    Read(const Database& database, sql::Connection* db)
+        : m_database(database)
+        , m_db(db)
     {
     }
     ~Read()
     {
         if (m_open)
             sql::exec(m_db, QStringLiteral("COMMIT"));
-        sqlite3_close_v2(m_db);
+        m_database.giveBack(m_db);
     }
     Read(const Read&) = delete;
     Read& operator=(const Read&) = delete;
@@ -67,7 +68,8 @@ public:
     }
 
 private:
-    sqlite3* m_db;
+    const Database& m_database;
+    sql::Connection* m_db;
     bool m_open = false;
 };
 
@@ -79,12 +81,12 @@ std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const
     const auto database = Database::open(path);
     if (!database)
         return std::nullopt;
-    sqlite3* db = database->openConnection();
+    sql::Connection* db = database->openConnection();
     if (!db)
         return std::nullopt;
-    Read read(db);
+    Read read(*database, db);
     const auto failed = [&](int rc) -> std::optional<Takings> {
-        reportFailure(sql::describeError(db, rc, database->path()));
+        reportFailure(sql::describeError(db, rc, database->name()));
         return std::nullopt;
     };
     if (const int rc = read.begin(); rc != SQLITE_OK)
@@ -94,14 +96,9 @@ std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const
     // known by their names after them.
     QStringList columns;
     {
-        sql::Statement st(db, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
-        if (!st.isValid())
-            return failed(st.prepareCode());
-        st.bind(1, QLatin1String(schema::Penjualan));
-        int rc = SQLITE_ROW;
-        while ((rc = st.step()) == SQLITE_ROW)
-            columns << st.column(0).toString();
-        if (rc != SQLITE_DONE)
+        int rc = SQLITE_OK;
+        columns = db->tableColumns(QLatin1String(schema::Penjualan), &rc);
+        if (rc != SQLITE_OK)
             return failed(rc);
     }
     int when = -1, who = -1;
@@ -112,7 +109,7 @@ std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const
             who = i;
     }
     if (when < 0 || who < 0 || columns.size() < 2) {
-        *error = NoSaleDatesMessage(database->path());
+        *error = NoSaleDatesMessage(database->name());
         return std::nullopt;
     }
     const QString code = sql::quoteIdentifier(columns[0]);
@@ -137,10 +134,11 @@ std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const
         QByteArray lastDay;
         int rc = SQLITE_ROW;
         while ((rc = st.step()) == SQLITE_ROW) {
-            sqlite3_stmt* row = st.get();
+            const sql::Statement& row = st;
             // Rows come in the order of their dates, so a day's rows stand together.
-            const char* day = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-            const int dayBytes = std::min(10, sqlite3_column_bytes(row, 0));
+            const QByteArrayView dayText = row.columnText(0);
+            const char* day = dayText.data();
+            const int dayBytes = std::min(10, int(dayText.size()));
             if (takings.days.isEmpty() || lastDay.size() != dayBytes
                 || std::memcmp(lastDay.constData(), day, size_t(dayBytes)) != 0) {
                 lastDay = QByteArray(day, dayBytes);
@@ -148,8 +146,9 @@ std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const
                 next.label = QString::fromUtf8(lastDay);
                 takings.days << next;
             }
-            const char* who = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-            const int whoBytes = sqlite3_column_bytes(row, 1);
+            const QByteArrayView whoText = row.columnText(1);
+            const char* who = whoText.data();
+            const int whoBytes = int(whoText.size());
             if (!lastOperator || lastName.size() != whoBytes
                 || std::memcmp(lastName.constData(), who ? who : "", size_t(whoBytes)) != 0) {
                 lastName = QByteArray(who ? who : "", whoBytes);
@@ -174,8 +173,8 @@ std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const
             return failed(st.prepareCode());
         int rc = SQLITE_ROW;
         while ((rc = st.step()) == SQLITE_ROW) {
-            if (!addAmount(takings.undated, st.get(), 0)) {
-                *error = notSummable(st.get(), 0, 1);
+            if (!addAmount(takings.undated, st, 0)) {
+                *error = notSummable(st, 0, 1);
                 return std::nullopt;
             }
         }

@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "data/Failure.h"
 #include "data/Schema.h"
-#include "data/Sqlite.h"
+#include "data/Sql.h"
 
 namespace dorva {
 
@@ -13,13 +13,13 @@ WriteTransaction::WriteTransaction(DataSource& anyOfTheFile)
         return;
     m_db = anyOfTheFile.m_db;
     if (m_db->m_txDepth > 0) {
-        reportFailure(QStringLiteral("Penulisan sebelumnya ke file %1 belum selesai.").arg(m_db->path()));
+        reportFailure(QStringLiteral("Penulisan sebelumnya ke %1 belum selesai.").arg(m_db->where()));
         m_db.reset();
         return;
     }
     const int rc = sql::exec(m_db->writer(), QStringLiteral("BEGIN IMMEDIATE"));
     if (rc != SQLITE_OK) {
-        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QLatin1Char(' ')
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->name()) + QLatin1Char(' ')
                       + QLatin1String(schema::NotSaved));
         m_db.reset();
         return;
@@ -39,7 +39,7 @@ bool WriteTransaction::commit()
         return false;
     const int rc = sql::exec(m_db->writer(), QStringLiteral("COMMIT"));
     if (rc != SQLITE_OK) {
-        reportFailure(sql::describeError(m_db->writer(), rc, m_db->path()) + QLatin1Char(' ')
+        reportFailure(sql::describeError(m_db->writer(), rc, m_db->name()) + QLatin1Char(' ')
                       + QLatin1String(schema::NotSaved));
         rollback();
         return false;

@@ -1,0 +1,632 @@
+#include "data/Postgres.h"
+
+#include "data/Schema.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace dorva::sql {
+
+namespace {
+
+// How long one statement may take on the server, so a till never hangs on a stuck server.
+constexpr int StatementTimeoutMs = 60000;
+constexpr Oid ByteaOid = 17;
+
+int codeOfState(const char* state)
+{
+    if (!state)
+        return SQLITE_IOERR; // no answer from the server at all
+    const QByteArray s(state);
+    if (s == "40001" || s == "40P01" || s == "55P03" || s == "57014" || s == "55006")
+        return SQLITE_BUSY;
+    if (s == "23505")
+        return SQLITE_CONSTRAINT_UNIQUE;
+    if (s == "23502")
+        return SQLITE_CONSTRAINT_NOTNULL;
+    if (s == "23514" || s.startsWith("22"))
+        return SQLITE_CONSTRAINT_CHECK;
+    if (s.startsWith("23"))
+        return SQLITE_CONSTRAINT;
+    if (s == "53100")
+        return SQLITE_FULL;
+    if (s.startsWith("53"))
+        return SQLITE_NOMEM;
+    if (s.startsWith("08") || s.startsWith("57P"))
+        return SQLITE_IOERR;
+    if (s.startsWith("28"))
+        return SQLITE_AUTH;
+    if (s == "42501" || s == "25006")
+        return SQLITE_READONLY;
+    return SQLITE_ERROR;
+}
+
+QString field(const PGresult* r, int code)
+{
+    const char* v = PQresultErrorField(r, code);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+// The server's reasons for a refused key or empty field in SQLite's own shape
+// ("UNIQUE constraint failed: Barang.KodeBarang"), which the windows read the column from.
+QString messageOf(const PGresult* r, int code)
+{
+    const QString table = field(r, PG_DIAG_TABLE_NAME);
+    if (code == SQLITE_CONSTRAINT_UNIQUE) {
+        static const QRegularExpression key(QStringLiteral("Key \\(\"?([^)\",]+)"));
+        const auto m = key.match(field(r, PG_DIAG_MESSAGE_DETAIL));
+        return QStringLiteral("UNIQUE constraint failed: %1.%2").arg(table, m.hasMatch() ? m.captured(1) : QString());
+    }
+    if (code == SQLITE_CONSTRAINT_NOTNULL)
+        return QStringLiteral("NOT NULL constraint failed: %1.%2").arg(table, field(r, PG_DIAG_COLUMN_NAME));
+    return field(r, PG_DIAG_MESSAGE_PRIMARY);
+}
+
+// One statement in the server's words: $N parameters numbered in order of first use (the
+// server wants every number it is given to be used), the hidden row number column for
+// rowid, IS NOT DISTINCT FROM for IS.
+struct Translation {
+    QByteArray text;
+    std::vector<int> parameters; // server parameter k+1 → our parameter number
+    bool hidesKey = false; // SELECT * also brings dorva_id: dropped from the result
+    bool returnsKey = false; // INSERT: the new row's number comes back
+};
+
+// The shop's tables and columns are made on the server with their names in double quotes,
+// as the program writes them; a name written bare in a statement is put in quotes too, so
+// the server does not fold it to small letters.
+const QHash<QString, QString>& knownNames()
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> n;
+        QStringList tables = schema::tableNames() + schema::purchaseTableNames();
+        for (const QString& t : std::as_const(tables)) {
+            n.insert(t.toLower(), t);
+            for (const QString& c : schema::columnsOf(t))
+                n.insert(c.toLower(), c);
+        }
+        return n;
+    }();
+    return names;
+}
+
+Translation translate(const QString& sqlite)
+{
+    Translation t;
+    QString out;
+    out.reserve(sqlite.size() + 32);
+    std::map<int, int> numbers;
+    int highest = 0;
+    const qsizetype n = sqlite.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sqlite[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sqlite[j] == c) {
+                    if (j + 1 < n && sqlite[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += QStringView(sqlite).mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('?')) {
+            qsizetype j = i + 1;
+            while (j < n && sqlite[j].isDigit())
+                ++j;
+            const int ours = j > i + 1 ? QStringView(sqlite).mid(i + 1, j - i - 1).toInt() : highest + 1;
+            highest = std::max(highest, ours);
+            auto it = numbers.find(ours);
+            if (it == numbers.end()) {
+                t.parameters.push_back(ours);
+                it = numbers.emplace(ours, int(t.parameters.size())).first;
+            }
+            out += QLatin1Char('$') + QString::number(it->second);
+            i = j;
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            qsizetype j = i + 1;
+            while (j < n && (sqlite[j].isLetterOrNumber() || sqlite[j] == QLatin1Char('_')))
+                ++j;
+            const QStringView word = QStringView(sqlite).mid(i, j - i);
+            const QString lower = word.toString().toLower();
+            if (lower == QLatin1String("rowid")) {
+                out += QLatin1String("dorva_id");
+            } else if (const auto known = knownNames().constFind(lower); known != knownNames().constEnd()) {
+                out += QLatin1Char('"') + *known + QLatin1Char('"');
+            } else {
+                out += word;
+            }
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    static const QRegularExpression isNot(QStringLiteral("\\bIS\\s+NOT\\s+(\\$\\d+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression is(QStringLiteral("\\bIS\\s+(\\$\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression binary(QStringLiteral("\\s+COLLATE\\s+BINARY\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression star(QStringLiteral("^\\s*SELECT\\s+(dorva_id\\s*,\\s*)?\\*\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s"), QRegularExpression::CaseInsensitiveOption);
+    out.replace(isNot, QStringLiteral("IS DISTINCT FROM \\1"));
+    out.replace(is, QStringLiteral("IS NOT DISTINCT FROM \\1"));
+    out.replace(binary, QString());
+    t.hidesKey = star.match(out).hasMatch();
+    if (insert.match(out).hasMatch() && !out.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+        out += QLatin1String(" RETURNING dorva_id");
+        t.returnsKey = true;
+    }
+    t.text = out.toUtf8();
+    return t;
+}
+
+class PgConnection;
+
+class PgStatement final : public StatementImpl {
+public:
+    PgStatement(PgConnection* conn, Translation t);
+    ~PgStatement() override { clear(); }
+    PgStatement(const PgStatement&) = delete;
+    PgStatement& operator=(const PgStatement&) = delete;
+
+    void bind(int index, const QVariant& value) override
+    {
+        if (index >= int(m_values.size()))
+            m_values.resize(std::size_t(index) + 1);
+        m_values[std::size_t(index)] = value;
+    }
+    int step() override;
+    void reset() override
+    {
+        clear();
+        m_values.clear();
+    }
+    ValueType type(int index) const override;
+    qint64 int64(int index) const override;
+    double real(int index) const override;
+    QByteArrayView text(int index) const override;
+    int columnCount() override;
+    QString columnName(int index) override;
+
+private:
+    void clear()
+    {
+        if (m_result)
+            PQclear(m_result);
+        m_result = nullptr;
+        m_described = {};
+        m_row = -1;
+    }
+    int execute();
+    const char* value(int index) const { return PQgetvalue(m_result, m_row, index); }
+    bool describe();
+
+    PgConnection* m_conn;
+    Translation m_t;
+    std::vector<QVariant> m_values; // by our parameter number
+    PGresult* m_result = nullptr;
+    int m_row = -1;
+    int m_rows = 0;
+    int m_columns = 0;
+    std::vector<QString> m_described;
+    mutable QByteArray m_bytes;
+};
+
+class PgConnection final : public Connection {
+public:
+    explicit PgConnection(PGconn* conn)
+        : m_conn(conn)
+    {
+    }
+    ~PgConnection() override { PQfinish(m_conn); }
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    Engine engine() const override { return Engine::Postgres; }
+    std::unique_ptr<StatementImpl> prepare(const QString& text, int* code) override
+    {
+        *code = SQLITE_OK;
+        return std::make_unique<PgStatement>(this, translate(text));
+    }
+    int exec(const QString& text) override
+    {
+        const QString trimmed = text.trimmed();
+        if (trimmed.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0)
+            return run("BEGIN ISOLATION LEVEL REPEATABLE READ");
+        if (trimmed.compare(QLatin1String("BEGIN IMMEDIATE"), Qt::CaseInsensitive) == 0)
+            return beginWrite();
+        return run(translate(text).text.constData());
+    }
+    qint64 changes() const override { return m_changes; }
+    qint64 lastInsertRowid() const override { return m_lastRowid; }
+    QString errorMessage() const override { return m_message; }
+    int errorCode() const override { return m_code; }
+    bool inTransaction() const override
+    {
+        const PGTransactionStatusType s = PQtransactionStatus(m_conn);
+        return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    }
+    QStringList tableColumns(const QString& table, int* code) override
+    {
+        QStringList names;
+        PgStatement st(this,
+                       translate(QStringLiteral("SELECT column_name::text FROM information_schema.columns WHERE "
+                                                "table_schema = current_schema() AND table_name = ?1 AND "
+                                                "column_name <> 'dorva_id' ORDER BY ordinal_position")));
+        st.bind(1, table);
+        int rc = 0;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            const QByteArrayView t = st.text(0);
+            names << QString::fromUtf8(t.data(), t.size());
+        }
+        *code = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        return names;
+    }
+    bool hasIndexLeadingWith(const QString& table, const QString& column) override
+    {
+        PgStatement st(
+            this,
+            translate(QStringLiteral("SELECT 1 FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid "
+                                     "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = i.indkey[0] "
+                                     "WHERE t.relname = ?1 AND t.relnamespace = current_schema()::regnamespace "
+                                     "AND lower(a.attname) = lower(?2) AND i.indpred IS NULL LIMIT 1")));
+        st.bind(1, table);
+        st.bind(2, column);
+        return st.step() == SQLITE_ROW;
+    }
+    void setBusyTimeout(int ms) override
+    {
+        setBusy(ms);
+        run(QStringLiteral("SET lock_timeout = %1").arg(std::max(ms, 1)).toUtf8().constData());
+    }
+
+    PGconn* handle() { return m_conn; }
+    // A connection the server dropped (restarted, network gone a moment) is taken up again
+    // before the next statement, unless it was inside a transaction: that one is lost and
+    // its failure reported.
+    bool ready()
+    {
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            return true;
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return false;
+        settle();
+        return true;
+    }
+    void settle()
+    {
+        run(QStringLiteral("SET statement_timeout = %1").arg(StatementTimeoutMs).toUtf8().constData());
+        run(QStringLiteral("SET lock_timeout = %1").arg(m_busyMs).toUtf8().constData());
+    }
+    void setBusy(int ms) { m_busyMs = std::max(ms, 1); }
+    // The outcome of a result: SQLITE_OK, or the failure noted for errorMessage().
+    int noteResult(const PGresult* r)
+    {
+        const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY) {
+            const char* n = r ? PQcmdTuples(const_cast<PGresult*>(r)) : nullptr;
+            m_changes = n && *n ? std::atoll(n) : 0;
+            return SQLITE_OK;
+        }
+        if (!r || PQstatus(m_conn) != CONNECTION_OK) {
+            m_code = SQLITE_IOERR;
+            m_message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            return m_code;
+        }
+        m_code = codeOfState(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        m_message = messageOf(r, m_code);
+        return m_code;
+    }
+    void setLastRowid(qint64 rowid) { m_lastRowid = rowid; }
+
+private:
+    int run(const char* text)
+    {
+        if (!inTransaction() && !ready())
+            return noteResult(nullptr);
+        PGresult* r = PQexec(m_conn, text);
+        const int rc = noteResult(r);
+        PQclear(r);
+        return rc;
+    }
+    // Every write on the server takes the one writer's lock first, waiting no longer than
+    // the lock timeout; a deadlock or serialization failure on the way is tried again.
+    int beginWrite()
+    {
+        constexpr int Attempts = 3;
+        int rc = SQLITE_OK;
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            rc = run(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1, %2)")
+                         .arg(WriterLockClass)
+                         .arg(WriterLockObject)
+                         .toUtf8()
+                         .constData());
+            if (rc == SQLITE_OK)
+                return rc;
+            const int failed = rc;
+            const QString message = m_message;
+            run("ROLLBACK");
+            m_code = failed;
+            m_message = message;
+            if (failed != SQLITE_BUSY || message.contains(QLatin1String("lock timeout")))
+                break;
+        }
+        return rc;
+    }
+
+    PGconn* m_conn;
+    qint64 m_changes = 0;
+    qint64 m_lastRowid = 0;
+    QString m_message;
+    int m_code = SQLITE_OK;
+    int m_busyMs = 3000;
+};
+
+PgStatement::PgStatement(PgConnection* conn, Translation t)
+    : m_conn(conn)
+    , m_t(std::move(t))
+{
+}
+
+int PgStatement::execute()
+{
+    if (!m_conn->inTransaction() && !m_conn->ready())
+        return m_conn->noteResult(nullptr);
+    const int n = int(m_t.parameters.size());
+    const auto count = static_cast<std::size_t>(n);
+    std::vector<QByteArray> texts(count);
+    std::vector<const char*> values(count, nullptr);
+    std::vector<int> lengths(count, 0);
+    std::vector<int> formats(count, 0);
+    std::vector<Oid> types(count, 0);
+    for (int k = 0; k < n; ++k) {
+        const int ours = m_t.parameters[std::size_t(k)];
+        const QVariant v = ours < int(m_values.size()) ? m_values[std::size_t(ours)] : QVariant();
+        if (!v.isValid() || v.isNull())
+            continue;
+        QByteArray& t = texts[std::size_t(k)];
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: t = QByteArray::number(v.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: t = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest); break;
+        case QMetaType::QByteArray:
+            t = v.toByteArray();
+            formats[std::size_t(k)] = 1;
+            types[std::size_t(k)] = ByteaOid;
+            break;
+        default: t = v.toString().toUtf8(); break;
+        }
+        values[std::size_t(k)] = t.constData();
+        lengths[std::size_t(k)] = int(t.size());
+    }
+    m_result = PQexecParams(m_conn->handle(), m_t.text.constData(), n, types.data(), values.data(), lengths.data(),
+                            formats.data(), 0);
+    const int rc = m_conn->noteResult(m_result);
+    if (rc != SQLITE_OK) {
+        clear();
+        return rc;
+    }
+    m_rows = PQntuples(m_result);
+    m_columns = PQnfields(m_result);
+    if (m_t.hidesKey && m_columns > 0 && std::strcmp(PQfname(m_result, m_columns - 1), "dorva_id") == 0)
+        --m_columns;
+    if (m_t.returnsKey) {
+        m_conn->setLastRowid(m_rows > 0 ? std::atoll(PQgetvalue(m_result, 0, 0)) : 0);
+        m_rows = 0;
+    }
+    return SQLITE_OK;
+}
+
+int PgStatement::step()
+{
+    if (!m_result) {
+        const int rc = execute();
+        if (rc != SQLITE_OK)
+            return rc;
+        m_row = 0;
+    } else {
+        ++m_row;
+    }
+    return m_row < m_rows ? SQLITE_ROW : SQLITE_DONE;
+}
+
+ValueType PgStatement::type(int index) const
+{
+    if (!m_result || m_row < 0 || m_row >= m_rows || PQgetisnull(m_result, m_row, index))
+        return ValueType::Null;
+    switch (PQftype(m_result, index)) {
+    case 20:
+    case 21:
+    case 23:
+    case 26:
+    case 16: return ValueType::Integer;
+    case 700:
+    case 701: return ValueType::Float;
+    case ByteaOid: return ValueType::Blob;
+    case 1700: {
+        // numeric: a whole number that fits is an integer, as SQLite would keep it
+        const char* v = value(index);
+        const qsizetype len = qsizetype(std::strlen(v));
+        if (std::strpbrk(v, ".eEN") || len > 18)
+            return ValueType::Float;
+        return ValueType::Integer;
+    }
+    default: return ValueType::Text;
+    }
+}
+
+qint64 PgStatement::int64(int index) const
+{
+    if (type(index) == ValueType::Null)
+        return 0;
+    const char* v = value(index);
+    if (*v == 't')
+        return 1;
+    if (*v == 'f')
+        return 0;
+    if (type(index) == ValueType::Float)
+        return qint64(std::strtod(v, nullptr));
+    return std::atoll(v);
+}
+
+double PgStatement::real(int index) const
+{
+    if (type(index) == ValueType::Null)
+        return 0;
+    return std::strtod(value(index), nullptr);
+}
+
+QByteArrayView PgStatement::text(int index) const
+{
+    if (!m_result || m_row < 0 || m_row >= m_rows || PQgetisnull(m_result, m_row, index))
+        return {};
+    if (PQftype(m_result, index) == ByteaOid) {
+        size_t length = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value(index)), &length);
+        m_bytes = QByteArray(reinterpret_cast<const char*>(raw), qsizetype(length));
+        PQfreemem(raw);
+        return m_bytes;
+    }
+    return {value(index), PQgetlength(m_result, m_row, index)};
+}
+
+bool PgStatement::describe()
+{
+    if (m_result || !m_described.empty())
+        return true;
+    PGresult* prepared = PQprepare(m_conn->handle(), "", m_t.text.constData(), int(m_t.parameters.size()), nullptr);
+    const bool ok = m_conn->noteResult(prepared) == SQLITE_OK;
+    PQclear(prepared);
+    if (!ok)
+        return false;
+    PGresult* d = PQdescribePrepared(m_conn->handle(), "");
+    if (m_conn->noteResult(d) == SQLITE_OK) {
+        int fields = PQnfields(d);
+        if (m_t.hidesKey && fields > 0 && std::strcmp(PQfname(d, fields - 1), "dorva_id") == 0)
+            --fields;
+        for (int i = 0; i < fields; ++i)
+            m_described.push_back(QString::fromUtf8(PQfname(d, i)));
+    }
+    PQclear(d);
+    return true;
+}
+
+int PgStatement::columnCount()
+{
+    if (m_result)
+        return m_columns;
+    describe();
+    return int(m_described.size());
+}
+
+QString PgStatement::columnName(int index)
+{
+    if (m_result)
+        return QString::fromUtf8(PQfname(m_result, index));
+    describe();
+    return index < int(m_described.size()) ? m_described[std::size_t(index)] : QString();
+}
+
+// Options of conninfo as libpq reads it (a string, a URI or a service), or nullptr.
+PQconninfoOption* parse(const QString& conninfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (error)
+        PQfreemem(error);
+    return options;
+}
+
+} // namespace
+
+std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QString* problem)
+{
+    const QByteArray info = conninfo.toUtf8();
+    // Ours first: what the shop's own text says wins.
+    const char* keys[] = {"connect_timeout",     "application_name", "client_encoding", "keepalives_idle",
+                          "keepalives_interval", "keepalives_count", "dbname",          nullptr};
+    const char* values[] = {"5", "DORVA", "UTF8", "10", "5", "3", info.constData(), nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 1);
+    if (!conn) {
+        *code = SQLITE_NOMEM;
+        *problem = QStringLiteral("tidak cukup memori");
+        return nullptr;
+    }
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        *code = why.contains(QLatin1String("authentication"), Qt::CaseInsensitive)
+                || why.contains(QLatin1String("password"), Qt::CaseInsensitive)
+                || why.contains(QLatin1String("does not exist"))
+            ? SQLITE_AUTH
+            : SQLITE_CANTOPEN;
+        *problem = why;
+        PQfinish(conn);
+        return nullptr;
+    }
+    auto c = std::make_unique<PgConnection>(conn);
+    c->settle();
+    return c;
+}
+
+QString serverName(const QString& conninfo)
+{
+    QString db, host, port;
+    if (PQconninfoOption* options = parse(conninfo)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o) {
+            if (!o->val)
+                continue;
+            const QByteArray k(o->keyword);
+            if (k == "dbname")
+                db = QString::fromUtf8(o->val);
+            else if (k == "host" || (k == "hostaddr" && host.isEmpty()))
+                host = QString::fromUtf8(o->val);
+            else if (k == "port")
+                port = QString::fromUtf8(o->val);
+            else if (k == "service" && db.isEmpty())
+                db = QStringLiteral("layanan ") + QString::fromUtf8(o->val);
+        }
+        PQconninfoFree(options);
+    }
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    if (!port.isEmpty())
+        host += QLatin1Char(':') + port;
+    if (db.isEmpty())
+        db = QStringLiteral("(bawaan)");
+    return QStringLiteral("%1 di server %2").arg(db, host);
+}
+
+bool namesPassword(const QString& conninfo)
+{
+    bool found = false;
+    if (PQconninfoOption* options = parse(conninfo)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            found = found || (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val);
+        PQconninfoFree(options);
+    }
+    return found;
+}
+
+} // namespace dorva::sql

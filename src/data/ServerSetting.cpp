@@ -1,0 +1,62 @@
+#include "data/ServerSetting.h"
+
+#include "data/Postgres.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dorva {
+
+QString serverSettingFile(const QString& databasePath)
+{
+    return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("DORVA.conf"));
+}
+
+std::optional<ServerSetting> serverSettingFor(const QString& databasePath)
+{
+    ServerSetting s;
+    s.file = serverSettingFile(databasePath);
+    QFile f(s.file);
+    if (!f.exists())
+        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) {
+        s.problem = QStringLiteral("File pengaturan %1 tidak bisa dibaca. Periksa hak akses file.").arg(s.file);
+        return s;
+    }
+    QString conninfo;
+    int lineNo = 0;
+    while (!f.atEnd()) {
+        ++lineNo;
+        const QString line = QString::fromUtf8(f.readLine(64 * 1024)).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = line.left(eq).trimmed();
+        if (eq < 0 || key.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) != 0) {
+            s.problem = QStringLiteral("File pengaturan %1 baris %2 tidak dikenal: \"%3\". Yang dikenal hanya "
+                                       "\"postgresql = ...\".")
+                            .arg(s.file)
+                            .arg(lineNo)
+                            .arg(line.left(80));
+            return s;
+        }
+        conninfo = line.mid(eq + 1).trimmed();
+    }
+    if (conninfo.isEmpty()) {
+        s.problem =
+            QStringLiteral("File pengaturan %1 tidak menyebut server database (\"postgresql = ...\").").arg(s.file);
+        return s;
+    }
+    s.name = sql::serverName(conninfo);
+    if (sql::namesPassword(conninfo)) {
+        s.problem = QStringLiteral("File pengaturan %1 memuat kata sandi server. Hapus kata sandi dari file itu dan "
+                                   "simpan di ~/.pgpass pengguna komputer kasir.")
+                        .arg(s.file);
+        return s;
+    }
+    s.conninfo = conninfo;
+    return s;
+}
+
+} // namespace dorva

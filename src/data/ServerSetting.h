@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace dorva {
+
+// A shop whose tills share a database server names it once, in DORVA.conf in the shop
+// folder beside where DORVA.mdb would be:
+//
+//     postgresql = host=192.168.1.10 dbname=dorva user=kasir
+//
+// in libpq's own words (a connection string, a postgresql:// address or "service=..." from
+// pg_service.conf). The server's password never stands in it: libpq takes it from the
+// operator's ~/.pgpass, or the server trusts the till by its own rules.
+struct ServerSetting {
+    QString conninfo; // empty when the file is refused
+    QString file; // the settings file's path
+    QString name; // "dorva di server 192.168.1.10", for messages
+    QString problem; // why the file cannot be used, in the operator's words
+};
+
+// The server setting beside the database at this path, when there is a settings file.
+std::optional<ServerSetting> serverSettingFor(const QString& databasePath);
+
+// The settings file's name in a shop folder.
+QString serverSettingFile(const QString& databasePath);
+
+} // namespace dorva
