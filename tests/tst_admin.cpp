@@ -155,8 +155,9 @@ void tst_Admin::initRefusesAnExistingFile()
 
     const Run r = admin({"init", f.path()});
     QCOMPARE(r.code, int(AdminFailed));
-    QVERIFY(r.err.contains(f.path()));
-    QVERIFY(r.err.contains("sudah ada"));
+    // On a server the message names the server's database, whose tables are there already.
+    QVERIFY2(r.err.contains(f.onServer() ? QStringLiteral(" di server ") : f.path()), qPrintable(r.err));
+    QVERIFY2(r.err.contains(f.onServer() ? "sudah memiliki tabel" : "sudah ada"), qPrintable(r.err));
     QCOMPARE(contents(f.path()), before);
 }
 
@@ -372,8 +373,11 @@ void tst_Admin::demoFillsEmptyBarang()
     for (const QString& name : QStringList{"DORVA.mdb", "tangan.mdb"}) {
         const Run r = admin({"demo", f.path(name)});
         QCOMPARE(r.code, int(AdminOk));
-        const auto goods = f.rows("SELECT KodeBarang, NamaBarang, HargaBarang, Stok,"
-                                  " typeof(HargaBarang), typeof(Stok) FROM Barang ORDER BY rowid",
+        // A server's number columns hold numbers only: the values themselves tell.
+        const bool server = f.onServer() && name == "DORVA.mdb";
+        const auto goods = f.rows(QStringLiteral("SELECT KodeBarang, NamaBarang, HargaBarang, Stok, %1 FROM Barang "
+                                                 "ORDER BY rowid")
+                                      .arg(server ? "NULL, NULL" : "typeof(HargaBarang), typeof(Stok)"),
                                   {}, name);
         QVERIFY(goods.size() >= 3);
         for (int i = 0; i < goods.size(); ++i) {
@@ -382,7 +386,10 @@ void tst_Admin::demoFillsEmptyBarang()
             QVERIFY(!g[1].toString().isEmpty() && g[1].toString().size() <= 50);
             QVERIFY(g[2].toDouble() > 0 && g[2].toString().size() <= 8);
             QVERIFY(g[3].toDouble() > 0 && g[3].toString().size() <= 3);
-            if (name == "DORVA.mdb") {
+            if (server) {
+                QVERIFY(g[2].typeId() == QMetaType::LongLong || g[2].typeId() == QMetaType::Double);
+                QVERIFY(g[3].typeId() == QMetaType::LongLong || g[3].typeId() == QMetaType::Double);
+            } else if (name == "DORVA.mdb") {
                 QVERIFY(g[4] == "integer" || g[4] == "real");
                 QVERIFY(g[5] == "integer" || g[5] == "real");
             }
@@ -470,7 +477,8 @@ void tst_Admin::badFile()
     for (const QStringList& args : commands) {
         const Run r = admin(args, "rahasia\n");
         QVERIFY2(r.code == AdminFailed, qPrintable(args.join(' ')));
-        QVERIFY2(r.err.contains(path), qPrintable(r.err));
+        // On a server the message names the server's database instead of the file.
+        QVERIFY2(r.err.contains(f.onServer() ? QStringLiteral(" di server ") : path), qPrintable(r.err));
         QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
         if (kind != "nobarang") // a file that is not the shop's is never written
@@ -488,8 +496,8 @@ void tst_Admin::lockedFile()
     const Run r = admin({"operator", "add", "ani", f.path()}, "rahasia\n");
     f.unlock();
     QCOMPARE(r.code, int(AdminFailed));
-    QVERIFY(r.err.contains(f.path()));
-    QVERIFY(r.err.contains("dikunci"));
+    QVERIFY2(r.err.contains(f.onServer() ? QStringLiteral(" di server ") : f.path()), qPrintable(r.err));
+    QVERIFY2(r.err.contains("dikunci"), qPrintable(r.err));
     QCOMPARE(count(f, "Operator"), 0);
 }
 

@@ -280,7 +280,8 @@ void ReportsTest::pagesGrowWithRecords()
     QVERIFY(form->CR.report()->text().contains("Jumlah barang: 0"));
 
     shop.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 320) "
-                    "INSERT INTO Barang SELECT printf('BRG-%03d', i), 'Barang ' || i, i * 100, i % 9 FROM n;");
+                    "INSERT INTO Barang SELECT CASE WHEN i < 10 THEN 'BRG-00' || i WHEN i < 100 THEN 'BRG-0' || i ELSE "
+                    "'BRG-' || i END, 'Barang ' || i, i * 100, i % 9 FROM n;");
     QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
     ReportWindow* window = form->CR.window();
     const int pages = window->report()->pageCount();
@@ -324,7 +325,8 @@ void ReportsTest::savedPdfHoldsEveryPage()
     shop.makeFresh();
     installTemplates(shop);
     shop.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
-                    "INSERT INTO Barang SELECT printf('BRG-%03d', i), 'Barang ' || i, i * 100, 1 FROM n;");
+                    "INSERT INTO Barang SELECT CASE WHEN i < 10 THEN 'BRG-00' || i WHEN i < 100 THEN 'BRG-0' || i ELSE "
+                    "'BRG-' || i END, 'Barang ' || i, i * 100, 1 FROM n;");
     setProgramFolderForTesting(shop.dir());
     auto* form = ui::Windows::show<FLBarang>();
     QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
@@ -392,7 +394,8 @@ void ReportsTest::longJobLeavesWindowInHand()
     shop.makeFresh();
     installTemplates(shop);
     shop.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                    "INSERT INTO Barang SELECT printf('BRG-%03d', i), 'Barang ' || i, i * 100, 1 FROM n;");
+                    "INSERT INTO Barang SELECT CASE WHEN i < 10 THEN 'BRG-00' || i WHEN i < 100 THEN 'BRG-0' || i ELSE "
+                    "'BRG-' || i END, 'Barang ' || i, i * 100, 1 FROM n;");
     setProgramFolderForTesting(shop.dir());
     {
         QFile old(shop.path("barang.pdf"));

@@ -563,6 +563,8 @@ void TstSales::stockStaysRightWhenTwoCopiesSell()
 
 void TstSales::fileGoneWhileChoosingWritesNothing()
 {
+    if (m_fx->onServer())
+        QSKIP("the file itself is away here; a server stands apart from the shop folder");
     open();
     // The file is away for a moment (a share that drops) while the goods are chosen.
     QVERIFY(QFile::rename(m_fx->path(), m_fx->path() + ".away"));
@@ -655,8 +657,13 @@ void TstSales::onlyExactNumbersAreSold()
     m_fx = std::make_unique<Fixture>();
     m_fx->makeHandMade();
     m_fx->enter();
-    m_fx->execScript("DROP TABLE Barang; CREATE TABLE Barang (KodeBarang, NamaBarang, HargaBarang, Stok);"
-                     "DROP TABLE DetailPenjualan; CREATE TABLE DetailPenjualan (KodeJual, KodeBarang, Qty, Total);");
+    // A server's number columns hold numbers and nothing else.
+    if (m_fx->onServer() && (stock.startsWith(QLatin1Char('\'')) || price == QLatin1String("9e999")))
+        QSKIP("a number column on the server holds numbers only");
+    if (!m_fx->onServer())
+        m_fx->execScript(
+            "DROP TABLE Barang; CREATE TABLE Barang (KodeBarang, NamaBarang, HargaBarang, Stok);"
+            "DROP TABLE DetailPenjualan; CREATE TABLE DetailPenjualan (KodeJual, KodeBarang, Qty, Total);");
     m_fx->execScript(QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) "
                                     "VALUES ('BRG-001', 'Sabun', %1, %2);")
                          .arg(price, stock));
@@ -664,6 +671,11 @@ void TstSales::onlyExactNumbersAreSold()
     addLine("BRG-001", qty);
     QCOMPARE(takeBoxes().isEmpty(), sold);
     QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan").toInt(), sold ? 1 : 0);
+    if (m_fx->onServer()) {
+        QVERIFY(
+            m_fx->scalar(QStringLiteral("SELECT Stok IS NOT DISTINCT FROM %1 FROM Barang").arg(stockAfter)).toBool());
+        return;
+    }
     QVERIFY(m_fx->scalar(QStringLiteral("SELECT Stok IS %1 AND typeof(Stok) = typeof(%1) FROM Barang").arg(stockAfter))
                 .toBool());
     if (sold)

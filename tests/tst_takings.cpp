@@ -166,7 +166,7 @@ void TstTakings::savedSaleCarriesTimeAndOperator()
     m_fx->addOperator("ani", "rahasia");
     m_fx->addOperator("budi", "rahasia");
     m_fx->addGoods("BRG-001", "Sabun", 250, 10);
-    const int columns = m_fx->rows("SELECT * FROM pragma_table_info('Penjualan')").size();
+    const int columns = m_fx->columns("Penjualan").size();
 
     setClockForTesting([] { return at(5, 14, 30); });
     QVERIFY(logIn("ani"));
@@ -180,7 +180,7 @@ void TstTakings::savedSaleCarriesTimeAndOperator()
     sell("BRG-001", "1");
     QVERIFY2(m_boxes.size() == 2, qPrintable(m_boxes.value(1).text)); // the two questions, nothing else
 
-    QCOMPARE(m_fx->rows("SELECT * FROM pragma_table_info('Penjualan')").size(), columns);
+    QCOMPARE(m_fx->columns("Penjualan").size(), columns);
     if (stamped) {
         QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar, TanggalJual, Username FROM Penjualan ORDER BY rowid"),
                  (QList<QVariantList>{{"J-001", 750, "2024-03-05 14:30:00", "ani"},
@@ -332,7 +332,7 @@ void TstTakings::reportOnFileWithoutDates()
                  && m_boxes[0].text.contains("dorva-admin upgrade"),
              qPrintable(m_boxes[0].text));
     QVERIFY(!form->CR.window());
-    QCOMPARE(m_fx->rows("SELECT * FROM pragma_table_info('Penjualan')").size(), handMade ? 3 : 2);
+    QCOMPARE(m_fx->columns("Penjualan").size(), handMade ? 3 : 2);
 }
 
 void TstTakings::reversedRangeAsksAgain()

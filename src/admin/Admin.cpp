@@ -5,6 +5,8 @@
 #include "admin/Upgrade.h"
 #include "data/AdminStore.h"
 #include "data/Password.h"
+#include "data/ServerSetting.h"
+#include "data/ShopCopy.h"
 
 #include <QFile>
 
@@ -169,6 +171,14 @@ int failed(AdminStore& store, QTextStream& err)
     return AdminFailed;
 }
 
+// The database as the shop knows it: the file, or the server its DORVA.conf names.
+QString shownName(const QString& file)
+{
+    if (const auto server = serverSettingFor(file))
+        return server->name;
+    return file;
+}
+
 int cmdInit(const QString& file, QTextStream& out, QTextStream& err)
 {
     const QString problem = AdminStore::create(file);
@@ -176,7 +186,20 @@ int cmdInit(const QString& file, QTextStream& out, QTextStream& err)
         err << problem << "\n";
         return AdminFailed;
     }
-    out << "Database baru dibuat: " << file << "\n";
+    out << "Database baru dibuat: " << shownName(file) << "\n";
+    return AdminOk;
+}
+
+int cmdCopy(const QString& source, const QString& target, QTextStream& out, QTextStream& err)
+{
+    const ShopCopyResult result = CopyShop(source, target);
+    if (!result.error.isEmpty()) {
+        err << result.error << "\n";
+        return AdminFailed;
+    }
+    out << "Data toko disalin, jumlah baris dan total angka sudah dicocokkan:\n";
+    for (const auto& [table, rows] : result.rows)
+        out << "  " << table << ": " << rows << " baris\n";
     return AdminOk;
 }
 
@@ -188,7 +211,7 @@ int cmdDemo(const QString& file, QTextStream& out, QTextStream& err)
     qint64 existing = 0;
     switch (store->addGoodsIntoEmpty(DemoGoods, &existing)) {
     case AdminStore::Result::Done:
-        out << DemoGoods.size() << " barang contoh ditambahkan ke " << file << "\n";
+        out << DemoGoods.size() << " barang contoh ditambahkan ke " << shownName(file) << "\n";
         return AdminOk;
     case AdminStore::Result::NotEmpty:
         err << "Tabel Barang di " << file << " sudah berisi " << existing
@@ -369,6 +392,12 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
         return admin::restore(backupFile, words.isEmpty() ? DefaultFile : words.at(0), yes, in, out, err);
     }
 
+    if (command == QLatin1String("copy")) {
+        if (words.size() != 2 || !noEmpty(words))
+            return usageError(QStringLiteral("copy perlu ASAL dan TUJUAN."), err);
+        return cmdCopy(words.at(0), words.at(1), out, err);
+    }
+
     if (command == QLatin1String("init") || command == QLatin1String("demo") || command == QLatin1String("upgrade")) {
         if (!fileFrom(0, &file))
             return usageError(QStringLiteral("terlalu banyak argumen untuk %1.").arg(command), err);
@@ -419,6 +448,10 @@ QString adminUsage()
         "Pemakaian: dorva-admin PERINTAH [ARGUMEN] [FILE]\n"
         "\n"
         "Mengelola file database toko DORVA (SQLite). FILE bawaan: DORVA.mdb di folder kerja.\n"
+        "Bila di samping DORVA.mdb ada DORVA.conf (\"postgresql = ...\"), init, demo dan operator\n"
+        "bekerja pada database di server itu.\n"
+        "ASAL/TUJUAN copy: path file .mdb, file pengaturan .conf, atau server dengan kata-kata libpq\n"
+        "(\"host=... dbname=... user=...\", \"postgresql://...\", \"service=...\"), tanpa kata sandi.\n"
         "\n"
         "Perintah:\n"
         "  init [FILE]                  membuat database baru yang kosong (file yang ada tidak ditimpa)\n"
@@ -433,6 +466,9 @@ QString adminUsage()
         "  import TABEL CSV [FILE]      menambah isi file CSV ke tabel; satu kesalahan menolak seluruh file\n"
         "  backup [FILE] TUJUAN         membuat cadangan yang utuh, juga saat kasir sedang menjual\n"
         "  restore CADANGAN [FILE]      mengembalikan cadangan; isi lama disimpan di sampingnya\n"
+        "  copy ASAL TUJUAN             menyalin seluruh data toko dari file ke server PostgreSQL atau\n"
+        "                               sebaliknya, dalam satu transaksi, lalu mencocokkan hasilnya;\n"
+        "                               tujuan harus belum berisi data\n"
         "  -y, --yes                    restore tanpa bertanya (untuk skrip)\n"
         "  -h, --help                   menampilkan bantuan ini\n"
         "\n"

@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -92,12 +93,14 @@ const QHash<QString, QString>& knownNames()
             for (const QString& c : schema::columnsOf(t))
                 n.insert(c.toLower(), c);
         }
+        for (const char* c : {schema::SaleSavedAt, schema::SavedBy})
+            n.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return n;
     }();
     return names;
 }
 
-Translation translate(const QString& sqlite)
+Translation translate(const QString& sqlite, bool statement = true)
 {
     Translation t;
     QString out;
@@ -148,6 +151,10 @@ Translation translate(const QString& sqlite)
                 out += QLatin1String("dorva_id");
             } else if (const auto known = knownNames().constFind(lower); known != knownNames().constEnd()) {
                 out += QLatin1Char('"') + *known + QLatin1Char('"');
+            } else if (word.toString() != word.toString().toUpper() && word.toString() != lower) {
+                // Capitals and small letters together: a name of the shop's own ("Lokasi"),
+                // never one of the words of the language, which are written in capitals.
+                out += QLatin1Char('"') + word.toString() + QLatin1Char('"');
             } else {
                 out += word;
             }
@@ -169,7 +176,7 @@ Translation translate(const QString& sqlite)
     out.replace(is, QStringLiteral("IS NOT DISTINCT FROM \\1"));
     out.replace(binary, QString());
     t.hidesKey = star.match(out).hasMatch();
-    if (insert.match(out).hasMatch() && !out.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+    if (statement && insert.match(out).hasMatch() && !out.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
         out += QLatin1String(" RETURNING dorva_id");
         t.returnsKey = true;
     }
@@ -252,7 +259,7 @@ public:
             return run("BEGIN ISOLATION LEVEL REPEATABLE READ");
         if (trimmed.compare(QLatin1String("BEGIN IMMEDIATE"), Qt::CaseInsensitive) == 0)
             return beginWrite();
-        return run(translate(text).text.constData());
+        return run(translate(text, false).text.constData());
     }
     qint64 changes() const override { return m_changes; }
     qint64 lastInsertRowid() const override { return m_lastRowid; }
@@ -468,10 +475,12 @@ ValueType PgStatement::type(int index) const
     case 1700: {
         // numeric: a whole number that fits is an integer, as SQLite would keep it
         const char* v = value(index);
-        const qsizetype len = qsizetype(std::strlen(v));
-        if (std::strpbrk(v, ".eEN") || len > 18)
+        if (std::strpbrk(v, ".eEIN"))
             return ValueType::Float;
-        return ValueType::Integer;
+        qint64 whole = 0;
+        const char* end = v + std::strlen(v);
+        const auto [at, ec] = std::from_chars(v, end, whole);
+        return ec == std::errc() && at == end ? ValueType::Integer : ValueType::Float;
     }
     default: return ValueType::Text;
     }

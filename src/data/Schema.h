@@ -54,5 +54,7 @@ QString freshSchemaSql();
 QString serverTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
 // Every table a fresh file has, dated sales and purchases included, keyed.
 QString serverSchemaSql();
+// One table of a file in the same way, for a shop moved back from a server.
+QString fileTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
 
 } // namespace dorva::schema

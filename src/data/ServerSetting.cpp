@@ -15,8 +15,26 @@ QString serverSettingFile(const QString& databasePath)
 
 std::optional<ServerSetting> serverSettingFor(const QString& databasePath)
 {
+    if (QFileInfo(databasePath).fileName().compare(QLatin1String("DORVA.mdb"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return readServerSetting(serverSettingFile(databasePath));
+}
+
+ServerSetting serverSettingOf(const QString& conninfo)
+{
     ServerSetting s;
-    s.file = serverSettingFile(databasePath);
+    s.name = sql::serverName(conninfo);
+    if (sql::namesPassword(conninfo))
+        s.problem = QStringLiteral("Kata sandi server tidak boleh ditulis di perintah; simpan di ~/.pgpass.");
+    else
+        s.conninfo = conninfo;
+    return s;
+}
+
+std::optional<ServerSetting> readServerSetting(const QString& settingsFile)
+{
+    ServerSetting s;
+    s.file = settingsFile;
     QFile f(s.file);
     if (!f.exists())
         return std::nullopt;

@@ -21,8 +21,13 @@ struct ServerSetting {
     QString problem; // why the file cannot be used, in the operator's words
 };
 
-// The server setting beside the database at this path, when there is a settings file.
+// The server setting that takes the place of the shop's DORVA.mdb at this path, when there
+// is a settings file beside it (a file of another name stays a file).
 std::optional<ServerSetting> serverSettingFor(const QString& databasePath);
+// The server a settings file names.
+std::optional<ServerSetting> readServerSetting(const QString& settingsFile);
+// A server named directly, in libpq's words.
+ServerSetting serverSettingOf(const QString& conninfo);
 
 // The settings file's name in a shop folder.
 QString serverSettingFile(const QString& databasePath);

@@ -82,7 +82,8 @@ QString describeServerError(Connection* db, int code, const QString& name)
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("Database %1 sedang dipakai program lain. Tunggu sebentar, lalu coba lagi.").arg(name);
+        return QStringLiteral("Database %1 sedang dikunci oleh program lain. Tunggu sebentar, lalu coba lagi.")
+            .arg(name);
     case SQLITE_READONLY:
         return QStringLiteral("Database %1 tidak bisa ditulis: login ini tidak punya hak menulis (%2).")
             .arg(name, native);

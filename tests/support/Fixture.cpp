@@ -1,7 +1,10 @@
 #include "Fixture.h"
 
+#include "data/Postgres.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
+#include "data/ShopCopy.h"
+#include "data/Sql.h"
 
 #include <QDir>
 #include <QtTest>
@@ -52,7 +55,62 @@ QVariant columnValue(sqlite3_stmt* st, int i)
     }
 }
 
+QString serverBase()
+{
+    return qEnvironmentVariable("DORVA_TEST_PG");
+}
+
+std::unique_ptr<sql::Connection> connectOrDie(const QString& conninfo)
+{
+    int code = 0;
+    QString problem;
+    auto c = sql::connectServer(conninfo, &code, &problem);
+    if (!c)
+        qFatal("fixture: no server (%s): %s", qPrintable(conninfo), qPrintable(problem));
+    return c;
+}
+
 } // namespace
+
+bool Fixture::serverRun()
+{
+    return qEnvironmentVariable("DORVA_TEST_ENGINE") == QLatin1String("postgresql");
+}
+
+bool Fixture::serverFor(const QString& name) const
+{
+    return m_server && name.compare(QLatin1String("DORVA.mdb"), Qt::CaseInsensitive) == 0;
+}
+
+void Fixture::moveToServer(const QString& name)
+{
+    if (!serverRun() || name.compare(QLatin1String("DORVA.mdb"), Qt::CaseInsensitive) != 0)
+        return;
+    if (serverBase().isEmpty())
+        qFatal("fixture: DORVA_TEST_ENGINE=postgresql needs DORVA_TEST_PG (scripts/test starts a server)");
+    static int made = 0;
+    m_database = QStringLiteral("dorva_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    {
+        auto admin = connectOrDie(serverBase() + QStringLiteral(" dbname=postgres"));
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
+        if (admin->exec(QStringLiteral("CREATE DATABASE %1").arg(m_database)) != SQLITE_OK)
+            qFatal("fixture: cannot make database %s: %s", qPrintable(m_database), qPrintable(admin->errorMessage()));
+    }
+    m_conninfo = serverBase() + QStringLiteral(" dbname=") + m_database;
+    const QString seed = path(QStringLiteral("seed.mdb"));
+    QFile::rename(path(name), seed);
+    const ShopCopyResult copied = CopyShop(seed, m_conninfo);
+    if (!copied.error.isEmpty())
+        qFatal("fixture: %s", qPrintable(copied.error));
+    for (const char* end : {"", "-wal", "-shm"})
+        QFile::remove(seed + QLatin1String(end));
+    QFile conf(path(QStringLiteral("DORVA.conf")));
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("fixture: cannot write DORVA.conf");
+    conf.write("# the shop's database for this test\npostgresql = " + m_conninfo.toUtf8() + "\n");
+    conf.close();
+    m_server = connectOrDie(m_conninfo);
+}
 
 Fixture::Fixture()
 {
@@ -65,6 +123,12 @@ Fixture::~Fixture()
     unlock();
     if (!m_oldCwd.isEmpty())
         QDir::setCurrent(m_oldCwd);
+    if (m_server) {
+        m_server.reset();
+        // Connections the program still keeps to it are ended by the server.
+        auto admin = connectOrDie(serverBase() + QStringLiteral(" dbname=postgres"));
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
+    }
 }
 
 QString Fixture::path(const QString& name) const
@@ -74,29 +138,42 @@ QString Fixture::path(const QString& name) const
 
 QString Fixture::makeFresh(const QString& name)
 {
-    execScript(schema::freshSchemaSql(), name);
+    execScriptOnFile(schema::freshSchemaSql(), name);
+    moveToServer(name);
     return path(name);
 }
 
 QString Fixture::makeCurrent(const QString& name)
 {
-    execScript(schema::freshSchemaSql() + FreshFileAdditionsSql(), name);
+    execScriptOnFile(schema::freshSchemaSql() + FreshFileAdditionsSql(), name);
+    moveToServer(name);
     return path(name);
 }
 
 QString Fixture::makeHandMade(const QString& name)
 {
-    execScript(QStringLiteral("CREATE TABLE Operator (Username VARCHAR(25), Password VARCHAR(25), Catatan TEXT);"
-                              "CREATE TABLE Barang (KodeBarang CHAR(7), NamaBarang VARCHAR(50), HargaBarang TEXT,"
-                              " Stok VARCHAR(3), Lokasi TEXT);"
-                              "CREATE TABLE Penjualan (KodeJual, TotalBayar FLOAT, Kasir TEXT);"
-                              "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty DOUBLE,"
-                              " Total CURRENCY, Catatan TEXT);"),
-               name);
+    execScriptOnFile(QStringLiteral("CREATE TABLE Operator (Username VARCHAR(25), Password VARCHAR(25), Catatan TEXT);"
+                                    "CREATE TABLE Barang (KodeBarang CHAR(7), NamaBarang VARCHAR(50), HargaBarang TEXT,"
+                                    " Stok VARCHAR(3), Lokasi TEXT);"
+                                    "CREATE TABLE Penjualan (KodeJual, TotalBayar FLOAT, Kasir TEXT);"
+                                    "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty DOUBLE,"
+                                    " Total CURRENCY, Catatan TEXT);"),
+                     name);
+    moveToServer(name);
     return path(name);
 }
 
 void Fixture::execScript(const QString& sql, const QString& name)
+{
+    if (serverFor(name)) {
+        if (m_server->exec(sql) != SQLITE_OK)
+            qFatal("fixture: %s", qPrintable(m_server->errorMessage()));
+        return;
+    }
+    execScriptOnFile(sql, name);
+}
+
+void Fixture::execScriptOnFile(const QString& sql, const QString& name)
 {
     sqlite3* db = openFile(path(name));
     char* err = nullptr;
@@ -111,6 +188,21 @@ void Fixture::execScript(const QString& sql, const QString& name)
 
 QList<QVariantList> Fixture::rows(const QString& sql, const QVariantList& values, const QString& name)
 {
+    if (serverFor(name)) {
+        sql::Statement st(m_server.get(), sql);
+        st.bindAll(values);
+        QList<QVariantList> out;
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            QVariantList row;
+            for (int i = 0; i < st.columnCount(); ++i)
+                row << st.column(i);
+            out << row;
+        }
+        if (rc != SQLITE_DONE)
+            qFatal("fixture: %s (%s)", qPrintable(m_server->errorMessage()), qPrintable(sql));
+        return out;
+    }
     sqlite3* db = openFile(path(name));
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
@@ -133,6 +225,19 @@ QList<QVariantList> Fixture::rows(const QString& sql, const QVariantList& values
     if (rc != SQLITE_DONE)
         qFatal("fixture: %s", qPrintable(msg));
     return out;
+}
+
+QStringList Fixture::columns(const QString& table, const QString& name)
+{
+    if (serverFor(name)) {
+        int rc = SQLITE_OK;
+        return m_server->tableColumns(table, &rc);
+    }
+    QStringList names;
+    for (const QVariantList& row :
+         rows(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}, name))
+        names << row.value(0).toString();
+    return names;
 }
 
 void Fixture::exec(const QString& sql, const QVariantList& values, const QString& name)
@@ -178,6 +283,13 @@ void Fixture::enter()
 void Fixture::lock(const QString& name)
 {
     unlock();
+    if (serverFor(name)) {
+        // The lock every write on the server takes first, held as another till would.
+        m_serverLocker = connectOrDie(m_conninfo);
+        if (m_serverLocker->exec(QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK)
+            qFatal("fixture: cannot lock %s", qPrintable(m_conninfo));
+        return;
+    }
     m_locker = openFile(path(name));
     if (sqlite3_exec(m_locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
         qFatal("fixture: cannot lock %s", qPrintable(name));
@@ -185,6 +297,10 @@ void Fixture::lock(const QString& name)
 
 void Fixture::unlock()
 {
+    if (m_serverLocker) {
+        m_serverLocker->exec(QStringLiteral("ROLLBACK"));
+        m_serverLocker.reset();
+    }
     if (!m_locker)
         return;
     sqlite3_exec(m_locker, "ROLLBACK", nullptr, nullptr, nullptr);

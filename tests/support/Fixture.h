@@ -5,13 +5,25 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 struct sqlite3;
+
+namespace dorva::sql {
+class Connection;
+}
 
 namespace dorva::test {
 
 // A shop folder of its own for one test: DORVA.mdb files made the way the program makes
 // them, or the way a shop might with the sqlite3 tool, and a second connection to read the
 // file back or to lock it.
+//
+// With DORVA_TEST_ENGINE=postgresql (and DORVA_TEST_PG naming the test run's server), the
+// shop's DORVA.mdb is made on the server instead: the file is made as always, copied into a
+// database of the fixture's own, and a DORVA.conf in the folder names that database. From
+// then on every read, write and lock of DORVA.mdb here goes to the server. Files of other
+// names stay files.
 class Fixture final {
 public:
     Fixture();
@@ -37,6 +49,8 @@ public:
     void exec(const QString& sql, const QVariantList& values = {}, const QString& name = QStringLiteral("DORVA.mdb"));
     QVariant scalar(const QString& sql, const QVariantList& values = {},
                     const QString& name = QStringLiteral("DORVA.mdb"));
+    // The table's column names in order, on the file or the server.
+    QStringList columns(const QString& table, const QString& name = QStringLiteral("DORVA.mdb"));
     // All rows of a query, each row's values in order.
     QList<QVariantList> rows(const QString& sql, const QVariantList& values = {},
                              const QString& name = QStringLiteral("DORVA.mdb"));
@@ -49,14 +63,29 @@ public:
     // Makes the shop folder the working folder for the rest of the test.
     void enter();
 
+    // Whether this run puts the shop's DORVA.mdb on the server.
+    static bool serverRun();
+    // Whether DORVA.mdb of this fixture is on the server now.
+    bool onServer() const { return m_server != nullptr; }
+    // The server database's libpq words, when onServer().
+    QString conninfo() const { return m_conninfo; }
+
     // Holds a write lock on the file from a second connection until unlock().
     void lock(const QString& name = QStringLiteral("DORVA.mdb"));
     void unlock();
 
 private:
+    bool serverFor(const QString& name) const;
+    void moveToServer(const QString& name);
+    void execScriptOnFile(const QString& sql, const QString& name);
+
     QTemporaryDir m_dir;
     QString m_oldCwd;
     sqlite3* m_locker = nullptr;
+    std::unique_ptr<sql::Connection> m_server;
+    std::unique_ptr<sql::Connection> m_serverLocker;
+    QString m_database;
+    QString m_conninfo;
 };
 
 } // namespace dorva::test
