@@ -36,6 +36,12 @@ using dorva::test::Fixture;
 
 namespace {
 
+// What stands for the shop's database in a folder: the file, or the setting naming its server.
+QString databaseIn(const dorva::test::Fixture& shop)
+{
+    return shop.onServer() ? shop.path(QStringLiteral("DORVA.conf")) : shop.path();
+}
+
 // A shop folder standing in for the program's folder: the database and both templates.
 void installTemplates(const Fixture& shop)
 {
@@ -477,7 +483,9 @@ void ReportsTest::longJobLeavesWindowInHand()
     left.removeAll("cetak.pdf"); // a printer cannot take back what it was sent
     left.removeIf([](const QString& f) { return f.startsWith("DORVA.mdb-"); }); // the open file's log
     left.sort();
-    QCOMPARE(left, (QStringList{"Barang.rpt", "DORVA.mdb", "Penjualan.rpt", "barang.pdf"}));
+    // On a server the shop folder holds the setting that names it instead of the file.
+    const QString database = shop.onServer() ? QStringLiteral("DORVA.conf") : QStringLiteral("DORVA.mdb");
+    QCOMPARE(left, (QStringList{"Barang.rpt", database, "Penjualan.rpt", "barang.pdf"}));
 }
 
 // What goes wrong on the job's thread is told by the window, in a box on the window's thread,
@@ -505,6 +513,8 @@ void ReportsTest::backgroundFailureShownByWindow()
             return ui::BoxOk;
         });
     });
+    if (shop.onServer())
+        QSKIP("the file itself goes away here; a server stands apart from the shop folder");
     QVERIFY(QFile::rename(shop.path(), shop.path("DORVA.lama")));
 
     QSignalSpy ended(window, &ReportWindow::jobFinished);
@@ -748,9 +758,9 @@ void ReportsTest::failureGivesBoxAndNoWindow()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
     } else if (breakage == "no database") {
-        QVERIFY(QFile::remove(program.path()));
+        QVERIFY(QFile::remove(databaseIn(program)));
     } else if (breakage == "garbage") {
-        QVERIFY(QFile::remove(program.path()));
+        QVERIFY(QFile::remove(databaseIn(program)));
         QFile f(program.path());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));

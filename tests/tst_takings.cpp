@@ -159,6 +159,8 @@ void TstTakings::savedSaleCarriesTimeAndOperator()
     else
         m_fx->makeHandMade();
     if (file == QLatin1String("upgraded")) {
+        if (m_fx->onServer())
+            QSKIP("dorva-admin upgrade is for a file; a server's database is made whole by init or copy");
         QStringList added;
         QVERIFY(UpgradeFile(m_fx->path(), &added).isEmpty());
     }
