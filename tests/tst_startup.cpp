@@ -60,6 +60,8 @@ private slots:
     void refusedEntries();
     void cancelEndsProgram();
     void laterStartGoesToLogin();
+    void shopOnServerStartsWithoutFile_data();
+    void shopOnServerStartsWithoutFile();
     void accessFileInShopFolderPointsToTheMove();
     void shopFolderThatCannotBeMade();
     void shopFolderWhenNotInstalled();
@@ -287,6 +289,36 @@ void tst_Startup::laterStartGoesToLogin()
     const QString file = shop() + QStringLiteral("/DORVA.mdb");
     QCOMPARE(check.rows("SELECT KodeBarang FROM Barang", {}, file), (QList<QVariantList>{{"BRG-001"}}));
     QCOMPARE(check.scalar("SELECT count(*) FROM Operator", {}, file).toInt(), 1);
+}
+
+void tst_Startup::shopOnServerStartsWithoutFile_data()
+{
+    QTest::addColumn<bool>("withOperator");
+    QTest::newRow("operator there") << true;
+    QTest::newRow("no operator yet") << false;
+}
+
+// A shop whose tills share a server has DORVA.conf in its folder and no DORVA.mdb: the
+// program goes to the server's database, and makes no file of its own beside it.
+void tst_Startup::shopOnServerStartsWithoutFile()
+{
+    QFETCH(bool, withOperator);
+    if (!Fixture::serverRun())
+        QSKIP("runs with DORVA_TEST_ENGINE=postgresql");
+    QVERIFY(QDir().mkpath(shop()));
+    Fixture made;
+    made.makeCurrent();
+    if (withOperator)
+        made.addOperator(QStringLiteral("ani"), HashPassword(QStringLiteral("rahasia")));
+    QVERIFY(made.onServer());
+    QVERIFY(QFile::copy(made.path(QStringLiteral("DORVA.conf")), shop() + QStringLiteral("/DORVA.conf")));
+
+    QVERIFY(StartProgram());
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    QCOMPARE(bool(ui::Windows::instance<FLogin>()), withOperator);
+    QCOMPARE(bool(ui::Windows::instance<FOperatorPertama>()), !withOperator);
+    QVERIFY(!QFileInfo::exists(shop() + QStringLiteral("/DORVA.mdb")));
+    QCOMPARE(made.scalar("SELECT count(*) FROM Operator").toInt(), withOperator ? 1 : 0);
 }
 
 void tst_Startup::accessFileInShopFolderPointsToTheMove()

@@ -35,8 +35,7 @@ bool StartProgram()
         return false;
     }
     const QString file = folder + QStringLiteral("/DORVA.mdb");
-    const QFileInfo info(file);
-    if (!info.exists() && !info.isSymLink()) {
+    if (!AdminStore::databaseThere(file)) {
         const QString problem = AdminStore::create(file);
         if (!problem.isEmpty()) {
             ui::MsgBox(problem, ui::BoxStyle::CriticalOk);

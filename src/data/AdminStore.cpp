@@ -52,6 +52,12 @@ AdminStore::~AdminStore()
     delete m_db;
 }
 
+bool AdminStore::databaseThere(const QString& path)
+{
+    const QFileInfo info(path);
+    return serverSettingFor(path).has_value() || info.exists() || info.isSymLink();
+}
+
 bool AdminStore::onServer() const
 {
     return m_db->engine() == sql::Engine::Postgres;

@@ -50,6 +50,10 @@ public:
     // otherwise what went wrong.
     static QString create(const QString& path);
 
+    // Whether there is a database for path at all: the file, or the server a DORVA.conf
+    // beside it names (which is never made here on its own).
+    static bool databaseThere(const QString& path);
+
     // Opens an existing file that passes the program's open rules (Database::checkFile);
     // null with *error set otherwise.
     static std::unique_ptr<AdminStore> open(const QString& path, QString* error);
