@@ -80,6 +80,7 @@ private slots:
     void demoFillsEmptyBarang();
     void demoRefusesNonEmptyBarang();
 
+    void copyMovesTheWholeShop();
     void badFile_data();
     void badFile();
     void lockedFile();
@@ -486,6 +487,66 @@ void tst_Admin::badFile()
     }
     if (kind == "missing")
         QVERIFY(!QFileInfo::exists(path));
+}
+
+// A shop moved to the server (or, on a run without one, to another file) and back again is
+// the same shop, row for row, row numbers and all; a target that holds data already is never
+// written, and a copy that cannot be made leaves no file behind.
+void tst_Admin::copyMovesTheWholeShop()
+{
+    Fixture f;
+    const QString source = f.makeCurrent(QStringLiteral("asal.mdb"));
+    const QString src = QStringLiteral("asal.mdb");
+    f.exec("INSERT INTO Operator VALUES ('ani', 'hash''s \"quoted\"')", {}, src);
+    f.exec("INSERT INTO Barang VALUES ('BRG-001', 'Beras 5 kg', 72000, 20), ('BRG-002', NULL, 2500.5, 0.25),"
+           " ('BRG-003', 'Gula', 9007199254740993, NULL)",
+           {}, src);
+    f.exec(
+        "INSERT INTO Penjualan VALUES ('J-001', 144000, '2026-12-30 10:00:00', 'ani'), ('J-002', 2500.5, NULL, NULL)",
+        {}, src);
+    f.exec("INSERT INTO DetailPenjualan VALUES ('J-001', 'BRG-001', 2, 144000), ('J-002', 'BRG-002', 1, 2500.5)", {},
+           src);
+    f.exec("DELETE FROM Barang WHERE KodeBarang = 'BRG-002'", {}, src); // a gap in the row numbers
+    f.exec("INSERT INTO Barang VALUES ('BRG-002', 'Minyak', 2500.5, 0.25)", {}, src);
+    f.exec("INSERT INTO Pembelian VALUES ('B-001', 50000, '2026-12-29 09:00:00', 'ani')", {}, src);
+
+    const QString middle = f.emptyDatabase();
+    const Run there = admin({"copy", source, middle});
+    QVERIFY2(there.code == AdminOk, qPrintable(there.err));
+    QVERIFY2(there.out.contains("Barang: 3 baris"), qPrintable(there.out));
+
+    const QString back = f.path(QStringLiteral("kembali.mdb"));
+    const Run home = admin({"copy", middle, back});
+    QVERIFY2(home.code == AdminOk, qPrintable(home.err));
+    const QStringList tables{"Operator", "Barang", "Penjualan", "DetailPenjualan", "Pembelian", "DetailPembelian"};
+    for (const QString& table : tables) {
+        const QString all = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table);
+        QCOMPARE(f.rows(all, {}, QStringLiteral("kembali.mdb")), f.rows(all, {}, src));
+    }
+    // What the windows rely on is there again: keys, the date index, numbers as numbers.
+    QCOMPARE(f.scalar("SELECT count(*) FROM pragma_index_list('Barang')", {}, QStringLiteral("kembali.mdb")).toInt(),
+             1);
+    QCOMPARE(f.scalar("SELECT typeof(HargaBarang) FROM Barang WHERE KodeBarang = 'BRG-001'", {},
+                      QStringLiteral("kembali.mdb"))
+                 .toString(),
+             QStringLiteral("integer"));
+
+    const Run again = admin({"copy", source, middle});
+    QCOMPARE(again.code, int(AdminFailed));
+    QVERIFY2(again.err.contains(Fixture::serverRun() ? "sudah berisi data" : "sudah ada"), qPrintable(again.err));
+
+    const QByteArray before = contents(back);
+    const Run over = admin({"copy", source, back});
+    QCOMPARE(over.code, int(AdminFailed));
+    QVERIFY2(over.err.contains("sudah ada"), qPrintable(over.err));
+    QCOMPARE(contents(back), before);
+
+    const QString nowhere = f.path(QStringLiteral("tidak-jadi.mdb"));
+    f.exec("DROP TABLE Barang", {}, src);
+    const Run broken = admin({"copy", source, nowhere});
+    QCOMPARE(broken.code, int(AdminFailed));
+    QVERIFY2(broken.err.contains("tidak memiliki tabel Barang"), qPrintable(broken.err));
+    QVERIFY(!QFileInfo::exists(nowhere));
 }
 
 void tst_Admin::lockedFile()

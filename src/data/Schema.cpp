@@ -118,8 +118,13 @@ QString tableSql(const QString& table, const QStringList& columns, const QList<b
         && (uniqueCodeColumn(table) == 0 || table == QLatin1String(Operator) || table == QLatin1String(Pembelian));
     QStringList defs;
     for (int i = 0; i < columns.size(); ++i) {
-        QString d =
-            q(columns[i]) + (numbers.value(i) ? QStringLiteral(" numeric") : QStringLiteral(" text COLLATE \"C\""));
+        QString d = q(columns[i]);
+        if (server)
+            d += numbers.value(i) ? QStringLiteral(" numeric") : QStringLiteral(" text COLLATE \"C\"");
+        else if (numbers.value(i))
+            d += QStringLiteral(" NUMERIC CHECK (%1 IS NULL OR typeof(%1) IN ('integer','real'))").arg(q(columns[i]));
+        else
+            d += QStringLiteral(" TEXT");
         if (i == 0 && codeKey)
             d += QStringLiteral(" NOT NULL PRIMARY KEY");
         else if (keyed && i == 0)

@@ -112,6 +112,20 @@ void Fixture::moveToServer(const QString& name)
     m_server = connectOrDie(m_conninfo);
 }
 
+QString Fixture::emptyDatabase()
+{
+    if (!serverRun())
+        return path(QStringLiteral("kosong%1.mdb").arg(m_emptyDatabases.size() + 1));
+    const QString name = QStringLiteral("dorva_e_%1_%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this))
+        + QString::number(m_emptyDatabases.size());
+    auto admin = connectOrDie(serverBase() + QStringLiteral(" dbname=postgres"));
+    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    if (admin->exec(QStringLiteral("CREATE DATABASE %1").arg(name)) != SQLITE_OK)
+        qFatal("fixture: cannot make database %s", qPrintable(name));
+    m_emptyDatabases << name;
+    return serverBase() + QStringLiteral(" dbname=") + name;
+}
+
 Fixture::Fixture()
 {
     if (!m_dir.isValid())
@@ -123,11 +137,13 @@ Fixture::~Fixture()
     unlock();
     if (!m_oldCwd.isEmpty())
         QDir::setCurrent(m_oldCwd);
-    if (m_server) {
+    if (m_server || !m_emptyDatabases.isEmpty()) {
         m_server.reset();
-        // Connections the program still keeps to it are ended by the server.
+        // Connections the program still keeps to them are ended by the server.
         auto admin = connectOrDie(serverBase() + QStringLiteral(" dbname=postgres"));
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
+        for (const QString& name : m_emptyDatabases + QStringList{m_database})
+            if (!name.isEmpty())
+                admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     }
 }
 

@@ -69,6 +69,9 @@ public:
     bool onServer() const { return m_server != nullptr; }
     // The server database's libpq words, when onServer().
     QString conninfo() const { return m_conninfo; }
+    // On a server run, a second database of the fixture's own with nothing in it, in libpq's
+    // words; otherwise the path of a file not made yet. Either is gone with the fixture.
+    QString emptyDatabase();
 
     // Holds a write lock on the file from a second connection until unlock().
     void lock(const QString& name = QStringLiteral("DORVA.mdb"));
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<sql::Connection> m_server;
     std::unique_ptr<sql::Connection> m_serverLocker;
     QString m_database;
+    QStringList m_emptyDatabases;
     QString m_conninfo;
 };
 
