@@ -335,7 +335,7 @@ public:
         }
         if (!r || PQstatus(m_conn) != CONNECTION_OK) {
             m_code = SQLITE_IOERR;
-            m_message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            m_message = QString::fromUtf8(PQerrorMessage(m_conn)).simplified();
             return m_code;
         }
         m_code = codeOfState(PQresultErrorField(r, PG_DIAG_SQLSTATE));
@@ -584,7 +584,7 @@ std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QS
         return nullptr;
     }
     if (PQstatus(conn) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const QString why = QString::fromUtf8(PQerrorMessage(conn)).simplified();
         *code = why.contains(QLatin1String("authentication"), Qt::CaseInsensitive)
                 || why.contains(QLatin1String("password"), Qt::CaseInsensitive)
                 || why.contains(QLatin1String("does not exist"))
