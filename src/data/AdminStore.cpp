@@ -99,7 +99,7 @@ QString createOnServer(const ServerSetting& server)
     if (rc == SQLITE_OK)
         rc = db->exec(QStringLiteral("COMMIT"));
     if (rc != SQLITE_OK) {
-        const QString message =
+        QString message =
             QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db.get(), rc, server.name);
         db->exec(QStringLiteral("ROLLBACK"));
         return message;

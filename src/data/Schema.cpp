@@ -127,9 +127,7 @@ QString tableSql(const QString& table, const QStringList& columns, const QList<b
             d += QStringLiteral(" TEXT");
         if (i == 0 && codeKey)
             d += QStringLiteral(" NOT NULL PRIMARY KEY");
-        else if (keyed && i == 0)
-            d += QStringLiteral(" NOT NULL");
-        else if (keyed && table == QLatin1String(Operator) && i == 1)
+        else if (keyed && (i == 0 || (table == QLatin1String(Operator) && i == 1)))
             d += QStringLiteral(" NOT NULL");
         defs << d;
     }

@@ -46,7 +46,7 @@ std::optional<ServerSetting> readServerSetting(const QString& settingsFile)
     int lineNo = 0;
     while (!f.atEnd()) {
         ++lineNo;
-        const QString line = QString::fromUtf8(f.readLine(64 * 1024)).trimmed();
+        const QString line = QString::fromUtf8(f.readLine(qint64(64) * 1024)).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
