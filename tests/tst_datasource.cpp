@@ -447,6 +447,51 @@ private slots:
 
     // Known columns at other places are refused at opening, naming the table and the
     // columns; other names at the right places are the shop's own and open.
+    // What stands in the shop folder's DORVA.conf, or on the server, and is refused with a
+    // message that names the server and the database; the program goes on.
+    void serverRefusals_data()
+    {
+        QTest::addColumn<QString>("setting"); // %1: the fixture's database; empty: as made
+        QTest::addColumn<QString>("sql"); // run on the server first
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("password in the file")
+            << "postgresql = %1 password=rahasia" << QString() << QStringList{"kata sandi", "DORVA.conf"};
+        QTest::newRow("a line of another kind")
+            << "server = %1" << QString() << QStringList{"tidak dikenal", "postgresql = ..."};
+        QTest::newRow("no such database")
+            << "postgresql = %1_tidak_ada" << QString() << QStringList{"_tidak_ada di server", "belum ada", "createdb"};
+        QTest::newRow("a table missing") << QString() << "DROP TABLE DetailPenjualan"
+                                         << QStringList{"tidak memiliki tabel DetailPenjualan", " di server "};
+        QTest::newRow("a table without its row number")
+            << QString() << "ALTER TABLE Barang DROP COLUMN dorva_id" << QStringList{"dorva_id", " di server "};
+    }
+    void serverRefusals()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, mentions);
+        if (!Fixture::serverRun())
+            QSKIP("runs with DORVA_TEST_ENGINE=postgresql");
+        Fixture f;
+        f.makeFresh();
+        if (!sql.isEmpty())
+            f.execScript(sql);
+        if (!setting.isEmpty()) {
+            QFile conf(f.path(QStringLiteral("DORVA.conf")));
+            QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            conf.write(setting.arg(f.conninfo()).toUtf8() + "\n");
+        }
+        DataSource ds;
+        ds.setDatabasePath(f.path());
+        ds.setRecordSource(RecordSource::wholeTable("Barang"));
+        takeLastFailure();
+        QVERIFY(!ds.refresh());
+        const QString failure = takeLastFailure();
+        for (const QString& m : mentions)
+            QVERIFY2(failure.contains(m), qPrintable(failure));
+        QVERIFY2(!failure.contains(QLatin1String("rahasia")), qPrintable(failure)); // never shown back
+    }
+
     void columnOrder_data()
     {
         QTest::addColumn<QString>("barang");

@@ -127,10 +127,16 @@ sql::Connection* connectServer(const ServerSetting& setting, QString* error)
     QString problem;
     auto c = sql::connectServer(setting.conninfo, &code, &problem);
     if (!c) {
-        *error = code == SQLITE_AUTH
-            ? QStringLiteral("Login ke database %1 ditolak: %2. Periksa %3.").arg(setting.name, problem, setting.file)
-            : QStringLiteral("Server database %1 tidak bisa dihubungi: %2. Periksa jaringan, servernya, dan %3.")
-                  .arg(setting.name, problem, setting.file);
+        if (code == SQLITE_NOTFOUND)
+            *error = QStringLiteral("Database %1 belum ada. Minta pengurus server membuatnya (createdb), atau "
+                                    "periksa %2.")
+                         .arg(setting.name, setting.file);
+        else if (code == SQLITE_AUTH)
+            *error = QStringLiteral("Login ke database %1 ditolak: %2. Periksa %3 dan ~/.pgpass.")
+                         .arg(setting.name, problem, setting.file);
+        else
+            *error = QStringLiteral("Server database %1 tidak bisa dihubungi: %2. Periksa jaringan, servernya, dan %3.")
+                         .arg(setting.name, problem, setting.file);
         return nullptr;
     }
     c->setBusyTimeout(g_busyTimeoutMs);
@@ -196,6 +202,20 @@ QString checkTables(sql::Connection* db, const QString& path)
                                            "\"dorva-admin init\" atau \"dorva-admin copy\".")
                                 .arg(path, table)
                           : QStringLiteral("File %1 tidak memiliki tabel %2.").arg(path, table);
+        // On a server every table carries the row number the program finds its rows by.
+        if (server) {
+            sql::Statement key(db,
+                               QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = "
+                                              "current_schema() AND table_name = ?1 AND column_name = 'dorva_id'"));
+            key.bind(1, table);
+            const int found = key.step();
+            if (found != SQLITE_ROW && found != SQLITE_DONE)
+                return sql::describeError(db, found, path);
+            if (found == SQLITE_DONE)
+                return QStringLiteral("Tabel %1 di %2 tidak memiliki kolom dorva_id, nomor baris yang dipakai DORVA. "
+                                      "Buat tabelnya dengan \"dorva-admin init\" atau \"dorva-admin copy\".")
+                    .arg(table, where);
+        }
         const int needed = int(schema::columnsOf(table).size());
         // The windows read columns by position: a known column standing at another place
         // would put the stock where the price belongs. Other names at the right places are

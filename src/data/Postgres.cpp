@@ -585,11 +585,14 @@ std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QS
     }
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString why = QString::fromUtf8(PQerrorMessage(conn)).simplified();
-        *code = why.contains(QLatin1String("authentication"), Qt::CaseInsensitive)
-                || why.contains(QLatin1String("password"), Qt::CaseInsensitive)
-                || why.contains(QLatin1String("does not exist"))
-            ? SQLITE_AUTH
-            : SQLITE_CANTOPEN;
+        if (why.contains(QLatin1String("database \"")) && why.contains(QLatin1String("does not exist")))
+            *code = SQLITE_NOTFOUND;
+        else if (why.contains(QLatin1String("authentication"), Qt::CaseInsensitive)
+                 || why.contains(QLatin1String("password"), Qt::CaseInsensitive)
+                 || why.contains(QLatin1String("does not exist")))
+            *code = SQLITE_AUTH;
+        else
+            *code = SQLITE_CANTOPEN;
         *problem = why;
         PQfinish(conn);
         return nullptr;
