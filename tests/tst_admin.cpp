@@ -32,6 +32,12 @@ Run admin(const QStringList& args, const QString& input = {})
     return r;
 }
 
+// How the tool names the shop's database: the file, or on a server run the server's database.
+QString shown(const Fixture& f, const QString& name = QStringLiteral("DORVA.mdb"))
+{
+    return f.onServer() && name == QLatin1String("DORVA.mdb") ? QStringLiteral(" di server ") : f.path(name);
+}
+
 QByteArray contents(const QString& path)
 {
     QFile f(path);
@@ -213,7 +219,7 @@ void tst_Admin::addRefusesAnExistingName()
         const Run again = admin({"operator", "add", "ani", f.path(name)}, "dua\n");
         QCOMPARE(again.code, int(AdminFailed));
         QVERIFY(again.err.contains("ani"));
-        QVERIFY(again.err.contains(f.path(name)));
+        QVERIFY(again.err.contains(shown(f, name)));
         QCOMPARE(count(f, "Operator", name), 1);
         QVERIFY(PasswordMatches(storedPassword(f, "ani", name), "satu"));
 
@@ -326,7 +332,7 @@ void tst_Admin::passwdOfMissingOperator()
     const Run r = admin({"operator", "passwd", "Ani", f.path()}, "dua\n");
     QCOMPARE(r.code, int(AdminFailed));
     QVERIFY(r.err.contains("Ani"));
-    QVERIFY(r.err.contains(f.path()));
+    QVERIFY(r.err.contains(shown(f)));
     QCOMPARE(count(f, "Operator"), 1);
     QVERIFY(PasswordMatches(storedPassword(f, "ani"), "satu"));
 }
@@ -344,7 +350,7 @@ void tst_Admin::removeTakesOnlyThatOperator()
     const Run again = admin({"operator", "remove", "ani", f.path()});
     QCOMPARE(again.code, int(AdminFailed));
     QVERIFY(again.err.contains("ani"));
-    QVERIFY(again.err.contains(f.path()));
+    QVERIFY(again.err.contains(shown(f)));
     QCOMPARE(count(f, "Operator"), 1);
 }
 
@@ -407,7 +413,7 @@ void tst_Admin::demoRefusesNonEmptyBarang()
     const auto before = f.rows("SELECT * FROM Barang");
     const Run again = admin({"demo", f.path()});
     QCOMPARE(again.code, int(AdminFailed));
-    QVERIFY(again.err.contains(f.path()));
+    QVERIFY(again.err.contains(shown(f)));
     QCOMPARE(f.rows("SELECT * FROM Barang"), before);
 
     // One goods of the shop's own is enough to leave the table alone.

@@ -214,7 +214,7 @@ int cmdDemo(const QString& file, QTextStream& out, QTextStream& err)
         out << DemoGoods.size() << " barang contoh ditambahkan ke " << shownName(file) << "\n";
         return AdminOk;
     case AdminStore::Result::NotEmpty:
-        err << "Tabel Barang di " << file << " sudah berisi " << existing
+        err << "Tabel Barang di " << shownName(file) << " sudah berisi " << existing
             << " barang; demo hanya mengisi tabel Barang yang masih kosong.\n";
         return AdminFailed;
     default: return failed(*store, err);
@@ -236,7 +236,7 @@ int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStrea
     if (!exists)
         return failed(*store, err);
     if (*exists) {
-        err << "Operator " << quoted(name) << " sudah ada di " << file << ".\n";
+        err << "Operator " << quoted(name) << " sudah ada di " << shownName(file) << ".\n";
         return AdminFailed;
     }
     const auto hash = readPasswordHash(in, err);
@@ -244,10 +244,10 @@ int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStrea
         return AdminFailed;
     switch (store->addOperator(name, *hash)) {
     case AdminStore::Result::Done:
-        out << "Operator " << quoted(name) << " ditambahkan ke " << file << "\n";
+        out << "Operator " << quoted(name) << " ditambahkan ke " << shownName(file) << "\n";
         return AdminOk;
     case AdminStore::Result::Exists:
-        err << "Operator " << quoted(name) << " sudah ada di " << file << ".\n";
+        err << "Operator " << quoted(name) << " sudah ada di " << shownName(file) << ".\n";
         return AdminFailed;
     default: return failed(*store, err);
     }
@@ -262,7 +262,7 @@ int cmdPasswd(const QString& name, const QString& file, QTextStream& in, QTextSt
     if (!exists)
         return failed(*store, err);
     if (!*exists) {
-        err << "Operator " << quoted(name) << " tidak ada di " << file << ".\n";
+        err << "Operator " << quoted(name) << " tidak ada di " << shownName(file) << ".\n";
         return AdminFailed;
     }
     const auto hash = readPasswordHash(in, err);
@@ -270,10 +270,10 @@ int cmdPasswd(const QString& name, const QString& file, QTextStream& in, QTextSt
         return AdminFailed;
     switch (store->setOperatorPassword(name, *hash)) {
     case AdminStore::Result::Done:
-        out << "Password operator " << quoted(name) << " diganti di " << file << "\n";
+        out << "Password operator " << quoted(name) << " diganti di " << shownName(file) << "\n";
         return AdminOk;
     case AdminStore::Result::Missing:
-        err << "Operator " << quoted(name) << " tidak ada di " << file << ".\n";
+        err << "Operator " << quoted(name) << " tidak ada di " << shownName(file) << ".\n";
         return AdminFailed;
     default: return failed(*store, err);
     }
@@ -286,10 +286,10 @@ int cmdRemove(const QString& name, const QString& file, QTextStream& out, QTextS
         return AdminFailed;
     switch (store->removeOperator(name)) {
     case AdminStore::Result::Done:
-        out << "Operator " << quoted(name) << " dihapus dari " << file << "\n";
+        out << "Operator " << quoted(name) << " dihapus dari " << shownName(file) << "\n";
         return AdminOk;
     case AdminStore::Result::Missing:
-        err << "Operator " << quoted(name) << " tidak ada di " << file << ".\n";
+        err << "Operator " << quoted(name) << " tidak ada di " << shownName(file) << ".\n";
         return AdminFailed;
     default: return failed(*store, err);
     }
@@ -304,7 +304,7 @@ int cmdList(const QString& file, QTextStream& out, QTextStream& err)
     if (!names)
         return failed(*store, err);
     if (names->isEmpty())
-        err << "Belum ada operator di " << file << ".\n";
+        err << "Belum ada operator di " << shownName(file) << ".\n";
     for (const QString& name : *names)
         out << name << "\n";
     return AdminOk;

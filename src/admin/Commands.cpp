@@ -84,7 +84,7 @@ int exportTable(const QString& typed, const QString& file, QTextStream& out, QTe
         err << "CSV tidak dapat ditulis seluruhnya (" << device->errorString() << ").\n";
         return AdminFailed;
     }
-    err << rows << " baris tabel " << table << " diekspor dari " << file << "\n";
+    err << rows << " baris tabel " << table << " diekspor dari " << store->name() << "\n";
     return AdminOk;
 }
 
@@ -112,7 +112,7 @@ int importTable(const QString& typed, const QString& csvFile, const QString& fil
             << "\n";
         return AdminFailed;
     }
-    out << rows << " baris dari " << csvFile << " diimpor ke tabel " << table << " di " << file << "\n";
+    out << rows << " baris dari " << csvFile << " diimpor ke tabel " << table << " di " << store->name() << "\n";
     return AdminOk;
 }
 
