@@ -61,7 +61,7 @@ QString messageOf(const PGresult* r, int code)
 {
     const QString table = field(r, PG_DIAG_TABLE_NAME);
     if (code == SQLITE_CONSTRAINT_UNIQUE) {
-        static const QRegularExpression key(QStringLiteral("Key \\(\"?([^)\",]+)"));
+        static thread_local const QRegularExpression key(QStringLiteral("Key \\(\"?([^)\",]+)"));
         const auto m = key.match(field(r, PG_DIAG_MESSAGE_DETAIL));
         return QStringLiteral("UNIQUE constraint failed: %1.%2").arg(table, m.hasMatch() ? m.captured(1) : QString());
     }
@@ -164,14 +164,16 @@ Translation translate(const QString& sqlite, bool statement = true)
         out += c;
         ++i;
     }
-    static const QRegularExpression isNot(QStringLiteral("\\bIS\\s+NOT\\s+(\\$\\d+)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression is(QStringLiteral("\\bIS\\s+(\\$\\d+)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression binary(QStringLiteral("\\s+COLLATE\\s+BINARY\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression star(QStringLiteral("^\\s*SELECT\\s+(dorva_id\\s*,\\s*)?\\*\\s"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s"), QRegularExpression::CaseInsensitiveOption);
+    static thread_local const QRegularExpression isNot(QStringLiteral("\\bIS\\s+NOT\\s+(\\$\\d+)"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+    static thread_local const QRegularExpression is(QStringLiteral("\\bIS\\s+(\\$\\d+)"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    static thread_local const QRegularExpression binary(QStringLiteral("\\s+COLLATE\\s+BINARY\\b"),
+                                                        QRegularExpression::CaseInsensitiveOption);
+    static thread_local const QRegularExpression star(QStringLiteral("^\\s*SELECT\\s+(dorva_id\\s*,\\s*)?\\*\\s"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+    static thread_local const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s"),
+                                                        QRegularExpression::CaseInsensitiveOption);
     out.replace(isNot, QStringLiteral("IS DISTINCT FROM \\1"));
     out.replace(is, QStringLiteral("IS NOT DISTINCT FROM \\1"));
     out.replace(binary, QString());
@@ -182,6 +184,19 @@ Translation translate(const QString& sqlite, bool statement = true)
     }
     t.text = out.toUtf8();
     return t;
+}
+
+// The same statements come again and again (a page, a lookup): each thread keeps the
+// translations it made last.
+const Translation& translated(const QString& sqlite)
+{
+    constexpr int Kept = 512;
+    thread_local QHash<QString, Translation> made;
+    if (const auto it = made.constFind(sqlite); it != made.constEnd())
+        return *it;
+    if (made.size() >= Kept)
+        made.clear();
+    return *made.insert(sqlite, translate(sqlite));
 }
 
 class PgConnection;
@@ -250,7 +265,7 @@ public:
     std::unique_ptr<StatementImpl> prepare(const QString& text, int* code) override
     {
         *code = SQLITE_OK;
-        return std::make_unique<PgStatement>(this, translate(text));
+        return std::make_unique<PgStatement>(this, translated(text));
     }
     int exec(const QString& text) override
     {
