@@ -21,8 +21,12 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
 // Started from the benchmark: the start-up of what, the median of runs, from outside.
 double startupMs(const QString& what, int runs, const QString& folder);
 // A fresh copy of the data set in folder/first, not in the OS cache, and one child process
-// doing what on it for the first time.
+// doing what on it for the first time. A data set on a server (a DORVA.conf beside it) has no
+// file to copy: the child gets the settings file, and the server's cache stays as it is.
 double firstTimeMs(const QString& what, const QString& dataSet, const QString& folder, const QString& code);
+
+// The report templates beside the shop's database, as the program expects them.
+void copyTemplates(const QString& folder);
 
 // A working copy of the data set with the report templates beside it; returns its folder.
 QString workingCopy(const QString& dataSet, const QString& folder);

@@ -3,6 +3,8 @@
 #include "Drive.h"
 #include "Stats.h"
 
+#include "data/Postgres.h"
+#include "data/ServerSetting.h"
 #include "data/Sql.h"
 
 #include <QAbstractTableModel>
@@ -13,15 +15,27 @@
 #include <QPdfWriter>
 #include <QTableView>
 
+#include <cstdio>
+
 namespace dorva::bench {
 
 namespace {
 
-sqlite3* openRaw(const QString& database, bool write = false)
+// The file opened with SQLite alone; or, where a DORVA.conf beside it names a server, a plain
+// connection to that server, the same statements translated as the program's are.
+std::unique_ptr<sql::Connection> openRaw(const QString& database, bool write = false)
 {
+    if (const auto server = serverSettingFor(database)) {
+        int code = 0;
+        QString problem;
+        auto c = sql::connectServer(server->conninfo, &code, &problem);
+        if (!c)
+            std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+        return c;
+    }
     sqlite3* db = nullptr;
     sqlite3_open_v2(database.toUtf8().constData(), &db, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
-    return db;
+    return sql::wrapSqlite(db);
 }
 
 QString text(const sql::Statement& st, int column)
@@ -30,7 +44,7 @@ QString text(const sql::Statement& st, int column)
 }
 
 // Reads the goods in table order and hands each page's rows' texts to draw.
-template <class Draw> void forEachPage(sqlite3* db, const PagePlan& plan, int pages, Draw draw)
+template <class Draw> void forEachPage(sql::Connection* db, const PagePlan& plan, int pages, Draw draw)
 {
     sql::Statement st(db,
                       QStringLiteral("SELECT KodeBarang, NamaBarang, HargaBarang, Stok FROM Barang ORDER BY rowid"));
@@ -59,7 +73,8 @@ double rawPdfMs(const QString& database, const PagePlan& plan, const QString& pd
 {
     QElapsedTimer t;
     t.start();
-    sqlite3* db = openRaw(database);
+    const auto raw = openRaw(database);
+    sql::Connection* db = raw.get();
     {
         QPdfWriter writer(pdf);
         writer.setResolution(1200);
@@ -72,7 +87,6 @@ double rawPdfMs(const QString& database, const PagePlan& plan, const QString& pd
             drawRows(&painter, plan, rows);
         });
     }
-    sqlite3_close(db);
     return sinceMs(t);
 }
 
@@ -81,7 +95,8 @@ double rawPagesMs(const QString& database, const PagePlan& plan, QSize pixels, d
     QImage image(pixels, QImage::Format_RGB32);
     QElapsedTimer t;
     t.start();
-    sqlite3* db = openRaw(database);
+    const auto raw = openRaw(database);
+    sql::Connection* db = raw.get();
     forEachPage(db, plan, pages, [&](int, const QList<QStringList>& rows) {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -90,13 +105,13 @@ double rawPagesMs(const QString& database, const PagePlan& plan, QSize pixels, d
         painter.setFont(plan.font);
         drawRows(&painter, plan, rows);
     });
-    sqlite3_close(db);
     return sinceMs(t);
 }
 
 double rawIndexLookupMs(const QString& database, const QString& code, int runs)
 {
-    sqlite3* db = openRaw(database);
+    const auto raw = openRaw(database);
+    sql::Connection* db = raw.get();
     sql::Statement st(db, QStringLiteral("SELECT rowid, * FROM Barang WHERE KodeBarang = ?1"));
     const double ms = medianMs(std::max(runs, 21), nullptr, [&] {
         st.reset();
@@ -104,13 +119,13 @@ double rawIndexLookupMs(const QString& database, const QString& code, int runs)
         st.step();
     });
     st = {};
-    sqlite3_close(db);
     return ms;
 }
 
 double rawCaseBlindScanMs(const QString& database, int runs)
 {
-    sqlite3* db = openRaw(database);
+    const auto raw = openRaw(database);
+    sql::Connection* db = raw.get();
     sql::Statement st(db, QStringLiteral("SELECT KodeBarang FROM Barang ORDER BY rowid"));
     const QByteArray wanted("BRG-XYZ");
     int found = 0;
@@ -129,13 +144,13 @@ double rawCaseBlindScanMs(const QString& database, int runs)
         }
     });
     st = {};
-    sqlite3_close(db);
     return found < 0 ? -1 : ms;
 }
 
 double rawKeysetPageMs(const QString& database, int runs)
 {
-    sqlite3* db = openRaw(database);
+    const auto raw = openRaw(database);
+    sql::Connection* db = raw.get();
     sql::Statement count(db, QStringLiteral("SELECT max(rowid) FROM Barang"));
     count.step();
     const qint64 middle = count.columnInt64(0) / 2;
@@ -147,15 +162,17 @@ double rawKeysetPageMs(const QString& database, int runs)
         while (st.step() == SQLITE_ROW) { }
     });
     st = {};
-    sqlite3_close(db);
     return ms;
 }
 
 double rawLineWriteMs(const QString& database, int runs)
 {
-    sqlite3* db = openRaw(database, true);
-    sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    sql::exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    const auto raw = openRaw(database, true);
+    sql::Connection* db = raw.get();
+    if (db->engine() == sql::Engine::Sqlite) {
+        sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        sql::exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    }
     sql::Statement insert(db, QStringLiteral("INSERT INTO DetailPenjualan VALUES (?1, ?2, ?3, ?4)"));
     sql::Statement stock(db, QStringLiteral("UPDATE Barang SET Stok = Stok - ?1 WHERE rowid = ?2"));
     const double ms = medianMs(runs, nullptr, [&] {
@@ -171,7 +188,6 @@ double rawLineWriteMs(const QString& database, int runs)
     insert = {};
     stock = {};
     sql::exec(db, QStringLiteral("DELETE FROM DetailPenjualan WHERE KodeJual = 'J-RAW'"));
-    sqlite3_close(db);
     return ms;
 }
 

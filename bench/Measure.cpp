@@ -9,6 +9,7 @@
 #include "app/FUtama.h"
 #include "common/RecordCode.h"
 #include "data/DataSource.h"
+#include "data/ServerSetting.h"
 #include "goods/FBarang.h"
 #include "reports/CR.h"
 #include "reports/FLBarang.h"
@@ -312,7 +313,8 @@ void measureSales(const QString& path, int runs, Figures& f)
         }
         f[QStringLiteral("tambahLine1")] = median(first);
         f[QStringLiteral("tambahLine1000")] = median(last);
-        f[QStringLiteral("wal1000")] = QFileInfo(path + QStringLiteral("-wal")).size() / (1024.0 * 1024.0);
+        if (!serverSettingFor(path))
+            f[QStringLiteral("wal1000")] = QFileInfo(path + QStringLiteral("-wal")).size() / (1024.0 * 1024.0);
         expectBox(QStringLiteral("Yakin untuk menyimpan"), QMessageBox::Yes);
         f[QStringLiteral("simpan1000")] = clickMs(sales(), "CmdSimpan");
     }

@@ -6,6 +6,7 @@
 
 #include "app/FLogin.h"
 #include "app/FUtama.h"
+#include "data/ServerSetting.h"
 #include "reports/FLPenjualan.h"
 #include "reports/ProgramFolder.h"
 #include "ui/MessageBox.h"
@@ -44,15 +45,6 @@ bool copyCold(const QString& from, const QString& to)
     return true;
 }
 
-void copyTemplates(const QString& folder)
-{
-    const QString templates = QStringLiteral(DORVA_TEMPLATE_DIR);
-    for (const QString& t : {QStringLiteral("Barang.rpt"), QStringLiteral("Penjualan.rpt")}) {
-        QFile::remove(QDir(folder).filePath(t));
-        QFile::copy(QDir(templates).filePath(t), QDir(folder).filePath(t));
-    }
-}
-
 // Runs this program again with these arguments and reads what it prints, until it ends.
 QByteArray runChild(const QStringList& arguments, const QString& folder, QElapsedTimer* clock = nullptr,
                     const QByteArray& until = {})
@@ -76,6 +68,15 @@ QByteArray runChild(const QStringList& arguments, const QString& folder, QElapse
 }
 
 } // namespace
+
+void copyTemplates(const QString& folder)
+{
+    const QString templates = QStringLiteral(DORVA_TEMPLATE_DIR);
+    for (const QString& t : {QStringLiteral("Barang.rpt"), QStringLiteral("Penjualan.rpt")}) {
+        QFile::remove(QDir(folder).filePath(t));
+        QFile::copy(QDir(templates).filePath(t), QDir(folder).filePath(t));
+    }
+}
 
 QString workingCopy(const QString& dataSet, const QString& folder)
 {
@@ -172,7 +173,11 @@ double firstTimeMs(const QString& what, const QString& dataSet, const QString& f
     QDir(first).removeRecursively();
     QDir().mkpath(first);
     copyTemplates(first);
-    if (!copyCold(dataSet, QDir(first).filePath(QStringLiteral("DORVA.mdb"))))
+    if (serverSettingFor(dataSet)) {
+        if (!QFile::copy(serverSettingFile(dataSet),
+                         serverSettingFile(QDir(first).filePath(QStringLiteral("DORVA.mdb")))))
+            return -1;
+    } else if (!copyCold(dataSet, QDir(first).filePath(QStringLiteral("DORVA.mdb"))))
         return -1;
     const QByteArray out = runChild({QStringLiteral("--probe-first"), what, first, code}, first);
     bool ok = false;

@@ -23,10 +23,14 @@ struct Row {
     QString budget; // as printed
     bool met = true;
     QString note; // ratio, floor
+    QString notApplicable; // why this engine has no such figure (then not judged)
 };
 
 // The table: one column per data set measured, then the budget, whether it was met, a note.
 void printTable(const QStringList& sets, const QList<Row>& rows);
+// The same rows measured on two engines, each set's two figures side by side, the goal once,
+// then whether each engine met it.
+void printTables(const QStringList& sets, const QList<Row>& file, const QList<Row>& server);
 
 // Resident memory of this process now, and its peak so far, in MB.
 double residentMb();

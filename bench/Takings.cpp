@@ -1,5 +1,7 @@
 #include "Takings.h"
 
+#include "Server.h"
+
 #include "data/AdminStore.h"
 #include "data/DataSet.h"
 #include "data/Takings.h"
@@ -74,8 +76,9 @@ qint64 salesBetween(const QString& shop, const QDate& from, const QDate& to)
     return takings ? takings->total.sales : -1;
 }
 
-// The shop of one very busy day, made once and kept like the other data sets.
-QString oneDayShop(const QString& benchFolder, const DataSetSize& size)
+// The shop of one very busy day, made once and kept like the other data sets; a working
+// copy of it as a file, or on the server when one is given.
+QString oneDayShop(const QString& benchFolder, const DataSetSize& size, ServerShops* server)
 {
     const QString folder = QDir(benchFolder).filePath(QStringLiteral("day"));
     const QString path = QDir(folder).filePath(QStringLiteral("DORVA.mdb"));
@@ -95,6 +98,8 @@ QString oneDayShop(const QString& benchFolder, const DataSetSize& size)
         QFile(ready).open(QIODevice::WriteOnly);
         std::fprintf(stderr, "made the one-day data set in %.1f s\n", t.elapsed() / 1000.0);
     }
+    if (server)
+        return server->shopFolder(path, QDir(benchFolder).filePath(QStringLiteral("day-pg-work")));
     const QString work = QDir(benchFolder).filePath(QStringLiteral("day-work"));
     QDir(work).removeRecursively();
     QDir().mkpath(work);
@@ -104,17 +109,17 @@ QString oneDayShop(const QString& benchFolder, const DataSetSize& size)
 
 } // namespace
 
-TakingsFigures measureTakings(const QString& benchFolder, const QString& set, int runs)
+TakingsFigures measureTakings(const QString& benchFolder, const QString& work, const QString& set, int runs,
+                              ServerShops* server)
 {
     TakingsFigures f;
     const DataSetSize spread; // the sets' sales lie over a year from its first day
     const QDate first = spread.firstDay;
     const QDate last = first.addDays(spread.days - 1);
-    const QString work = QDir(benchFolder).filePath(set + QStringLiteral("-work"));
     f.wholeYear = firstPageMs(work, first, last, runs);
     f.wholeYearSales = salesBetween(work, first, last);
     if (set == QLatin1String("large")) {
-        const QString day = oneDayShop(benchFolder, DataSetSize{1000, 1000000, 0, 1, first});
+        const QString day = oneDayShop(benchFolder, DataSetSize{1000, 1000000, 0, 1, first}, server);
         if (!day.isEmpty()) {
             f.oneDay = firstPageMs(day, first, first, runs);
             f.oneDaySales = salesBetween(day, first, first);

@@ -14,8 +14,12 @@ struct TakingsFigures {
     qint64 wholeYearSales = 0;
 };
 
-// On the working copy of a data set (its sales spread over a year), and for the large set on
-// a shop that sold a million times in one day (the folder "day", made once like the others).
-TakingsFigures measureTakings(const QString& benchFolder, const QString& set, int runs);
+class ServerShops;
+
+// On the working copy of a data set in work (its sales spread over a year), and for the large
+// set on a shop that sold a million times in one day (the folder "day", made once like the
+// others, and copied to the server when one is given).
+TakingsFigures measureTakings(const QString& benchFolder, const QString& work, const QString& set, int runs,
+                              ServerShops* server = nullptr);
 
 } // namespace dorva::bench

@@ -4,9 +4,15 @@
 // Exits 1 when a budget is missed.
 //
 // Usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large|huge ...]
+//                    [--engine sqlite|postgresql] [--server CONNINFO]
+//
+// With --engine postgresql every set is measured twice in the one run: on its file, then
+// copied into a fresh database on the server (CONNINFO without dbname, by default
+// $DORVA_TEST_PG) with a DORVA.conf naming it, and the two figures are printed side by side.
 
 #include "Bench.h"
 #include "Drive.h"
+#include "Server.h"
 #include "Takings.h"
 
 #include "data/AdminStore.h"
@@ -21,6 +27,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 using namespace dorva;
 using namespace dorva::bench;
@@ -31,6 +39,8 @@ struct Options {
     int runs = 7;
     QString dir = QDir::temp().filePath(QStringLiteral("dorva-bench"));
     QStringList sets;
+    bool server = false; // --engine postgresql
+    QString conninfo; // --server, else $DORVA_TEST_PG
 };
 
 DataSetSize sizeOf(const QString& set)
@@ -115,9 +125,14 @@ void quietMessages()
 
 class Table {
 public:
-    Table(QStringList sets, QMap<QString, Figures> figures)
+    // notApplicable: figures this engine does not have, by name, with the reason; notes: a
+    // word for a figure this engine measures in a way of its own.
+    Table(QStringList sets, QMap<QString, Figures> figures, QMap<QString, QString> notApplicable = {},
+          QMap<QString, QString> notes = {})
         : m_sets(std::move(sets))
         , m_figures(std::move(figures))
+        , m_notApplicable(std::move(notApplicable))
+        , m_notes(std::move(notes))
     {
     }
 
@@ -128,7 +143,7 @@ public:
     // Within an absolute budget on every set; a different budget on the huge set when given.
     Row& within(const QString& action, const QString& name, double budget, double hugeBudget = -1)
     {
-        Row r{action, {}, QStringLiteral("<= %1 ms").arg(budget), true, {}};
+        Row r{action, {}, QStringLiteral("<= %1 ms").arg(budget), true, {}, {}};
         if (hugeBudget > 0)
             r.budget = QStringLiteral("<= %1 ms (%2 at 1M)").arg(budget).arg(hugeBudget);
         for (const QString& s : m_sets) {
@@ -137,6 +152,7 @@ public:
             const double b = s == QLatin1String("huge") && hugeBudget > 0 ? hugeBudget : budget;
             r.met = r.met && v >= 0 && v <= b;
         }
+        mark(r, name);
         rows << r;
         return rows.last();
     }
@@ -145,6 +161,8 @@ public:
     // stays under 2 ms is flat for the user, whatever the ratio of two such small figures.
     Row& flat(Row& r)
     {
+        if (!r.notApplicable.isEmpty())
+            return r;
         QStringList notes;
         const QStringList order = {QStringLiteral("small"), QStringLiteral("large"), QStringLiteral("huge")};
         for (int i = 1; i < order.size(); ++i) {
@@ -164,7 +182,7 @@ public:
     Row& againstFloor(const QString& action, const QString& name, const QString& floor, double ratio,
                       const QString& floorName, double budget = -1, bool budgetAtHuge = true)
     {
-        Row r{action, {}, QStringLiteral("<= %1x %2").arg(ratio).arg(floorName), true, {}};
+        Row r{action, {}, QStringLiteral("<= %1x %2").arg(ratio).arg(floorName), true, {}, {}};
         if (budget > 0)
             r.budget += QStringLiteral(", %1 ms%2").arg(budget).arg(budgetAtHuge ? QString() : QStringLiteral("*"));
         QStringList notes;
@@ -177,12 +195,15 @@ public:
                 notes << QStringLiteral("%1 %2 ms, %3x").arg(floorName).arg(figure(low)).arg(v / low, 0, 'f', 2);
         }
         r.note = notes.join(QStringLiteral("; "));
+        mark(r, name);
         rows << r;
         return rows.last();
     }
 
     void floorNote(Row& r, const QString& floor, const QString& floorName)
     {
+        if (!r.notApplicable.isEmpty())
+            return;
         QStringList notes;
         for (const QString& s : m_sets)
             if (value(s, floor) >= 0)
@@ -202,84 +223,52 @@ public:
     }
 
 private:
-    QStringList m_sets;
-    QMap<QString, Figures> m_figures;
-};
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    quietMessages();
-    Options opt;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "--probe-startup" || a == "--probe-first")
-            break;
-        if (a == "--runs" && i + 1 < argc)
-            opt.runs = std::max(1, QByteArray(argv[++i]).toInt());
-        else if (a == "--dir" && i + 1 < argc)
-            opt.dir = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--set" && i + 1 < argc && QByteArrayList{"small", "large", "huge"}.contains(argv[i + 1]))
-            opt.sets << QString::fromLatin1(argv[++i]);
-        else {
-            std::fprintf(stderr,
-                         "usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large|huge ...]\n"
-                         "  without --set: small and large; huge (1M goods) is judged against large,\n"
-                         "  so --set huge runs large too\n");
-            return 2;
+    void mark(Row& r, const QString& name) const
+    {
+        if (m_notApplicable.contains(name)) {
+            r.notApplicable = m_notApplicable.value(name);
+            r.met = true;
+            r.note.clear();
+        } else if (m_notes.contains(name)) {
+            addNote(r, m_notes.value(name));
         }
     }
-    if (argc < 2 || (QByteArray(argv[1]) != "--probe-startup" && QByteArray(argv[1]) != "--probe-first"))
-        useShopScreen(opt.dir);
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    ui::Windows::setEndProgram([] {});
-    if (argc >= 3 && QByteArray(argv[1]) == "--probe-startup")
-        return probeStartup(QString::fromLatin1(argv[2]));
-    if (argc >= 5 && QByteArray(argv[1]) == "--probe-first")
-        return probeFirstTime(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]),
-                              QString::fromLocal8Bit(argv[4]));
 
-    if (opt.sets.isEmpty())
-        opt.sets = {QStringLiteral("small"), QStringLiteral("large")};
-    if (opt.sets.contains(QStringLiteral("huge")) && !opt.sets.contains(QStringLiteral("large")))
-        opt.sets << QStringLiteral("large");
-    QStringList sets;
-    for (const char* s : {"small", "large", "huge"})
-        if (opt.sets.contains(QLatin1String(s)))
-            sets << QLatin1String(s);
+    QStringList m_sets;
+    QMap<QString, Figures> m_figures;
+    QMap<QString, QString> m_notApplicable;
+    QMap<QString, QString> m_notes;
+};
 
-    installWatcher();
-    ui::installFailureBoxes();
-    QElapsedTimer total;
-    total.start();
-
-    QMap<QString, Figures> figures;
-    QMap<QString, QString> work;
-    for (const QString& set : sets) {
-        const QString dataSet = prepareSet(opt.dir, set);
-        if (dataSet.isEmpty())
-            return 2;
-        work[set] = workingCopy(dataSet, QDir(opt.dir).filePath(set + QStringLiteral("-work")));
-    }
+// Every set measured on one engine: the files in work, or their copies on the server.
+QMap<QString, Figures> measureAll(const Options& opt, const QStringList& sets, const QMap<QString, QString>& work,
+                                  ServerShops* server)
+{
     // Start-up, from outside: the program's login window against a bare window.
     const double bare = startupMs(QStringLiteral("bare"), opt.runs, work.first());
     const double program = startupMs(QStringLiteral("program"), opt.runs, work.first());
+    QMap<QString, Figures> figures;
     for (const QString& set : sets) {
-        std::fprintf(stderr, "measuring %s\n", describe(set).toUtf8().constData());
+        std::fprintf(stderr, "measuring %s%s\n", describe(set).toUtf8().constData(), server ? " on the server" : "");
         Figures f;
-        measureSet(QDir(opt.dir).filePath(set + QStringLiteral("/DORVA.mdb")), work[set], set, opt.runs, f);
+        const QString dataSet = server ? QDir(work[set]).filePath(QStringLiteral("DORVA.mdb"))
+                                       : QDir(opt.dir).filePath(set + QStringLiteral("/DORVA.mdb"));
+        measureSet(dataSet, work[set], set, opt.runs, f);
         f[QStringLiteral("startup")] = program;
         f[QStringLiteral("bare")] = bare;
-        const TakingsFigures takings = measureTakings(opt.dir, set, opt.runs);
+        const TakingsFigures takings = measureTakings(opt.dir, work[set], set, opt.runs, server);
         f[QStringLiteral("takingsDay")] = takings.oneDay;
         f[QStringLiteral("takingsYear")] = takings.wholeYear;
         figures[set] = f;
     }
+    return figures;
+}
 
-    Table t(sets, figures);
+void addRows(Table& t, const QStringList& sets)
+{
     {
+        const double program = t.value(sets.first(), QStringLiteral("startup"));
+        const double bare = t.value(sets.first(), QStringLiteral("bare"));
         Row& r = t.within(QStringLiteral("start-up to the login window"), QStringLiteral("startup"), 1e9);
         r.budget = QStringLiteral("<= 2x bare");
         r.met = program >= 0 && bare > 0 && program <= 2 * bare;
@@ -382,10 +371,132 @@ int main(int argc, char** argv)
         Row& p = t.within(QStringLiteral("peak during the password check (MB)"), QStringLiteral("loginPeak"), 200);
         p.budget = QStringLiteral("<= 200 MB");
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    quietMessages();
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--probe-startup" || a == "--probe-first")
+            break;
+        if (a == "--runs" && i + 1 < argc)
+            opt.runs = std::max(1, QByteArray(argv[++i]).toInt());
+        else if (a == "--dir" && i + 1 < argc)
+            opt.dir = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--set" && i + 1 < argc && QByteArrayList{"small", "large", "huge"}.contains(argv[i + 1]))
+            opt.sets << QString::fromLatin1(argv[++i]);
+        else if (a == "--engine" && i + 1 < argc && QByteArrayList{"sqlite", "postgresql"}.contains(argv[i + 1]))
+            opt.server = QByteArray(argv[++i]) == "postgresql";
+        else if (a == "--server" && i + 1 < argc)
+            opt.conninfo = QString::fromLocal8Bit(argv[++i]);
+        else {
+            std::fprintf(stderr,
+                         "usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large|huge ...]\n"
+                         "                   [--engine sqlite|postgresql] [--server CONNINFO]\n"
+                         "  without --set: small and large; huge (1M goods) is judged against large,\n"
+                         "  so --set huge runs large too\n"
+                         "  --engine postgresql: every set also on a server database, side by side;\n"
+                         "  CONNINFO names the server without dbname (default $DORVA_TEST_PG)\n");
+            return 2;
+        }
+    }
+    std::unique_ptr<ServerShops> server;
+    const bool probe =
+        argc >= 2 && (QByteArray(argv[1]) == "--probe-startup" || QByteArray(argv[1]) == "--probe-first");
+    if (opt.server && !probe) {
+        if (opt.conninfo.isEmpty())
+            opt.conninfo = qEnvironmentVariable("DORVA_TEST_PG");
+        if (opt.conninfo.isEmpty()) {
+            std::fprintf(stderr,
+                         "--engine postgresql needs a server: give --server CONNINFO (libpq's words, without\n"
+                         "dbname, e.g. \"host=/tmp/dorva-pg.x port=5432 user=dorva\") or set DORVA_TEST_PG\n");
+            return 2;
+        }
+        server = std::make_unique<ServerShops>(opt.conninfo);
+        if (const QString problem = server->check(); !problem.isEmpty()) {
+            std::fprintf(stderr, "the server cannot be reached (%s): %s\n", opt.conninfo.toUtf8().constData(),
+                         problem.toUtf8().constData());
+            return 2;
+        }
+    } else if (!opt.conninfo.isEmpty() && !probe) {
+        std::fprintf(stderr, "--server is for --engine postgresql\n");
+        return 2;
+    }
+    if (argc < 2 || (QByteArray(argv[1]) != "--probe-startup" && QByteArray(argv[1]) != "--probe-first"))
+        useShopScreen(opt.dir);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    ui::Windows::setEndProgram([] {});
+    if (argc >= 3 && QByteArray(argv[1]) == "--probe-startup")
+        return probeStartup(QString::fromLatin1(argv[2]));
+    if (argc >= 5 && QByteArray(argv[1]) == "--probe-first")
+        return probeFirstTime(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]),
+                              QString::fromLocal8Bit(argv[4]));
+
+    if (opt.sets.isEmpty())
+        opt.sets = {QStringLiteral("small"), QStringLiteral("large")};
+    if (opt.sets.contains(QStringLiteral("huge")) && !opt.sets.contains(QStringLiteral("large")))
+        opt.sets << QStringLiteral("large");
+    QStringList sets;
+    for (const char* s : {"small", "large", "huge"})
+        if (opt.sets.contains(QLatin1String(s)))
+            sets << QLatin1String(s);
+
+    installWatcher();
+    ui::installFailureBoxes();
+    QElapsedTimer total;
+    total.start();
+
+    QMap<QString, QString> work;
+    for (const QString& set : sets) {
+        const QString dataSet = prepareSet(opt.dir, set);
+        if (dataSet.isEmpty())
+            return 2;
+        work[set] = workingCopy(dataSet, QDir(opt.dir).filePath(set + QStringLiteral("-work")));
+    }
+    const QMap<QString, Figures> figures = measureAll(opt, sets, work, nullptr);
+    Table t(sets, figures);
+    addRows(t, sets);
+
+    // The same sets on the server, each a copy of the data set as it was made.
+    std::optional<Table> onServer;
+    QString serverText;
+    if (server) {
+        serverText = server->describe();
+        QMap<QString, QString> serverWork;
+        for (const QString& set : sets) {
+            serverWork[set] = server->shopFolder(QDir(opt.dir).filePath(set + QStringLiteral("/DORVA.mdb")),
+                                                 QDir(opt.dir).filePath(set + QStringLiteral("-pg-work")));
+            if (serverWork[set].isEmpty())
+                return 2;
+        }
+        const QString firstTime = QStringLiteral("a fresh process, the server's cache as it was (no file to copy)");
+        onServer.emplace(sets, measureAll(opt, sets, serverWork, server.get()),
+                         QMap<QString, QString>{
+                             {QStringLiteral("wal1000"), QStringLiteral("no -wal file: the server keeps its own log")}},
+                         QMap<QString, QString>{{QStringLiteral("firstFPenjualan"), firstTime},
+                                                {QStringLiteral("firstFBarang"), firstTime},
+                                                {QStringLiteral("firstFLPenjualan"), firstTime},
+                                                {QStringLiteral("firstCetak"), firstTime},
+                                                {QStringLiteral("firstFLBarang"), firstTime}});
+        addRows(*onServer, sets);
+        server->dropAll();
+    }
 
     for (const QString& s : sets)
         std::printf("%s\n", describe(s).toUtf8().constData());
-    printTable(sets, t.rows);
+    if (onServer) {
+        std::printf("lite: the SQLite file; pg: the same set copied into a database of %s; "
+                    "raw floors on pg: the same statements sent plainly through one server connection\n",
+                    serverText.toUtf8().constData());
+        printTables(sets, t.rows, onServer->rows);
+    } else {
+        printTable(sets, t.rows);
+    }
     std::printf("median of %d runs (first times, and whole reports of more than 200 pages: one each); "
                 "* not on the huge set; whole benchmark %.0f s\n",
                 opt.runs, total.elapsed() / 1000.0);
@@ -393,8 +504,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%d unexpected message boxes\n", unexpectedBoxes());
         return 2;
     }
-    for (const Row& r : t.rows)
-        if (!r.met)
-            return 1;
+    for (const Table* table : {&t, onServer ? &*onServer : nullptr})
+        if (table)
+            for (const Row& r : table->rows)
+                if (!r.met)
+                    return 1;
     return 0;
 }
