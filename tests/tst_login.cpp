@@ -202,7 +202,7 @@ private slots:
         }
 
         QPointer<FLogin> login = attempt(user, typed);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
         QVERIFY(!Windows::instance<FLogin>());
         QVERIFY(!login->isVisible());
         FUtama* main = Windows::instance<FUtama>();

@@ -30,6 +30,14 @@ std::map<QString, std::weak_ptr<Database>>& openFiles()
     return files;
 }
 
+// A database on a server stays open for the program's life once opened: connecting and
+// checking the tables again for every window would cost more than the window itself.
+std::map<QString, std::shared_ptr<Database>>& keptOnServer()
+{
+    static std::map<QString, std::shared_ptr<Database>> kept;
+    return kept;
+}
+
 QString absolute(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -204,9 +212,10 @@ QString checkTables(sql::Connection* db, const QString& path)
                           : QStringLiteral("File %1 tidak memiliki tabel %2.").arg(path, table);
         // On a server every table carries the row number the program finds its rows by.
         if (server) {
-            sql::Statement key(db,
-                               QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = "
-                                              "current_schema() AND table_name = ?1 AND column_name = 'dorva_id'"));
+            sql::Statement key(
+                db,
+                QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass(quote_ident(?1)) "
+                               "AND attname = 'dorva_id' AND NOT attisdropped"));
             key.bind(1, table);
             const int found = key.step();
             if (found != SQLITE_ROW && found != SQLITE_DONE)
@@ -367,9 +376,12 @@ std::shared_ptr<Database> Database::open(const QString& path)
         const std::lock_guard lock(g_openFilesMutex);
         auto& files = openFiles();
         if (auto it = files.find(abs); it != files.end()) {
-            if ((db = it->second.lock()))
+            // A DORVA.conf written or changed meanwhile names another database.
+            if ((db = it->second.lock()) && db->m_conninfo == (server ? server->conninfo : QString()))
                 return db;
+            db.reset();
             files.erase(it);
+            keptOnServer().erase(abs);
         }
         sql::Connection* writer = nullptr;
         if (server) {
@@ -381,6 +393,7 @@ std::shared_ptr<Database> Database::open(const QString& path)
             if (error.isEmpty()) {
                 db.reset(new Database(abs, server->name, server->conninfo, writer));
                 files[abs] = db;
+                keptOnServer()[abs] = db;
             } else {
                 delete writer;
             }

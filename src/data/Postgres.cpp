@@ -288,10 +288,11 @@ public:
     QStringList tableColumns(const QString& table, int* code) override
     {
         QStringList names;
+        // Straight from the catalogue: the information schema takes ten times as long.
         PgStatement st(this,
-                       translate(QStringLiteral("SELECT column_name::text FROM information_schema.columns WHERE "
-                                                "table_schema = current_schema() AND table_name = ?1 AND "
-                                                "column_name <> 'dorva_id' ORDER BY ordinal_position")));
+                       translate(QStringLiteral("SELECT attname::text FROM pg_attribute WHERE attrelid = "
+                                                "to_regclass(quote_ident(?1)) AND attnum > 0 AND NOT attisdropped "
+                                                "AND attname <> 'dorva_id' ORDER BY attnum")));
         st.bind(1, table);
         int rc = 0;
         while ((rc = st.step()) == SQLITE_ROW) {
@@ -303,6 +304,10 @@ public:
     }
     bool hasIndexLeadingWith(const QString& table, const QString& column) override
     {
+        // Asked at every key typed into a list: the catalogue is read once per connection.
+        const QString key = table + QChar(0) + column.toLower();
+        if (const auto it = m_indexed.constFind(key); it != m_indexed.constEnd())
+            return *it;
         PgStatement st(
             this,
             translate(QStringLiteral("SELECT 1 FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid "
@@ -311,7 +316,10 @@ public:
                                      "AND lower(a.attname) = lower(?2) AND i.indpred IS NULL LIMIT 1")));
         st.bind(1, table);
         st.bind(2, column);
-        return st.step() == SQLITE_ROW;
+        const int rc = st.step();
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            m_indexed.insert(key, rc == SQLITE_ROW);
+        return rc == SQLITE_ROW;
     }
     void setBusyTimeout(int ms) override
     {
@@ -400,6 +408,7 @@ private:
     QString m_message;
     int m_code = SQLITE_OK;
     int m_busyMs = 3000;
+    QHash<QString, bool> m_indexed;
 };
 
 PgStatement::PgStatement(PgConnection* conn, Translation t)
@@ -540,6 +549,13 @@ bool PgStatement::describe()
 {
     if (m_result || !m_described.empty())
         return true;
+    // Nothing bound yet (a look at the columns): running it costs one round trip, not two.
+    if (m_values.empty()) {
+        if (execute() != SQLITE_OK)
+            return false;
+        m_row = -1;
+        return true;
+    }
     PGresult* prepared = PQprepare(m_conn->handle(), "", m_t.text.constData(), int(m_t.parameters.size()), nullptr);
     const bool ok = m_conn->noteResult(prepared) == SQLITE_OK;
     PQclear(prepared);
@@ -559,17 +575,17 @@ bool PgStatement::describe()
 
 int PgStatement::columnCount()
 {
-    if (m_result)
-        return m_columns;
-    describe();
-    return int(m_described.size());
+    if (!m_result)
+        describe();
+    return m_result ? m_columns : int(m_described.size());
 }
 
 QString PgStatement::columnName(int index)
 {
+    if (!m_result)
+        describe();
     if (m_result)
         return QString::fromUtf8(PQfname(m_result, index));
-    describe();
     return index < int(m_described.size()) ? m_described[std::size_t(index)] : QString();
 }
 

@@ -357,6 +357,11 @@ ShopCopyResult CopyShop(const QString& source, const QString& target)
     if (!to)
         return result;
     result.error = copyAll(*from, *to, &result);
+    if (result.error.isEmpty() && to->db->engine() == sql::Engine::Postgres) {
+        // Counted and planned from the first window on: the server learns what the tables hold.
+        for (const auto& [table, rows] : std::as_const(result.rows))
+            to->db->exec(QStringLiteral("VACUUM (ANALYZE) ") + sql::quoteIdentifier(table));
+    }
     if (!result.error.isEmpty()) {
         result.rows.clear();
         to->db->exec(QStringLiteral("ROLLBACK"));

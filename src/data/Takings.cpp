@@ -73,6 +73,56 @@ private:
     bool m_open = false;
 };
 
+// On a server the sums are made there, per day and operator, in its exact decimal numbers:
+// a million sales are not sent over the network one by one. Nothing when a day holds an
+// amount missing or past what the program counts in, so the reading row by row says which.
+std::optional<Takings> summedOnServer(sql::Connection* db, const QString& date, const QString& name,
+                                      const QString& amount, const QDate& from, const QDate& to, int* rc)
+{
+    sql::Statement st(db,
+                      QStringLiteral("SELECT substr(%1, 1, 10), coalesce(%2, ''), count(*), count(%3), sum(%3) "
+                                     "FROM Penjualan WHERE %1 >= ?1 AND %1 < ?2 GROUP BY 1, 2 ORDER BY 1, 2")
+                          .arg(date, name, amount));
+    st.bind(1, StoredDate(from));
+    st.bind(2, StoredDate(to.addDays(1)));
+    Takings takings;
+    std::map<QString, TakingsLine> byOperator;
+    const auto add = [](TakingsLine& line, qint64 sales, const QVariant& sum) {
+        line.sales += sales;
+        const auto total = ExactSum(line.amount, sum);
+        if (!total)
+            return false;
+        line.amount = *total;
+        return true;
+    };
+    while ((*rc = st.step()) == SQLITE_ROW) {
+        const qint64 sales = st.columnInt64(2);
+        // A whole sum too large for the program's whole numbers comes back as a fraction.
+        const QByteArrayView digits = st.columnText(4);
+        if (st.columnInt64(3) != sales || st.columnType(4) == sql::ValueType::Null
+            || (st.columnType(4) == sql::ValueType::Float && !digits.contains('.')))
+            return std::nullopt;
+        const QString day = st.column(0).toString();
+        if (takings.days.isEmpty() || takings.days.last().label != day) {
+            TakingsLine next;
+            next.label = day;
+            takings.days << next;
+        }
+        const QVariant sum = st.column(4);
+        TakingsLine& who = byOperator[st.column(1).toString()];
+        if (!add(takings.days.last(), sales, sum) || !add(who, sales, sum) || !add(takings.total, sales, sum))
+            return std::nullopt;
+    }
+    if (*rc != SQLITE_DONE)
+        return std::nullopt;
+    *rc = SQLITE_OK;
+    for (auto& [key, line] : byOperator) {
+        line.label = key;
+        takings.operators << line;
+    }
+    return takings;
+}
+
 } // namespace
 
 std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const QDate& to, QString* error)
@@ -118,7 +168,16 @@ std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const
     const QString name = sql::quoteIdentifier(columns[who]);
 
     Takings takings;
-    {
+    std::optional<Takings> summed;
+    if (db->engine() == sql::Engine::Postgres) {
+        int rc = SQLITE_OK;
+        summed = summedOnServer(db, date, name, amount, from, to, &rc);
+        if (rc != SQLITE_OK)
+            return failed(rc);
+    }
+    if (summed) {
+        takings = *summed;
+    } else {
         // Stored as "2024-03-05 14:30:00": a day is every text from its date up to the next.
         sql::Statement st(db,
                           QStringLiteral("SELECT %1, %2, %3, %4 FROM Penjualan WHERE %1 >= ?1 AND %1 < ?2 "
