@@ -3,6 +3,8 @@
 #include "Shop.h"
 
 #include "data/Database.h"
+#include "data/Postgres.h"
+#include "data/Sql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -79,6 +81,9 @@ public:
     int run();
 
 private:
+    int runParts();
+    bool meetServer();
+    void dropDatabases();
     bool newPhase(Phase& ph, const QString& name);
     Proc* spawn(Phase& ph, const QString& role, int id, const QStringList& extra = {});
     void start(Phase& ph, Proc* pr);
@@ -99,6 +104,8 @@ private:
     void printLogComparison(const Phase& alone, const Phase& withWindows);
     void printKills(const Phase& kills, int tillKills, int goodsKills) const;
     void printViolations();
+    // The largest -wal seen, or n/a on a server.
+    QString wal(qint64 bytes) const { return m_o.server ? QStringLiteral("n/a") : mb(bytes); }
 
     quint64 seedFor(int phase, const QString& role, int id, int restart) const
     {
@@ -116,6 +123,8 @@ private:
     QSet<QString> m_seen;
     QMap<int, int> m_kinds;
     std::mt19937_64 m_rng;
+    QString m_serverInfo; // the server's version and settings, for the header
+    QStringList m_databases; // the runs' databases on the server
 };
 
 bool Conductor::newPhase(Phase& ph, const QString& name)
@@ -131,6 +140,16 @@ bool Conductor::newPhase(Phase& ph, const QString& name)
     if (!error.isEmpty()) {
         say(QStringLiteral("cannot make the shop's file: %1").arg(error));
         return false;
+    }
+    if (m_o.server) {
+        const QString database =
+            QStringLiteral("dorva_stress_%1_%2").arg(QCoreApplication::applicationPid()).arg(m_phaseNo);
+        m_databases << database;
+        const QString moved = moveShopToServer(&ph.shop, m_o.conninfo, database);
+        if (!moved.isEmpty()) {
+            say(QStringLiteral("cannot put the shop on the server: %1").arg(moved));
+            return false;
+        }
     }
     return true;
 }
@@ -166,6 +185,9 @@ void Conductor::start(Phase& ph, Proc* pr)
 
 void Conductor::sample(Phase& ph)
 {
+    // The server's log is its own: nothing to measure beside the shop.
+    if (m_o.server)
+        return;
     const QFileInfo wal(QDir(ph.folder).filePath(QStringLiteral("DORVA.mdb-wal")));
     if (wal.exists())
         ph.largestWal = std::max(ph.largestWal, wal.size());
@@ -408,7 +430,61 @@ void rates(const QList<QJsonObject>& procs, double* each, double* all)
     *all = longest > 0 ? lines / longest : 0;
 }
 
+// The server answers, and what it runs with (its syncing most of all) goes in the header.
+bool Conductor::meetServer()
+{
+    int code = SQLITE_OK;
+    QString problem;
+    const auto db = sql::connectServer(serverWith(m_o.conninfo, QStringLiteral("postgres")), &code, &problem);
+    if (!db) {
+        say(QStringLiteral("cannot reach the server %1: %2").arg(m_o.conninfo, problem));
+        return false;
+    }
+    sql::Statement st(db.get(),
+                      QStringLiteral("SELECT current_setting('server_version'), current_setting('fsync'), "
+                                     "current_setting('synchronous_commit'), "
+                                     "current_setting('full_page_writes')"));
+    if (st.step() != SQLITE_ROW) {
+        say(QStringLiteral("the server %1 does not answer: %2").arg(m_o.conninfo, db->errorMessage()));
+        return false;
+    }
+    auto text = [&](int i) {
+        const QByteArrayView t = st.columnText(i);
+        return QString::fromUtf8(t.data(), t.size());
+    };
+    m_serverInfo = QStringLiteral("PostgreSQL %1 at %2 (fsync %3, synchronous_commit %4, full_page_writes %5)")
+                       .arg(text(0), sql::serverName(m_o.conninfo).section(QStringLiteral(" di server "), 1), text(1),
+                            text(2), text(3));
+    return true;
+}
+
+void Conductor::dropDatabases()
+{
+    if (m_databases.isEmpty())
+        return;
+    if (m_o.keep || !m_violations.isEmpty()) {
+        std::printf("the databases are kept on the server: %s\n",
+                    m_databases.join(QStringLiteral(", ")).toUtf8().constData());
+        return;
+    }
+    for (const QString& database : std::as_const(m_databases))
+        if (const QString e = dropServerDatabase(m_o.conninfo, database); !e.isEmpty())
+            say(QStringLiteral("cannot drop database %1: %2").arg(database, e));
+    m_databases.clear();
+}
+
 int Conductor::run()
+{
+    if (m_o.server && !meetServer())
+        return 2;
+    const int rc = runParts();
+    // Processes still at work on a database are ended by the server when it goes.
+    dropDatabases();
+    std::fflush(stdout);
+    return rc;
+}
+
+int Conductor::runParts()
 {
     m_seed = m_o.seed ? m_o.seed : quint64(QDateTime::currentMSecsSinceEpoch() % 1000000);
     m_rng.seed(m_seed);
@@ -458,7 +534,6 @@ int Conductor::run()
         printKills(kills, tillKills, goodsKills);
     printViolations();
     std::printf("whole run %.1f s\n", total.elapsed() / 1000.0);
-    std::fflush(stdout);
     return m_violations.isEmpty() ? 0 : 1;
 }
 
@@ -471,6 +546,9 @@ void Conductor::printHeader() const
             : m_o.goodsWindow ? "changing names and prices"
                               : "none",
         static_cast<unsigned long long>(m_seed));
+    if (m_o.server)
+        std::printf("database: %s; each run's shop made as a file, then copied into a database of its own there\n\n",
+                    m_serverInfo.toUtf8().constData());
 }
 
 void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
@@ -491,12 +569,15 @@ void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
                     static_cast<long long>(r.ph.end.unsaved), refused, boxes, r.ph.seconds, each, all,
                     m_o.raw ? QByteArray::number(rawEach, 'f', 1).constData() : "-",
                     m_o.raw ? QByteArray::number(rawAll, 'f', 1).constData() : "-",
-                    mb(r.ph.largestWal).toUtf8().constData(),
-                    m_o.raw ? mb(r.raw.largestWal).toUtf8().constData() : "-");
+                    wal(r.ph.largestWal).toUtf8().constData(),
+                    m_o.raw ? wal(r.raw.largestWal).toUtf8().constData() : "-");
     }
     std::printf("  refused: lines and saves the windows turned down with a message; unsaved: sales left open;\n"
                 "  raw: the same line and stock statements in one BEGIN IMMEDIATE transaction each, as many\n"
                 "  processes, no windows; lines/s/till: each till's lines over its own time, averaged\n");
+    if (m_o.server)
+        std::printf("  on the server: raw through the program's own server connection (libpq), BEGIN IMMEDIATE\n"
+                    "  taking the one writer's lock; -wal n/a: the server keeps its log to itself\n");
     for (const TillRow& r : rows)
         for (const QJsonObject& o : r.ph.others)
             if (o.value(QStringLiteral("role")) == QLatin1String("goods"))
@@ -531,11 +612,11 @@ void Conductor::printLogComparison(const Phase& alone, const Phase& withWindows)
 
 void Conductor::printKills(const Phase& kills, int tillKills, int goodsKills) const
 {
-    std::printf("kills: %d (till %d, goods window %d), each followed by a check of the file; %d tills at work; "
+    std::printf("kills: %d (till %d, goods window %d), each followed by a check of the %s; %d tills at work; "
                 "lines %lld, sales %lld, unsaved %lld; %.1f s; largest -wal %s\n\n",
-                tillKills + goodsKills, tillKills, goodsKills, m_o.killTills, static_cast<long long>(kills.end.lines),
-                static_cast<long long>(kills.end.sales), static_cast<long long>(kills.end.unsaved), kills.seconds,
-                mb(kills.largestWal).toUtf8().constData());
+                tillKills + goodsKills, tillKills, goodsKills, m_o.server ? "database" : "file", m_o.killTills,
+                static_cast<long long>(kills.end.lines), static_cast<long long>(kills.end.sales),
+                static_cast<long long>(kills.end.unsaved), kills.seconds, wal(kills.largestWal).toUtf8().constData());
 }
 
 void Conductor::printViolations()
@@ -553,6 +634,8 @@ void Conductor::printViolations()
         if (m_tmp)
             m_tmp->setAutoRemove(false);
         std::printf("the files are kept in %s\n", m_root.toUtf8().constData());
+        if (m_o.server)
+            std::printf("  (the shop folders hold DORVA.conf naming the databases kept on the server)\n");
     }
 }
 

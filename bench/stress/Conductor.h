@@ -19,7 +19,9 @@ struct Options {
     QString file = QStringLiteral("keyed");
     int goods = 20;
     QString dir; // where the runs' files go (default: a temporary folder)
-    bool keep = false;
+    bool keep = false; // also the server databases
+    bool server = false; // each run's shop on a database server instead of the file
+    QString conninfo; // that server, in libpq's key=value words, without dbname
     int shown = 10; // violations listed
 };
 

@@ -1,11 +1,15 @@
 #include "Roles.h"
 
+#include "Shop.h"
+
 #include "goods/FBarang.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
+
+#include "data/Sql.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,8 +23,6 @@
 #include <QTableView>
 #include <QThread>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -407,61 +409,59 @@ int runRaw(const RoleOptions& o, int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::mt19937_64 rng(o.seed);
     auto pick = [&rng](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(o.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open %s\n", o.path.toUtf8().constData());
+    // The program's own settings for a connection: on a file its log and its syncing, on a
+    // server the same wait for the writer's lock.
+    QString error;
+    const auto conn = openShopDatabase(o.path, 3000, &error);
+    if (!conn) {
+        std::fprintf(stderr, "cannot open %s: %s\n", o.path.toUtf8().constData(), error.toUtf8().constData());
         return 2;
     }
-    // The program's own settings for a connection.
-    sqlite3_busy_timeout(db, 3000);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sql::Connection* db = conn.get();
+    if (db->engine() == sql::Engine::Sqlite)
+        db->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
     QList<qint64> rowids;
     QStringList codes;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid, KodeBarang FROM Barang", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        rowids << sqlite3_column_int64(st, 0);
-        codes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    {
+        sql::Statement st(db, QStringLiteral("SELECT rowid, KodeBarang FROM Barang"));
+        while (st.isValid() && st.step() == SQLITE_ROW) {
+            rowids << st.columnInt64(0);
+            const QByteArrayView code = st.columnText(1);
+            codes << QString::fromUtf8(code.data(), code.size());
+        }
     }
-    sqlite3_finalize(st);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* stock = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO DetailPenjualan VALUES (?1, ?2, ?3, ?4)", -1, &insert, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE Barang SET Stok = Stok - ?1 WHERE rowid = ?2", -1, &stock, nullptr);
+    sql::Statement insert(
+        db, QStringLiteral("INSERT INTO DetailPenjualan (KodeJual, KodeBarang, Qty, Total) VALUES (?1, ?2, ?3, ?4)"));
+    sql::Statement stock(db, QStringLiteral("UPDATE Barang SET Stok = Stok - ?1 WHERE rowid = ?2"));
+    if (!insert.isValid() || !stock.isValid()) {
+        std::fprintf(stderr, "cannot prepare the writes: %s\n", db->errorMessage().toUtf8().constData());
+        return 2;
+    }
     int lines = 0, busy = 0;
     QElapsedTimer clock;
     clock.start();
     while (!stopped() && (o.lines <= 0 || lines < o.lines) && !rowids.isEmpty()) {
         const int g = pick(0, int(rowids.size()) - 1);
         const int q = pick(1, 9);
-        const QByteArray sale = QStringLiteral("R%1-%2").arg(o.id).arg(lines / 3 + 1).toUtf8();
-        const QByteArray code = codes[g].toUtf8();
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString sale = QStringLiteral("R%1-%2").arg(o.id).arg(lines / 3 + 1);
+        if (db->exec(QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK) {
             ++busy;
             continue;
         }
-        sqlite3_reset(insert);
-        sqlite3_bind_text(insert, 1, sale.constData(), int(sale.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 3, q);
-        sqlite3_bind_int64(insert, 4, q * 100);
-        sqlite3_reset(stock);
-        sqlite3_bind_int64(stock, 1, q);
-        sqlite3_bind_int64(stock, 2, rowids[g]);
-        const bool ok = sqlite3_step(insert) == SQLITE_DONE && sqlite3_step(stock) == SQLITE_DONE
-            && sqlite3_changes(db) == 1 && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        insert.reset();
+        insert.bindAll({sale, codes[g], q, q * 100});
+        stock.reset();
+        stock.bindAll({q, rowids[g]});
+        const bool ok = insert.step() == SQLITE_DONE && stock.step() == SQLITE_DONE && db->changes() == 1
+            && db->exec(QStringLiteral("COMMIT")) == SQLITE_OK;
         if (ok) {
             ++lines;
         } else {
             ++busy;
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            db->exec(QStringLiteral("ROLLBACK"));
         }
     }
     const double seconds = clock.elapsed() / 1000.0;
-    sqlite3_finalize(insert);
-    sqlite3_finalize(stock);
-    sqlite3_close(db);
     printFigures({{"role", "raw"}, {"id", o.id}, {"lines", lines}, {"busy", busy}, {"seconds", seconds}});
     return 0;
 }

@@ -12,7 +12,7 @@ struct RoleOptions {
     quint64 seed = 1;
     int lines = 0; // till, raw: lines to write (0: until stopped)
     double seconds = 0; // till: stop after this long (0: no limit)
-    QString path; // raw: the file
+    QString path; // raw: the shop's DORVA.mdb (the server its DORVA.conf names, if there is one)
 };
 
 // A till: opens the sales window through the window registry, picks goods in its list,
@@ -31,8 +31,8 @@ int runGoodsWindow(const RoleOptions& o, int argc, char** argv);
 // The goods, sales and sale-report windows standing open, idle, until SIGTERM.
 int runViewer(const RoleOptions& o, int argc, char** argv);
 
-// The same writes as "Tambah" straight through SQLite: a line and its stock reduction in one
-// BEGIN IMMEDIATE transaction, no windows.
+// The same writes as "Tambah" straight through the database connection (SQLite, or libpq on
+// a server): a line and its stock reduction in one BEGIN IMMEDIATE transaction, no windows.
 int runRaw(const RoleOptions& o, int argc, char** argv);
 
 } // namespace dorva::stress

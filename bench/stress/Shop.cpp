@@ -1,7 +1,12 @@
 #include "Shop.h"
 
 #include "data/AdminStore.h"
+#include "data/Postgres.h"
+#include "data/ServerSetting.h"
+#include "data/ShopCopy.h"
+#include "data/Sql.h"
 
+#include <QFile>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -13,79 +18,38 @@ namespace dorva::stress {
 
 namespace {
 
-// A connection of the stress program's own: it waits for the tills as a till waits.
-class Connection final {
-public:
-    explicit Connection(const QString& path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            return;
-        }
-        sqlite3_busy_timeout(m_db, 30000);
-    }
-    ~Connection() { sqlite3_close(m_db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool isOpen() const { return m_db != nullptr; }
-    QString error() const { return m_error; }
-
-    // Runs one statement, handing each row to visit; false (with error()) on failure.
-    bool each(const char* sql, const std::function<void(sqlite3_stmt*)>& visit = {}, const QVariantList& values = {})
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
-            return fail(st);
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant& v = values[i];
-            if (v.typeId() == QMetaType::QString) {
-                const QByteArray t = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            }
-        }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            if (visit)
-                visit(st);
-        if (rc != SQLITE_DONE)
-            return fail(st);
-        sqlite3_finalize(st);
-        return true;
-    }
-
-private:
-    bool fail(sqlite3_stmt* st)
-    {
-        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(st);
-        return false;
-    }
-
-    sqlite3* m_db = nullptr;
-    QString m_error;
-};
-
-QString text(sqlite3_stmt* st, int column)
+// Runs one statement on db, handing each row to visit; false (with the connection's error
+// message) on failure.
+bool each(sql::Connection* db, const QString& text, const std::function<void(const sql::Statement&)>& visit = {},
+          const QVariantList& values = {})
 {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-    return t ? QString::fromUtf8(t) : QString();
+    sql::Statement st(db, text);
+    if (!st.isValid())
+        return false;
+    st.bindAll(values);
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        if (visit)
+            visit(st);
+    return rc == SQLITE_DONE;
+}
+
+QString text(const sql::Statement& st, int column)
+{
+    const QByteArrayView t = st.columnText(column);
+    return QString::fromUtf8(t.data(), t.size());
 }
 
 // A whole number as stored; false for text, null or a fraction.
-bool wholeNumber(sqlite3_stmt* st, int column, qint64* out)
+bool wholeNumber(const sql::Statement& st, int column, qint64* out)
 {
-    const int type = sqlite3_column_type(st, column);
-    if (type == SQLITE_INTEGER) {
-        *out = sqlite3_column_int64(st, column);
+    const sql::ValueType type = st.columnType(column);
+    if (type == sql::ValueType::Integer) {
+        *out = st.columnInt64(column);
         return true;
     }
-    if (type == SQLITE_FLOAT) {
-        const double d = sqlite3_column_double(st, column);
+    if (type == sql::ValueType::Float) {
+        const double d = st.columnDouble(column);
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) {
             *out = qint64(d);
             return true;
@@ -94,14 +58,36 @@ bool wholeNumber(sqlite3_stmt* st, int column, qint64* out)
     return false;
 }
 
-QString shown(sqlite3_stmt* st, int column)
+QString shown(const sql::Statement& st, int column)
 {
-    switch (sqlite3_column_type(st, column)) {
-    case SQLITE_NULL: return QStringLiteral("null");
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return text(st, column);
+    switch (st.columnType(column)) {
+    case sql::ValueType::Null: return QStringLiteral("null");
+    case sql::ValueType::Integer:
+    case sql::ValueType::Float: return text(st, column);
     default: return QStringLiteral("'%1'").arg(text(st, column));
     }
+}
+
+std::unique_ptr<sql::Connection> openFile(const QString& path, int flags, QString* error)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    auto db = sql::wrapSqlite(raw);
+    if (rc != SQLITE_OK) {
+        *error = db->errorMessage();
+        return nullptr;
+    }
+    return db;
+}
+
+std::unique_ptr<sql::Connection> openServer(const QString& conninfo, QString* error)
+{
+    int code = SQLITE_OK;
+    QString problem;
+    auto db = sql::connectServer(conninfo, &code, &problem);
+    if (!db)
+        *error = QStringLiteral("cannot reach %1: %2").arg(sql::serverName(conninfo), problem);
+    return db;
 }
 
 } // namespace
@@ -110,77 +96,158 @@ QString makeShop(const QString& path, const QString& kind, int goods, Shop* out)
 {
     out->path = path;
     out->initialStock.clear();
+    out->server.clear();
+    out->database.clear();
+    QString error;
     if (kind == QLatin1String("keyed")) {
-        const QString error = AdminStore::create(path);
+        error = AdminStore::create(path);
         if (!error.isEmpty())
             return error;
     } else {
-        sqlite3* raw = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            != SQLITE_OK)
+        const auto made = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error);
+        if (!made)
             return QStringLiteral("cannot make %1").arg(path);
-        const int rc =
-            sqlite3_exec(raw,
-                         "CREATE TABLE Operator (Username TEXT, Password TEXT);"
-                         "CREATE TABLE Barang (KodeBarang TEXT, NamaBarang TEXT, HargaBarang INTEGER, Stok INTEGER);"
-                         "CREATE TABLE Penjualan (KodeJual TEXT, TotalBayar INTEGER);"
-                         "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty INTEGER, Total INTEGER);"
-                         "CREATE TABLE Pembelian (KodeBeli TEXT, TotalBeli INTEGER, TanggalBeli TEXT, Username TEXT);"
-                         "CREATE TABLE DetailPembelian (KodeBeli TEXT, KodeBarang TEXT, Qty INTEGER, HargaBeli INTEGER,"
-                         " Total INTEGER);",
-                         nullptr, nullptr, nullptr);
-        sqlite3_close(raw);
-        if (rc != SQLITE_OK)
+        if (made->exec(QStringLiteral(
+                "CREATE TABLE Operator (Username TEXT, Password TEXT);"
+                "CREATE TABLE Barang (KodeBarang TEXT, NamaBarang TEXT, HargaBarang INTEGER, Stok INTEGER);"
+                "CREATE TABLE Penjualan (KodeJual TEXT, TotalBayar INTEGER);"
+                "CREATE TABLE DetailPenjualan (KodeJual TEXT, KodeBarang TEXT, Qty INTEGER, Total INTEGER);"
+                "CREATE TABLE Pembelian (KodeBeli TEXT, TotalBeli INTEGER, TanggalBeli TEXT, Username TEXT);"
+                "CREATE TABLE DetailPembelian (KodeBeli TEXT, KodeBarang TEXT, Qty INTEGER, HargaBeli INTEGER,"
+                " Total INTEGER);"))
+            != SQLITE_OK)
             return QStringLiteral("cannot make the tables of %1").arg(path);
     }
-    Connection db(path);
-    if (!db.isOpen())
-        return db.error();
-    if (!db.each("BEGIN"))
-        return db.error();
+    auto db = openFile(path, SQLITE_OPEN_READWRITE, &error);
+    if (!db)
+        return error;
+    db->setBusyTimeout(30000);
+    if (db->exec(QStringLiteral("BEGIN")) != SQLITE_OK)
+        return db->errorMessage();
     for (int i = 1; i <= goods; ++i) {
         const QString code = QStringLiteral("BRG-%1").arg(i, 3, 10, QLatin1Char('0'));
         const qint64 price = 100 * (1 + (i * 7) % 40);
         const qint64 stock = 100000;
-        if (!db.each("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES (?1, ?2, ?3, ?4)", {},
-                     {code, QStringLiteral("Barang %1").arg(i), price, stock}))
-            return db.error();
+        if (!each(db.get(),
+                  QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) "
+                                 "VALUES (?1, ?2, ?3, ?4)"),
+                  {}, {code, QStringLiteral("Barang %1").arg(i), price, stock}))
+            return db->errorMessage();
         out->initialStock.insert(code, stock);
     }
-    if (!db.each("COMMIT"))
-        return db.error();
+    if (db->exec(QStringLiteral("COMMIT")) != SQLITE_OK)
+        return db->errorMessage();
     return {};
+}
+
+QString serverWith(const QString& server, const QString& database)
+{
+    return server + QStringLiteral(" dbname=") + database;
+}
+
+QString moveShopToServer(Shop* shop, const QString& server, const QString& database)
+{
+    QString error;
+    {
+        auto admin = openServer(serverWith(server, QStringLiteral("postgres")), &error);
+        if (!admin)
+            return error;
+        // One left by an earlier run of the same process number goes, without a notice.
+        admin->exec(QStringLiteral("SET client_min_messages = warning"));
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+        if (admin->exec(QStringLiteral("CREATE DATABASE %1").arg(database)) != SQLITE_OK)
+            return QStringLiteral("cannot make database %1: %2").arg(database, admin->errorMessage());
+    }
+    shop->server = server;
+    shop->database = database;
+    const QString conninfo = serverWith(server, database);
+    // The file the shop was made in stays aside until the copy is done, then goes: no
+    // process of the run can take it for the shop.
+    const QString made = shop->path + QStringLiteral(".made");
+    QFile::remove(made);
+    if (!QFile::rename(shop->path, made))
+        return QStringLiteral("cannot move %1 aside").arg(shop->path);
+    const ShopCopyResult copied = CopyShop(made, conninfo);
+    if (!copied.error.isEmpty())
+        return copied.error;
+    for (const char* end : {"", "-wal", "-shm"})
+        QFile::remove(made + QLatin1String(end));
+    QFile conf(serverSettingFile(shop->path));
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("cannot write %1").arg(conf.fileName());
+    conf.write("# this stress run's database\npostgresql = " + conninfo.toUtf8() + "\n");
+    conf.close();
+    return {};
+}
+
+QString dropServerDatabase(const QString& server, const QString& database)
+{
+    QString error;
+    auto admin = openServer(serverWith(server, QStringLiteral("postgres")), &error);
+    if (!admin)
+        return error;
+    if (admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)) != SQLITE_OK)
+        return admin->errorMessage();
+    return {};
+}
+
+std::unique_ptr<sql::Connection> openShopDatabase(const QString& path, int busyMs, QString* error)
+{
+    std::unique_ptr<sql::Connection> db;
+    if (const auto setting = serverSettingFor(path)) {
+        if (!setting->problem.isEmpty()) {
+            *error = setting->problem;
+            return nullptr;
+        }
+        db = openServer(setting->conninfo, error);
+    } else {
+        db = openFile(path, SQLITE_OPEN_READWRITE, error);
+    }
+    if (db)
+        db->setBusyTimeout(busyMs);
+    return db;
 }
 
 Findings checkShop(const Shop& shop)
 {
     Findings f;
-    Connection db(shop.path);
-    if (!db.isOpen()) {
+    QString error;
+    const auto conn = openShopDatabase(shop.path, 30000, &error);
+    if (!conn) {
         f.violations << Violation{
-            Violation::Integrity, QStringLiteral("the file cannot be opened: %1").arg(db.error()), {}};
+            Violation::Integrity,
+            QStringLiteral("the %1 cannot be opened: %2")
+                .arg(shop.server.isEmpty() ? QStringLiteral("file") : QStringLiteral("database"), error),
+            {}};
         return f;
     }
+    sql::Connection* db = conn.get();
+    const bool file = db->engine() == sql::Engine::Sqlite;
     auto failed = [&](const QString& what) {
-        f.violations << Violation{Violation::Integrity, QStringLiteral("%1: %2").arg(what, db.error()), {}};
+        f.violations << Violation{Violation::Integrity, QStringLiteral("%1: %2").arg(what, db->errorMessage()), {}};
         return f;
     };
     // One read transaction: what tills write meanwhile is not half seen.
-    if (!db.each("BEGIN"))
+    if (db->exec(QStringLiteral("BEGIN")) != SQLITE_OK)
         return failed(QStringLiteral("BEGIN"));
 
-    QStringList integrity;
-    if (!db.each("PRAGMA integrity_check", [&](sqlite3_stmt* st) { integrity << text(st, 0); }))
-        return failed(QStringLiteral("integrity_check"));
-    if (integrity != QStringList{QStringLiteral("ok")})
-        f.violations << Violation{
-            Violation::Integrity,
-            QStringLiteral("integrity_check: %1").arg(integrity.mid(0, 5).join(QStringLiteral("; "))),
-            {}};
+    // The file's own pages; a server keeps its pages to itself and has nothing of the kind
+    // to ask.
+    if (file) {
+        QStringList integrity;
+        if (!each(db, QStringLiteral("PRAGMA integrity_check"),
+                  [&](const sql::Statement& st) { integrity << text(st, 0); }))
+            return failed(QStringLiteral("integrity_check"));
+        if (integrity != QStringList{QStringLiteral("ok")})
+            f.violations << Violation{
+                Violation::Integrity,
+                QStringLiteral("integrity_check: %1").arg(integrity.mid(0, 5).join(QStringLiteral("; "))),
+                {}};
+    }
 
     QMap<QString, qint64> stock;
     QMap<QString, int> seen;
-    if (!db.each("SELECT KodeBarang, Stok FROM Barang", [&](sqlite3_stmt* st) {
+    if (!each(db, QStringLiteral("SELECT KodeBarang, Stok FROM Barang"), [&](const sql::Statement& st) {
             const QString code = text(st, 0);
             ++seen[code];
             qint64 s = 0;
@@ -194,7 +261,7 @@ Findings checkShop(const Shop& shop)
         return failed(QStringLiteral("Barang"));
 
     QMap<QString, qint64> sold;
-    if (!db.each("SELECT KodeBarang, Qty FROM DetailPenjualan", [&](sqlite3_stmt* st) {
+    if (!each(db, QStringLiteral("SELECT KodeBarang, Qty FROM DetailPenjualan"), [&](const sql::Statement& st) {
             ++f.lines;
             const QString code = text(st, 0);
             qint64 q = 0;
@@ -210,14 +277,15 @@ Findings checkShop(const Shop& shop)
         }))
         return failed(QStringLiteral("DetailPenjualan"));
 
-    // Goods brought in, where the file records purchases.
-    qint64 purchaseTables = 0;
-    if (!db.each("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('Pembelian', 'DetailPembelian')",
-                 [&](sqlite3_stmt* st) { purchaseTables = sqlite3_column_int64(st, 0); }))
+    // Goods brought in, where the shop records purchases.
+    int code = SQLITE_OK;
+    const bool purchaseTables = !db->tableColumns(QStringLiteral("Pembelian"), &code).isEmpty()
+        && !db->tableColumns(QStringLiteral("DetailPembelian"), &code).isEmpty();
+    if (code != SQLITE_OK)
         return failed(QStringLiteral("purchase tables"));
     QMap<QString, qint64> bought;
-    if (purchaseTables == 2) {
-        if (!db.each("SELECT KodeBarang, Qty FROM DetailPembelian", [&](sqlite3_stmt* st) {
+    if (purchaseTables) {
+        if (!each(db, QStringLiteral("SELECT KodeBarang, Qty FROM DetailPembelian"), [&](const sql::Statement& st) {
                 ++f.purchaseLines;
                 const QString code = text(st, 0);
                 qint64 q = 0;
@@ -234,29 +302,27 @@ Findings checkShop(const Shop& shop)
                 bought[code] += q;
             }))
             return failed(QStringLiteral("DetailPembelian"));
-        if (!db.each("SELECT p.KodeBeli, p.TotalBeli, (SELECT total(d.Total) FROM DetailPembelian d WHERE d.KodeBeli = "
-                     "p.KodeBeli) "
-                     "FROM Pembelian p",
-                     [&](sqlite3_stmt* st) {
-                         ++f.purchases;
-                         if (sqlite3_column_type(st, 1) == SQLITE_NULL
-                             || std::fabs(sqlite3_column_double(st, 1) - sqlite3_column_double(st, 2)) > 0.005)
-                             f.violations
-                                 << Violation{Violation::Total,
-                                              QStringLiteral("purchase %1: TotalBeli %2 but its lines sum to %3")
-                                                  .arg(text(st, 0), shown(st, 1))
-                                                  .arg(sqlite3_column_double(st, 2), 0, 'f', 0),
-                                              text(st, 0)};
-                     }))
+        if (!each(db,
+                  QStringLiteral("SELECT p.KodeBeli, p.TotalBeli, (SELECT coalesce(sum(d.Total), 0) FROM "
+                                 "DetailPembelian d WHERE d.KodeBeli = p.KodeBeli) FROM Pembelian p"),
+                  [&](const sql::Statement& st) {
+                      ++f.purchases;
+                      if (st.columnType(1) == sql::ValueType::Null
+                          || std::fabs(st.columnDouble(1) - st.columnDouble(2)) > 0.005)
+                          f.violations << Violation{Violation::Total,
+                                                    QStringLiteral("purchase %1: TotalBeli %2 but its lines sum to %3")
+                                                        .arg(text(st, 0), shown(st, 1))
+                                                        .arg(st.columnDouble(2), 0, 'f', 0),
+                                                    text(st, 0)};
+                  }))
             return failed(QStringLiteral("Pembelian"));
-        if (!db.each("SELECT KodeBeli, count(*) FROM Pembelian GROUP BY KodeBeli HAVING count(*) > 1",
-                     [&](sqlite3_stmt* st) {
-                         f.violations << Violation{Violation::Duplicate,
-                                                   QStringLiteral("purchase code %1 saved %2 times")
-                                                       .arg(text(st, 0))
-                                                       .arg(sqlite3_column_int64(st, 1)),
-                                                   text(st, 0)};
-                     }))
+        if (!each(db, QStringLiteral("SELECT KodeBeli, count(*) FROM Pembelian GROUP BY KodeBeli HAVING count(*) > 1"),
+                  [&](const sql::Statement& st) {
+                      f.violations << Violation{
+                          Violation::Duplicate,
+                          QStringLiteral("purchase code %1 saved %2 times").arg(text(st, 0)).arg(st.columnInt64(1)),
+                          text(st, 0)};
+                  }))
             return failed(QStringLiteral("purchase codes"));
     }
 
@@ -283,39 +349,41 @@ Findings checkShop(const Shop& shop)
                 code};
     }
 
-    if (!db.each(
-            "SELECT p.KodeJual, p.TotalBayar, (SELECT total(d.Total) FROM DetailPenjualan d "
-            "WHERE d.KodeJual = p.KodeJual), (SELECT count(*) FROM DetailPenjualan d WHERE d.KodeJual = p.KodeJual) "
-            "FROM Penjualan p",
-            [&](sqlite3_stmt* st) {
+    if (!each(
+            db,
+            QStringLiteral("SELECT p.KodeJual, p.TotalBayar, (SELECT coalesce(sum(d.Total), 0) FROM DetailPenjualan d "
+                           "WHERE d.KodeJual = p.KodeJual), (SELECT count(*) FROM DetailPenjualan d WHERE d.KodeJual "
+                           "= p.KodeJual) FROM Penjualan p"),
+            [&](const sql::Statement& st) {
                 ++f.sales;
-                const double paid = sqlite3_column_double(st, 1);
-                const double sum = sqlite3_column_double(st, 2);
-                if (sqlite3_column_type(st, 1) == SQLITE_NULL || std::fabs(paid - sum) > 0.005)
+                const double paid = st.columnDouble(1);
+                const double sum = st.columnDouble(2);
+                if (st.columnType(1) == sql::ValueType::Null || std::fabs(paid - sum) > 0.005)
                     f.violations << Violation{
                         Violation::Total,
                         QStringLiteral("sale %1: TotalBayar %2 but its lines sum to %3 (%4 lines)")
                             .arg(text(st, 0), shown(st, 1))
                             .arg(sum, 0, 'f', 0)
-                            .arg(sqlite3_column_int64(st, 3)),
+                            .arg(st.columnInt64(3)),
                         text(st, 0)};
             }))
         return failed(QStringLiteral("Penjualan"));
 
-    if (!db.each(
-            "SELECT KodeJual, count(*) FROM Penjualan GROUP BY KodeJual HAVING count(*) > 1", [&](sqlite3_stmt* st) {
-                f.violations << Violation{
-                    Violation::Duplicate,
-                    QStringLiteral("sale code %1 saved %2 times").arg(text(st, 0)).arg(sqlite3_column_int64(st, 1)),
-                    text(st, 0)};
-            }))
+    if (!each(db, QStringLiteral("SELECT KodeJual, count(*) FROM Penjualan GROUP BY KodeJual HAVING count(*) > 1"),
+              [&](const sql::Statement& st) {
+                  f.violations << Violation{
+                      Violation::Duplicate,
+                      QStringLiteral("sale code %1 saved %2 times").arg(text(st, 0)).arg(st.columnInt64(1)),
+                      text(st, 0)};
+              }))
         return failed(QStringLiteral("sale codes"));
 
-    if (!db.each("SELECT count(DISTINCT KodeJual) FROM DetailPenjualan d WHERE NOT EXISTS "
-                 "(SELECT 1 FROM Penjualan p WHERE p.KodeJual = d.KodeJual)",
-                 [&](sqlite3_stmt* st) { f.unsaved = sqlite3_column_int64(st, 0); }))
+    if (!each(db,
+              QStringLiteral("SELECT count(DISTINCT KodeJual) FROM DetailPenjualan d WHERE NOT EXISTS "
+                             "(SELECT 1 FROM Penjualan p WHERE p.KodeJual = d.KodeJual)"),
+              [&](const sql::Statement& st) { f.unsaved = st.columnInt64(0); }))
         return failed(QStringLiteral("unsaved sales"));
-    db.each("COMMIT");
+    db->exec(QStringLiteral("COMMIT"));
     return f;
 }
 

@@ -4,18 +4,43 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+namespace dorva::sql {
+class Connection;
+}
+
 namespace dorva::stress {
 
 // A shop's file for one run: goods BRG-001 ... with their stock as it stood at the start, so
-// that every unit sold can be accounted for afterwards.
+// that every unit sold can be accounted for afterwards. On a server the shop folder holds
+// DORVA.conf naming a database of the run's own instead of the file.
 struct Shop {
     QString path;
     QMap<QString, qint64> initialStock;
+    QString server; // the server in libpq's words, without dbname; empty for a file
+    QString database; // the run's database on it
 };
 
 // "keyed": as dorva-admin init makes it (keys, checked number columns). "handmade": as a shop
 // makes it with the sqlite3 tool, without keys or indexes. Empty text when done.
 QString makeShop(const QString& path, const QString& kind, int goods, Shop* out);
+
+// The server named with dbname added (server in key=value words).
+QString serverWith(const QString& server, const QString& database);
+
+// Puts the shop made by makeShop into a new database of that name on the server: the file
+// copied in with CopyShop, DORVA.conf written beside where it stood, the file removed, so
+// every process of the run works on the server. Empty text when done.
+QString moveShopToServer(Shop* shop, const QString& server, const QString& database);
+
+// Drops a run's database, ending any connection still on it. Empty text when done.
+QString dropServerDatabase(const QString& server, const QString& database);
+
+// The shop's database at this DORVA.mdb as the program finds it: the server its DORVA.conf
+// names, or else the file, waiting busyMs for writers. Null with *error set when it cannot
+// be opened.
+std::unique_ptr<sql::Connection> openShopDatabase(const QString& path, int busyMs, QString* error);
 
 // One invariant found broken.
 struct Violation {
@@ -41,7 +66,7 @@ struct Findings {
     qint64 purchases = 0; // rows of Pembelian
 };
 
-// The invariants: the file passes PRAGMA integrity_check; for every goods code, the stock it
+// The invariants: the file passes PRAGMA integrity_check (a server has none to ask); for every goods code, the stock it
 // started with less its stock now is the sum of Qty of its sale lines less that of its
 // purchase lines, saved or not; every saved TotalBayar (TotalBeli) is the sum of Total of its
 // lines; no sale or purchase code is saved twice; every goods code is there once, with a

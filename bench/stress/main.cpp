@@ -1,7 +1,9 @@
 // dorva-stress: several copies of the real sales and goods windows, offscreen, at work on one
 // DORVA.mdb at once (and killed at random moments), then the file checked: every unit of
 // stock accounted for by a line, every saved sale paying exactly for its lines, no sale code
-// twice. Prints its figures; exits 1 when anything was found.
+// twice. Prints its figures; exits 1 when anything was found. With --engine postgresql each
+// run's shop is put on a database of its own on a PostgreSQL server and the same windows and
+// checks work there.
 
 #include "Conductor.h"
 #include "Roles.h"
@@ -18,7 +20,8 @@ namespace {
 const char* const kUsage =
     "usage: dorva-stress [--tills N[,N...]] [--buyers N] [--lines L] [--duration S] [--kills K] [--kill-tills N]\n"
     "                    [--seed N] [--no-goods-window] [--wal-compare] [--no-raw] [--file keyed|handmade]\n"
-    "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--help]\n"
+    "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--engine sqlite|postgresql]\n"
+    "                    [--server CONNINFO] [--help]\n"
     "  --tills       tills at once, one run for each number given (default 3)\n"
     "  --buyers      purchase windows at work beside the tills in each run, bringing the same goods\n"
     "                in (default 0)\n"
@@ -32,7 +35,11 @@ const char* const kUsage =
     "  --file        keyed: as dorva-admin init makes it; handmade: without keys (default keyed)\n"
     "  --goods       goods records in the file (default 20)\n"
     "  --dir, --keep where the files go, and keep them (they are kept when anything was found)\n"
-    "  --show        violations listed (default 10)\n";
+    "  --show        violations listed (default 10)\n"
+    "  --engine      sqlite: the shop's DORVA.mdb (default); postgresql: each run's shop made as a file,\n"
+    "                copied into a new database of its own on the server and named in DORVA.conf, so\n"
+    "                every window works on the server; the database is dropped at the end (--keep keeps it)\n"
+    "  --server      that server in libpq's key=value words, without dbname (default: $DORVA_TEST_PG)\n";
 
 bool number(const char* text, long long* out)
 {
@@ -129,6 +136,11 @@ int main(int argc, char** argv)
             o.walCompare = true;
         } else if (a == "--no-raw") {
             o.raw = false;
+        } else if (a == "--engine" && hasValue
+                   && (QByteArray(argv[i + 1]) == "sqlite" || QByteArray(argv[i + 1]) == "postgresql")) {
+            o.server = QByteArray(argv[++i]) == "postgresql";
+        } else if (a == "--server" && hasValue) {
+            o.conninfo = QString::fromLocal8Bit(argv[++i]);
         } else if (a == "--keep") {
             o.keep = true;
         } else if (a == "--help") {
@@ -140,6 +152,21 @@ int main(int argc, char** argv)
     }
     if (o.lines == 0 && o.seconds <= 0)
         return usage(); // a till would never stop
+    if (o.server) {
+        if (o.conninfo.isEmpty())
+            o.conninfo = qEnvironmentVariable("DORVA_TEST_PG");
+        if (o.conninfo.trimmed().isEmpty()) {
+            std::fputs("dorva-stress: --engine postgresql needs a server: --server CONNINFO, or DORVA_TEST_PG in the "
+                       "environment (scripts/pg-cluster starts a private one)\n",
+                       stderr);
+            return 2;
+        }
+        if (o.walCompare) {
+            std::fputs("dorva-stress: --wal-compare measures the file's -wal; a server keeps its log to itself\n",
+                       stderr);
+            return 2;
+        }
+    }
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     return conduct(o);
