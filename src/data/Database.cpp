@@ -308,6 +308,8 @@ void Database::endReads()
 
 Database::~Database()
 {
+    if (m_warming.joinable())
+        m_warming.join();
     for (sql::Connection* connection : m_pool)
         delete connection;
     delete m_writer;
@@ -394,6 +396,20 @@ std::shared_ptr<Database> Database::open(const QString& path)
                 db.reset(new Database(abs, server->name, server->conninfo, writer));
                 files[abs] = db;
                 keptOnServer()[abs] = db;
+                // A connection to a server takes a few milliseconds: the first windows' ones
+                // are made now, on a thread of their own, and wait in the pool.
+                Database* raw = db.get();
+                const ServerSetting setting = *server;
+                raw->m_warming = std::thread([raw, setting] {
+                    constexpr int Ahead = 4;
+                    for (int i = 0; i < Ahead; ++i) {
+                        QString ignored;
+                        sql::Connection* c = connectServer(setting, &ignored);
+                        if (!c)
+                            return;
+                        raw->giveBack(c);
+                    }
+                });
             } else {
                 delete writer;
             }
@@ -423,6 +439,15 @@ std::shared_ptr<Database> Database::open(const QString& path)
     if (!db)
         reportFailure(error);
     return db;
+}
+
+std::shared_ptr<Database> Database::ifOpen(const QString& path)
+{
+    const std::lock_guard lock(g_openFilesMutex);
+    const auto& files = openFiles();
+    if (auto it = files.find(absolute(path)); it != files.end())
+        return it->second.lock();
+    return nullptr;
 }
 
 void Database::addUndo(std::function<void()> undo)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace dorva {
@@ -29,6 +30,10 @@ public:
 
     // Checks the open rules without keeping anything open; empty text when the file is fine.
     static QString checkFile(const QString& path);
+
+    // The database at this path when the program has it open already (null otherwise);
+    // never reports anything.
+    static std::shared_ptr<Database> ifOpen(const QString& path);
 
     // How long a statement waits for another copy of the program to finish writing.
     static void setBusyTimeoutMs(int ms);
@@ -76,6 +81,8 @@ private:
     std::vector<std::pair<const void*, std::function<void()>>> m_reads;
     mutable std::mutex m_poolMutex;
     mutable std::vector<sql::Connection*> m_pool;
+    // On a server: read connections made ahead, while the operator logs in, for the windows.
+    std::thread m_warming;
 };
 
 } // namespace dorva

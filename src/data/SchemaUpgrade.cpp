@@ -1,6 +1,9 @@
 #include "data/SchemaUpgrade.h"
 
+#include <QScopeGuard>
+
 #include "data/Database.h"
+#include "data/Failure.h"
 #include "data/Postgres.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
@@ -130,12 +133,29 @@ FileExtensions ReadFileExtensions(const QString& path)
                                            "jadi pembelian belum bisa dicatat. Tambahkan tabelnya dengan perintah "
                                            "\"dorva-admin upgrade\"; data yang ada tidak berubah.")
                                 .arg(path);
-    found.purchasesProblem = Database::checkFile(path);
-    if (!found.purchasesProblem.isEmpty())
-        return found;
     std::unique_ptr<sql::Connection> connection;
     QString name = path;
-    if (const auto server = serverSettingFor(path)) {
+    std::shared_ptr<Database> open;
+    sql::Connection* borrowed = nullptr;
+    const auto server = serverSettingFor(path);
+    // On a server the program keeps open, one of its connections answers at once.
+    if (server && (open = Database::ifOpen(path)) && open->onServer()) {
+        const FailureCapture quiet; // a look, never a box
+        borrowed = open->openConnection();
+        name = open->name();
+    }
+    const auto giveBack = qScopeGuard([&] {
+        if (borrowed)
+            open->giveBack(borrowed);
+    });
+    if (!borrowed) {
+        found.purchasesProblem = Database::checkFile(path);
+        if (!found.purchasesProblem.isEmpty())
+            return found;
+    }
+    if (borrowed) {
+        // checked when it was opened
+    } else if (server) {
         int code = SQLITE_OK;
         QString why;
         connection = sql::connectServer(server->conninfo, &code, &why);
@@ -153,8 +173,9 @@ FileExtensions ReadFileExtensions(const QString& path)
         }
         connection = sql::wrapSqlite(file);
     }
-    sql::Connection* db = connection.get();
-    db->setBusyTimeout(Database::busyTimeoutMs());
+    sql::Connection* db = borrowed ? borrowed : connection.get();
+    if (!borrowed)
+        db->setBusyTimeout(Database::busyTimeoutMs());
     const auto sales = columnNames(db, QLatin1String(schema::Penjualan));
     found.saleStamps = sales && hasExtraColumn(*sales, schema::Penjualan, schema::SaleSavedAt)
         && hasExtraColumn(*sales, schema::Penjualan, schema::SavedBy);
