@@ -399,8 +399,7 @@ std::shared_ptr<Database> Database::open(const QString& path)
                 // A connection to a server takes a few milliseconds: the first windows' ones
                 // are made now, on a thread of their own, and wait in the pool.
                 Database* raw = db.get();
-                const ServerSetting setting = *server;
-                raw->m_warming = std::thread([raw, setting] {
+                raw->m_warming = std::thread([raw, setting = *server] {
                     constexpr int Ahead = 4;
                     for (int i = 0; i < Ahead; ++i) {
                         QString ignored;
