@@ -58,6 +58,7 @@ private slots:
     void onlyExactNumbersAreSold_data();
     void onlyExactNumbersAreSold();
     void codeHeldByAnotherTillIsPassedOver();
+    void leftSaleComesBackAfterOtherTillsSaved();
     void savedTotalIsTheSumOfTheLinesInTheFile();
     void saleCodeStaysUniqueWithoutKeys();
 
@@ -705,6 +706,24 @@ void TstSales::codeHeldByAnotherTillIsPassedOver()
     // Saved, the code is nobody's to hold any more, and the next sale is J-003.
     QCOMPARE(text("txtKode"), QStringLiteral("J-003"));
     QVERIFY(otherTill.hold(m_fx->path(), "Penjualan", "J-002"));
+}
+
+void TstSales::leftSaleComesBackAfterOtherTillsSaved()
+{
+    open();
+    QCOMPARE(text("txtKode"), QStringLiteral("J-001"));
+    addLine("BRG-001", "2");
+    press("CmdKeluar");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Meanwhile other tills save the sales after it.
+    m_fx->addSale("J-002", 100);
+    m_fx->addSale("J-003", 100);
+    open();
+    QCOMPARE(text("txtKode"), QStringLiteral("J-001"));
+    QCOMPARE(gridRows(), 1);
+    press("CmdSimpan");
+    QCOMPARE(m_fx->scalar("SELECT TotalBayar FROM Penjualan WHERE KodeJual = 'J-001'").toInt(), 500);
+    QCOMPARE(text("txtKode"), QStringLiteral("J-004"));
 }
 
 void TstSales::savedTotalIsTheSumOfTheLinesInTheFile()

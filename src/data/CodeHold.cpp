@@ -68,6 +68,17 @@ bool CodeHolds::holds(const QString& databasePath, const QString& kind, const QS
     return m_held.contains(keyOf(databasePath, kind, code));
 }
 
+QStringList CodeHolds::heldCodes(const QString& databasePath, const QString& kind) const
+{
+    const QString prefix = keyOf(databasePath, kind, QString());
+    QStringList codes;
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
+        if (it.key().startsWith(prefix))
+            codes << it.key().mid(prefix.size());
+    codes.sort();
+    return codes;
+}
+
 bool CodeHolds::hold(const QString& databasePath, const QString& kind, const QString& code)
 {
     const QString key = keyOf(databasePath, kind, code);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     bool hold(const QString& databasePath, const QString& kind, const QString& code);
     void release(const QString& databasePath, const QString& kind, const QString& code);
     bool holds(const QString& databasePath, const QString& kind, const QString& code) const;
+    // The codes of this kind this program holds for the database, in order.
+    QStringList heldCodes(const QString& databasePath, const QString& kind) const;
 
 private:
     static QString keyOf(const QString& databasePath, const QString& kind, const QString& code);

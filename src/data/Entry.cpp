@@ -22,6 +22,12 @@ QString proposeFromRead(DataSource& headers, const CodeScheme& scheme, const QSt
         return headers.contains(0, code)
             || (readable && !CodeHolds::instance().hold(headers.databasePath(), kind, code));
     };
+    // An entry this program left with lines is still held by it and still unsaved: it comes
+    // back first, with its lines, even when another till has saved later entries meanwhile
+    // (the proposal from the last saved code would step past it and leave it unsaved).
+    for (const QString& mine : CodeHolds::instance().heldCodes(headers.databasePath(), kind))
+        if (!headers.contains(0, mine))
+            return mine;
     if (headers.isEmpty())
         return ProposeRecordCode(scheme, nullptr, taken);
     headers.moveLast();
