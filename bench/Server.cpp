@@ -3,6 +3,7 @@
 #include "Bench.h"
 
 #include "data/Postgres.h"
+#include "data/ServerShop.h"
 #include "data/ShopCopy.h"
 #include "data/Sql.h"
 
@@ -43,15 +44,11 @@ void dropMade()
     Made& m = made();
     if (m.names.isEmpty())
         return;
-    QString problem;
-    auto admin = connectTo(m.base + QStringLiteral(" dbname=postgres"), &problem);
-    if (!admin) {
-        std::fprintf(stderr, "cannot drop the benchmark's databases: %s\n", problem.toUtf8().constData());
-        return;
-    }
     // The program's own connections to them are ended by the server.
     for (const QString& name : std::as_const(m.names))
-        sql::exec(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        if (const QString problem = DropServerDatabase(m.base, name); !problem.isEmpty())
+            std::fprintf(stderr, "cannot drop the benchmark's database %s: %s\n", name.toUtf8().constData(),
+                         problem.toUtf8().constData());
     m.names.clear();
 }
 
@@ -103,21 +100,12 @@ QString ServerShops::shopFolder(const QString& dataSet, const QString& folder)
 {
     const QString name =
         QStringLiteral("dorva_bench_%1_%2").arg(QCoreApplication::applicationPid()).arg(made().names.size() + 1);
-    QString problem;
-    {
-        auto admin = connectTo(m_base + QStringLiteral(" dbname=postgres"), &problem);
-        if (!admin) {
-            std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
-            return {};
-        }
-        if (sql::exec(admin.get(), QStringLiteral("CREATE DATABASE %1").arg(name)) != SQLITE_OK) {
-            std::fprintf(stderr, "cannot make the database %s: %s\n", name.toUtf8().constData(),
-                         admin->errorMessage().toUtf8().constData());
-            return {};
-        }
-        made().names << name;
+    if (const QString problem = CreateServerDatabase(m_base, name); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+        return {};
     }
-    const QString conninfo = m_base + QStringLiteral(" dbname=") + name;
+    made().names << name;
+    const QString conninfo = ServerDatabase(m_base, name);
     QElapsedTimer t;
     t.start();
     const ShopCopyResult copied = CopyShop(dataSet, conninfo);
@@ -129,13 +117,12 @@ QString ServerShops::shopFolder(const QString& dataSet, const QString& folder)
 
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    QFile conf(QDir(folder).filePath(QStringLiteral("DORVA.conf")));
-    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "cannot write %s\n", conf.fileName().toUtf8().constData());
+    if (const QString problem = WriteServerSetting(QDir(folder).filePath(QStringLiteral("DORVA.mdb")), conninfo,
+                                                   "the benchmark's shop on the server");
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
         return {};
     }
-    conf.write("# the benchmark's shop on the server\npostgresql = " + conninfo.toUtf8() + "\n");
-    conf.close();
     copyTemplates(folder);
     return folder;
 }

@@ -3,6 +3,7 @@
 #include "data/AdminStore.h"
 #include "data/Postgres.h"
 #include "data/ServerSetting.h"
+#include "data/ServerShop.h"
 #include "data/ShopCopy.h"
 #include "data/Sql.h"
 
@@ -142,53 +143,22 @@ QString makeShop(const QString& path, const QString& kind, int goods, Shop* out)
 
 QString serverWith(const QString& server, const QString& database)
 {
-    return server + QStringLiteral(" dbname=") + database;
+    return ServerDatabase(server, database);
 }
 
 QString moveShopToServer(Shop* shop, const QString& server, const QString& database)
 {
-    QString error;
-    {
-        auto admin = openServer(serverWith(server, QStringLiteral("postgres")), &error);
-        if (!admin)
-            return error;
-        // One left by an earlier run of the same process number goes, without a notice.
-        admin->exec(QStringLiteral("SET client_min_messages = warning"));
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
-        if (admin->exec(QStringLiteral("CREATE DATABASE %1").arg(database)) != SQLITE_OK)
-            return QStringLiteral("cannot make database %1: %2").arg(database, admin->errorMessage());
-    }
+    // One left by an earlier run of the same process number goes first.
+    if (QString error = CreateServerDatabase(server, database); !error.isEmpty())
+        return error;
     shop->server = server;
     shop->database = database;
-    const QString conninfo = serverWith(server, database);
-    // The file the shop was made in stays aside until the copy is done, then goes: no
-    // process of the run can take it for the shop.
-    const QString made = shop->path + QStringLiteral(".made");
-    QFile::remove(made);
-    if (!QFile::rename(shop->path, made))
-        return QStringLiteral("cannot move %1 aside").arg(shop->path);
-    const ShopCopyResult copied = CopyShop(made, conninfo);
-    if (!copied.error.isEmpty())
-        return copied.error;
-    for (const char* end : {"", "-wal", "-shm"})
-        QFile::remove(made + QLatin1String(end));
-    QFile conf(serverSettingFile(shop->path));
-    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("cannot write %1").arg(conf.fileName());
-    conf.write("# this stress run's database\npostgresql = " + conninfo.toUtf8() + "\n");
-    conf.close();
-    return {};
+    return MoveShopToServer(shop->path, ServerDatabase(server, database), "this stress run's database");
 }
 
 QString dropServerDatabase(const QString& server, const QString& database)
 {
-    QString error;
-    auto admin = openServer(serverWith(server, QStringLiteral("postgres")), &error);
-    if (!admin)
-        return error;
-    if (admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)) != SQLITE_OK)
-        return admin->errorMessage();
-    return {};
+    return DropServerDatabase(server, database);
 }
 
 std::unique_ptr<sql::Connection> openShopDatabase(const QString& path, int busyMs, QString* error)

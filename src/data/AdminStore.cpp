@@ -1,7 +1,6 @@
 #include "data/AdminStore.h"
 
 #include "data/Database.h"
-#include "data/Postgres.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 #include "data/ServerSetting.h"
@@ -78,13 +77,10 @@ namespace {
 // The tables on a server: one database of the shop's, made by the server's owner.
 QString createOnServer(const ServerSetting& server)
 {
-    if (!server.problem.isEmpty())
-        return server.problem;
-    int code = SQLITE_OK;
     QString problem;
-    auto db = sql::connectServer(server.conninfo, &code, &problem);
+    auto db = connectToServer(server, &problem);
     if (!db)
-        return QStringLiteral("Server database %1 tidak bisa dihubungi: %2.").arg(server.name, problem);
+        return problem;
     for (const QString& table : schema::tableNames()) {
         int rc = SQLITE_OK;
         if (!db->tableColumns(table, &rc).isEmpty())
@@ -159,14 +155,9 @@ std::unique_ptr<AdminStore> AdminStore::open(const QString& path, QString* error
     if (!error->isEmpty())
         return nullptr;
     if (const auto server = serverSettingFor(path)) {
-        int code = SQLITE_OK;
-        QString problem;
-        auto c = sql::connectServer(server->conninfo, &code, &problem);
-        if (!c) {
-            *error = QStringLiteral("Server database %1 tidak bisa dihubungi: %2.").arg(server->name, problem);
+        auto c = connectToServer(*server, error);
+        if (!c)
             return nullptr;
-        }
-        c->setBusyTimeout(Database::busyTimeoutMs());
         return std::unique_ptr<AdminStore>(new AdminStore(path, server->name, c.release()));
     }
     sqlite3* db = nullptr;

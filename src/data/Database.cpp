@@ -1,7 +1,6 @@
 #include "data/Database.h"
 
 #include "data/Failure.h"
-#include "data/Postgres.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "data/Sql.h"
@@ -128,27 +127,9 @@ sql::Connection* connect(const QString& path, QString* error, bool shopSettings 
     return db ? sql::wrapSqlite(db).release() : nullptr;
 }
 
-// A connection to the shop's server; the message names the server and the database.
 sql::Connection* connectServer(const ServerSetting& setting, QString* error)
 {
-    int code = SQLITE_OK;
-    QString problem;
-    auto c = sql::connectServer(setting.conninfo, &code, &problem);
-    if (!c) {
-        if (code == SQLITE_NOTFOUND)
-            *error = QStringLiteral("Database %1 belum ada. Minta pengurus server membuatnya (createdb), atau "
-                                    "periksa %2.")
-                         .arg(setting.name, setting.file);
-        else if (code == SQLITE_AUTH)
-            *error = QStringLiteral("Login ke database %1 ditolak: %2. Periksa %3 dan ~/.pgpass.")
-                         .arg(setting.name, problem, setting.file);
-        else
-            *error = QStringLiteral("Server database %1 tidak bisa dihubungi: %2. Periksa jaringan, servernya, dan %3.")
-                         .arg(setting.name, problem, setting.file);
-        return nullptr;
-    }
-    c->setBusyTimeout(g_busyTimeoutMs);
-    return c.release();
+    return connectToServer(setting, error).release();
 }
 
 // "Stok di posisi 3, HargaBarang di posisi 4" for known columns away from their places.

@@ -1,5 +1,7 @@
 #include "data/Schema.h"
 
+#include "data/Sql.h"
+
 namespace dorva::schema {
 
 QStringList tableNames()
@@ -109,11 +111,7 @@ namespace {
 
 QString tableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed, bool server)
 {
-    const auto q = [](const QString& name) {
-        QString n = name;
-        n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        return QLatin1Char('"') + n + QLatin1Char('"');
-    };
+    const auto q = [](const QString& name) { return sql::quoteIdentifier(name); };
     const bool codeKey = keyed
         && (uniqueCodeColumn(table) == 0 || table == QLatin1String(Operator) || table == QLatin1String(Pembelian));
     QStringList defs;

@@ -4,7 +4,6 @@
 
 #include "data/Database.h"
 #include "data/Failure.h"
-#include "data/Postgres.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "data/Sql.h"
@@ -156,14 +155,10 @@ FileExtensions ReadFileExtensions(const QString& path)
     if (borrowed) {
         // checked when it was opened
     } else if (server) {
-        int code = SQLITE_OK;
-        QString why;
-        connection = sql::connectServer(server->conninfo, &code, &why);
+        connection = connectToServer(*server, &found.purchasesProblem);
         name = server->name;
-        if (!connection) {
-            found.purchasesProblem = why;
+        if (!connection)
             return found;
-        }
     } else {
         sqlite3* file = nullptr;
         if (sqlite3_open_v2(path.toUtf8().constData(), &file, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -172,10 +167,9 @@ FileExtensions ReadFileExtensions(const QString& path)
             return found;
         }
         connection = sql::wrapSqlite(file);
+        connection->setBusyTimeout(Database::busyTimeoutMs());
     }
     sql::Connection* db = borrowed ? borrowed : connection.get();
-    if (!borrowed)
-        db->setBusyTimeout(Database::busyTimeoutMs());
     const auto sales = columnNames(db, QLatin1String(schema::Penjualan));
     found.saleStamps = sales && hasExtraColumn(*sales, schema::Penjualan, schema::SaleSavedAt)
         && hasExtraColumn(*sales, schema::Penjualan, schema::SavedBy);

@@ -1,5 +1,6 @@
 #include "data/ServerSetting.h"
 
+#include "data/Database.h"
 #include "data/Postgres.h"
 
 #include <QDir>
@@ -18,6 +19,32 @@ std::optional<ServerSetting> serverSettingFor(const QString& databasePath)
     if (QFileInfo(databasePath).fileName().compare(QLatin1String("DORVA.mdb"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     return readServerSetting(serverSettingFile(databasePath));
+}
+
+std::unique_ptr<sql::Connection> connectToServer(const ServerSetting& setting, QString* error)
+{
+    if (!setting.problem.isEmpty()) {
+        *error = setting.problem;
+        return nullptr;
+    }
+    int code = SQLITE_OK;
+    QString problem;
+    auto c = sql::connectServer(setting.conninfo, &code, &problem);
+    if (!c) {
+        const QString look = setting.file.isEmpty() ? QString() : QStringLiteral(", atau periksa %1").arg(setting.file);
+        if (code == SQLITE_NOTFOUND)
+            *error = QStringLiteral("Database %1 belum ada. Minta pengurus server membuatnya (createdb)%2.")
+                         .arg(setting.name, look);
+        else if (code == SQLITE_AUTH)
+            *error = QStringLiteral("Login ke database %1 ditolak: %2. Periksa ~/.pgpass%3.")
+                         .arg(setting.name, problem, look);
+        else
+            *error = QStringLiteral("Server database %1 tidak bisa dihubungi: %2. Periksa jaringan dan servernya%3.")
+                         .arg(setting.name, problem, look);
+        return nullptr;
+    }
+    c->setBusyTimeout(Database::busyTimeoutMs());
+    return c;
 }
 
 ServerSetting serverSettingOf(const QString& conninfo)

@@ -2,9 +2,14 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace dorva {
+
+namespace sql {
+class Connection;
+}
 
 // A shop whose tills share a database server names it once, in DORVA.conf in the shop
 // folder beside where DORVA.mdb would be:
@@ -28,6 +33,11 @@ std::optional<ServerSetting> serverSettingFor(const QString& databasePath);
 std::optional<ServerSetting> readServerSetting(const QString& settingsFile);
 // A server named directly, in libpq's words.
 ServerSetting serverSettingOf(const QString& conninfo);
+
+// A connection to the server the setting names, waiting for other writers as long as the
+// program's busy timeout; null with *error in the operator's words (the server and the
+// database named, and what to look at) when it cannot be had.
+std::unique_ptr<sql::Connection> connectToServer(const ServerSetting& setting, QString* error);
 
 // The settings file's name in a shop folder.
 QString serverSettingFile(const QString& databasePath);

@@ -1,7 +1,6 @@
 #include "data/ShopCopy.h"
 
 #include "data/Database.h"
-#include "data/Postgres.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "data/Sql.h"
@@ -72,18 +71,9 @@ std::optional<End> openEnd(const QString& arg, bool target, QString* error)
             *error = QStringLiteral("File pengaturan %1 tidak ditemukan.").arg(arg);
             return std::nullopt;
         }
-        if (!setting->problem.isEmpty()) {
-            *error = setting->problem;
+        end.db = connectToServer(*setting, error);
+        if (!end.db)
             return std::nullopt;
-        }
-        int code = SQLITE_OK;
-        QString problem;
-        end.db = sql::connectServer(setting->conninfo, &code, &problem);
-        if (!end.db) {
-            *error = QStringLiteral("Server database %1 tidak bisa dihubungi: %2.").arg(setting->name, problem);
-            return std::nullopt;
-        }
-        end.db->setBusyTimeout(Database::busyTimeoutMs());
         end.name = setting->name;
         return end;
     }

@@ -3,7 +3,7 @@
 #include "data/Postgres.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
-#include "data/ShopCopy.h"
+#include "data/ServerShop.h"
 #include "data/Sql.h"
 
 #include <QDir>
@@ -70,6 +70,18 @@ std::unique_ptr<sql::Connection> connectOrDie(const QString& conninfo)
     return c;
 }
 
+// A database of the test's own on the run's server, in the server's words.
+QString newDatabase(const char* kind, QStringList* made)
+{
+    static int count = 0;
+    const QString name =
+        QStringLiteral("dorva_%1_%2_%3").arg(QLatin1String(kind)).arg(QCoreApplication::applicationPid()).arg(++count);
+    if (const QString error = CreateServerDatabase(serverBase(), name); !error.isEmpty())
+        qFatal("fixture: %s", qPrintable(error));
+    *made << name;
+    return ServerDatabase(serverBase(), name);
+}
+
 } // namespace
 
 bool Fixture::serverRun()
@@ -88,42 +100,18 @@ void Fixture::moveToServer(const QString& name)
         return;
     if (serverBase().isEmpty())
         qFatal("fixture: DORVA_TEST_ENGINE=postgresql needs DORVA_TEST_PG (scripts/test starts a server)");
-    static int made = 0;
-    m_database = QStringLiteral("dorva_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
-    {
-        auto admin = connectOrDie(serverBase() + QStringLiteral(" dbname=postgres"));
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
-        if (admin->exec(QStringLiteral("CREATE DATABASE %1").arg(m_database)) != SQLITE_OK)
-            qFatal("fixture: cannot make database %s: %s", qPrintable(m_database), qPrintable(admin->errorMessage()));
-    }
-    m_conninfo = serverBase() + QStringLiteral(" dbname=") + m_database;
-    const QString seed = path(QStringLiteral("seed.mdb"));
-    QFile::rename(path(name), seed);
-    const ShopCopyResult copied = CopyShop(seed, m_conninfo);
-    if (!copied.error.isEmpty())
-        qFatal("fixture: %s", qPrintable(copied.error));
-    for (const char* end : {"", "-wal", "-shm"})
-        QFile::remove(seed + QLatin1String(end));
-    QFile conf(path(QStringLiteral("DORVA.conf")));
-    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("fixture: cannot write DORVA.conf");
-    conf.write("# the shop's database for this test\npostgresql = " + m_conninfo.toUtf8() + "\n");
-    conf.close();
+    m_conninfo = newDatabase("t", &m_databases);
+    if (const QString error = MoveShopToServer(path(name), m_conninfo, "the shop's database for this test");
+        !error.isEmpty())
+        qFatal("fixture: %s", qPrintable(error));
     m_server = connectOrDie(m_conninfo);
 }
 
 QString Fixture::emptyDatabase()
 {
     if (!serverRun())
-        return path(QStringLiteral("kosong%1.mdb").arg(m_emptyDatabases.size() + 1));
-    const QString name = QStringLiteral("dorva_e_%1_%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this))
-        + QString::number(m_emptyDatabases.size());
-    auto admin = connectOrDie(serverBase() + QStringLiteral(" dbname=postgres"));
-    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    if (admin->exec(QStringLiteral("CREATE DATABASE %1").arg(name)) != SQLITE_OK)
-        qFatal("fixture: cannot make database %s", qPrintable(name));
-    m_emptyDatabases << name;
-    return serverBase() + QStringLiteral(" dbname=") + name;
+        return path(QStringLiteral("kosong%1.mdb").arg(++m_emptyFiles));
+    return newDatabase("e", &m_databases);
 }
 
 Fixture::Fixture()
@@ -137,14 +125,10 @@ Fixture::~Fixture()
     unlock();
     if (!m_oldCwd.isEmpty())
         QDir::setCurrent(m_oldCwd);
-    if (m_server || !m_emptyDatabases.isEmpty()) {
-        m_server.reset();
-        // Connections the program still keeps to them are ended by the server.
-        auto admin = connectOrDie(serverBase() + QStringLiteral(" dbname=postgres"));
-        for (const QString& name : m_emptyDatabases + QStringList{m_database})
-            if (!name.isEmpty())
-                admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    }
+    m_server.reset();
+    // Connections the program still keeps to them are ended by the server.
+    for (const QString& name : std::as_const(m_databases))
+        DropServerDatabase(serverBase(), name);
 }
 
 QString Fixture::path(const QString& name) const

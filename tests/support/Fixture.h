@@ -87,8 +87,8 @@ private:
     sqlite3* m_locker = nullptr;
     std::unique_ptr<sql::Connection> m_server;
     std::unique_ptr<sql::Connection> m_serverLocker;
-    QString m_database;
-    QStringList m_emptyDatabases;
+    QStringList m_databases; // on the server, gone with the fixture
+    int m_emptyFiles = 0;
     QString m_conninfo;
 };
 
