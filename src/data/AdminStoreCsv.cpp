@@ -266,10 +266,8 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                                       .arg(header)
                                 : QStringLiteral("baris 1, kolom %1: %2 bukan kolom tabel %3; tabel %3 memerlukan %4 "
                                                  "kolom: %5.")
-                                      .arg(c + 1)
-                                      .arg(shown(fields.at(c).text), table)
-                                      .arg(width)
-                                      .arg(header));
+                                      .arg(QString::number(c + 1), shown(fields.at(c).text), table,
+                                           QString::number(width), header));
             return Result::Failed;
         }
         if (columnOf[p] >= 0) {
