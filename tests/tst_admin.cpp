@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace dorva;
 using dorva::test::Fixture;
 
@@ -87,6 +89,11 @@ private slots:
     void demoRefusesNonEmptyBarang();
 
     void copyMovesTheWholeShop();
+    void csvRoundTripKeepsALeadingFeff();
+    void csvNumbers_data();
+    void csvNumbers();
+    void csvHeaderNamesWhatDoesNotFit_data();
+    void csvHeaderNamesWhatDoesNotFit();
     void badFile_data();
     void badFile();
     void lockedFile();
@@ -555,6 +562,154 @@ void tst_Admin::copyMovesTheWholeShop()
     QVERIFY(!QFileInfo::exists(nowhere));
 }
 
+void tst_Admin::csvRoundTripKeepsALeadingFeff()
+{
+    // Names beginning with U+FEFF (pasted from a file that had a byte-order mark) and prices
+    // whose shortest digits look like grouped thousands: all come back as they went out.
+    Fixture f;
+    f.makeFresh();
+    const QString feff(QChar(0xFEFF));
+    f.addGoods("BRG-001", feff + "Gula", 1.125, 40);
+    f.addGoods("BRG-002", feff, 17500, 3);
+    f.addGoods("BRG-003", "Teh " + feff, -999.999, 7);
+    const Run out1 = admin({"export", "Barang", f.path()});
+    QVERIFY2(out1.code == AdminOk, qPrintable(out1.err));
+    QVERIFY(out1.out.contains("\r\nBRG-001," + feff + "Gula,"));
+    writeFile(f.path("barang.csv"), out1.out.toUtf8());
+
+    f.makeFresh("baru.mdb");
+    const Run in = admin({"import", "Barang", f.path("barang.csv"), f.path("baru.mdb")});
+    QVERIFY2(in.code == AdminOk, qPrintable(in.err));
+    const Run out2 = admin({"export", "Barang", f.path("baru.mdb")});
+    QCOMPARE(out2.out, out1.out);
+    // As the database holds them: the mark is a character of the name.
+    QCOMPARE(f.rows("SELECT KodeBarang, length(NamaBarang), unicode(NamaBarang), HargaBarang FROM Barang "
+                    "ORDER BY KodeBarang",
+                    {}, "baru.mdb"),
+             (QList<QVariantList>{
+                 {"BRG-001", 5, 0xFEFF, 1.125}, {"BRG-002", 1, 0xFEFF, 17500}, {"BRG-003", 5, 'T', -999.999}}));
+}
+
+void tst_Admin::csvNumbers_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("csv");
+    // Parts of the message when the file is refused; empty when it is taken.
+    QTest::addColumn<QStringList>("refusal");
+    // The goods taken, "code price stock".
+    QTest::addColumn<QStringList>("goods");
+
+    const QByteArray head = "KodeBarang,NamaBarang,HargaBarang,Stok\n";
+    QTest::newRow("14.500 without --angka")
+        << QStringList{} << QByteArray(head + "BRG-010,Gula,17500,40\nBRG-011,Teh,14.500,50\n")
+        << QStringList{"baris 3, kolom 3 (HargaBarang)", "\"14.500\" bisa dibaca 14500", "atau 14,5", "--angka id",
+                       "--angka c"}
+        << QStringList{};
+    QTest::newRow("a stock of 1.000, columns in another order")
+        << QStringList{} << QByteArray("Stok,KodeBarang,NamaBarang,HargaBarang\n1.000,BRG-010,Gula,17500\n")
+        << QStringList{"baris 2, kolom 1 (Stok)", "--angka id"} << QStringList{};
+    QTest::newRow("--angka id")
+        << QStringList{"--angka", "id"}
+        << QByteArray(head + "BRG-010,Gula,14.500,1.000\nBRG-011,Beras,1.234.567,5\nBRG-012,Teh,\"17.500,5\",12\n")
+        << QStringList{} << QStringList{"BRG-010 14500 1000", "BRG-011 1234567 5", "BRG-012 17500.5 12"};
+    QTest::newRow("--angka=id") << QStringList{"--angka=id"} << QByteArray(head + "BRG-010,Gula,14.500,40\n")
+                                << QStringList{} << QStringList{"BRG-010 14500 40"};
+    QTest::newRow("--angka c") << QStringList{"--angka", "c"} << QByteArray(head + "BRG-010,Gula,14.500,40\n")
+                               << QStringList{} << QStringList{"BRG-010 14.5 40"};
+    QTest::newRow("what shows its notation, without --angka")
+        << QStringList{}
+        << QByteArray(head
+                      + "BRG-010,Gula,14.5,40\nBRG-011,Teh,14.50,1\nBRG-012,Kopi,1234.500,2\n"
+                        "BRG-013,Susu,0.500,3\nBRG-014,Kecap,72000.0000,999\n")
+        << QStringList{}
+        << QStringList{"BRG-010 14.5 40", "BRG-011 14.5 1", "BRG-012 1234.5 2", "BRG-013 0.5 3", "BRG-014 72000 999"};
+    QTest::newRow("grouping without --angka")
+        << QStringList{} << QByteArray(head + "BRG-010,Gula,1.234.567,40\n")
+        << QStringList{"baris 2, kolom 3 (HargaBarang)", "bukan angka", "--angka id"} << QStringList{};
+    QTest::newRow("a decimal point under --angka id")
+        << QStringList{"--angka", "id"} << QByteArray(head + "BRG-010,Gula,14.500,40\nBRG-011,Teh,14.5,1\n")
+        << QStringList{"baris 3, kolom 3 (HargaBarang)", "\"14.5\" bukan angka", "dengan --angka id"} << QStringList{};
+    QTest::newRow("a decimal comma under --angka c")
+        << QStringList{"--angka", "c"} << QByteArray(head + "BRG-010,Gula,\"14,5\",40\n")
+        << QStringList{"baris 2, kolom 3 (HargaBarang)", "dengan --angka c"} << QStringList{};
+}
+
+void tst_Admin::csvNumbers()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, refusal);
+    QFETCH(QStringList, goods);
+
+    Fixture f;
+    f.makeFresh();
+    f.addGoods("BRG-001", "Beras", 72000, 20);
+    writeFile(f.path("barang.csv"), csv);
+    const Run r = admin(options + QStringList{"import", "Barang", f.path("barang.csv"), f.path()});
+    auto number = [](const QVariant& v) {
+        const double d = v.toDouble();
+        return d == std::floor(d) ? QString::number(qint64(d))
+                                  : QString::number(d, 'f', QLocale::FloatingPointShortest);
+    };
+    QStringList taken;
+    for (const QVariantList& g :
+         f.rows("SELECT KodeBarang, HargaBarang, Stok FROM Barang WHERE KodeBarang <> 'BRG-001' ORDER BY KodeBarang"))
+        taken << QStringLiteral("%1 %2 %3").arg(g[0].toString(), number(g[1]), number(g[2]));
+    if (refusal.isEmpty()) {
+        QVERIFY2(r.code == AdminOk, qPrintable(r.err));
+        QCOMPARE(taken, goods);
+        return;
+    }
+    QCOMPARE(r.code, int(AdminFailed));
+    for (const QString& part : refusal)
+        QVERIFY2(r.err.contains(part), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(part, r.err)));
+    QCOMPARE(taken, QStringList{});
+}
+
+void tst_Admin::csvHeaderNamesWhatDoesNotFit_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("refusal");
+
+    QTest::newRow("a column the table lacks, at the end")
+        << QByteArray("KodeBarang,NamaBarang,HargaBarang,Stok,Rak\nBRG-010,Gula,17500,40,A1\n")
+        << QStringList{"baris 1, kolom 5: \"Rak\" bukan kolom tabel Barang"};
+    QTest::newRow("a column the table lacks, first")
+        << QByteArray("Rak,KodeBarang,NamaBarang,HargaBarang,Stok\nA1,BRG-010,Gula,17500,40\n")
+        << QStringList{"baris 1, kolom 1: \"Rak\" bukan kolom tabel Barang"};
+    QTest::newRow("Stok missing") << QByteArray("KodeBarang,NamaBarang,HargaBarang\nBRG-010,Gula,17500\n")
+                                  << QStringList{"baris 1: kolom Stok tidak ada", "tabel Barang memerlukan 4 kolom"};
+    QTest::newRow("two missing") << QByteArray("Stok,KodeBarang\n40,BRG-010\n")
+                                 << QStringList{"baris 1: kolom NamaBarang dan HargaBarang tidak ada"};
+    QTest::newRow("a comma after the last name")
+        << QByteArray("KodeBarang,NamaBarang,HargaBarang,Stok,\nBRG-010,Gula,17500,40,\n")
+        << QStringList{"baris 1, kolom 5: nama kolom kosong"};
+    QTest::newRow("a name twice") << QByteArray("KodeBarang,NamaBarang,Stok,HargaBarang,stok\nBRG-010,Gula,1,2,3\n")
+                                  << QStringList{"baris 1, kolom 5: kolom Stok tertulis dua kali (juga di kolom 3)"};
+    QTest::newRow("a second byte-order mark is no column")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFKodeBarang,NamaBarang,HargaBarang,Stok\nBRG-010,Gula,17500,40\n")
+        << QStringList{};
+}
+
+void tst_Admin::csvHeaderNamesWhatDoesNotFit()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, refusal);
+    Fixture f;
+    f.makeFresh();
+    writeFile(f.path("barang.csv"), csv);
+    const Run r = admin({"import", "Barang", f.path("barang.csv"), f.path()});
+    if (refusal.isEmpty()) {
+        QVERIFY2(r.code == AdminOk, qPrintable(r.err));
+        QCOMPARE(count(f, "Barang"), 1);
+        return;
+    }
+    QCOMPARE(r.code, int(AdminFailed));
+    for (const QString& part : refusal)
+        QVERIFY2(r.err.contains(part), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(part, r.err)));
+    QCOMPARE(count(f, "Barang"), 0);
+}
+
 void tst_Admin::lockedFile()
 {
     Fixture f;
@@ -583,6 +738,9 @@ void tst_Admin::usage_data()
     QTest::newRow("list with two files") << QStringList{"operator", "list", "a.mdb", "b.mdb"};
     QTest::newRow("add with two files") << QStringList{"operator", "add", "ani", "a.mdb", "b.mdb"};
     QTest::newRow("empty file name") << QStringList{"init", ""};
+    QTest::newRow("--angka without a notation") << QStringList{"import", "Barang", "b.csv", "--angka"};
+    QTest::newRow("--angka of another notation") << QStringList{"--angka", "en", "import", "Barang", "b.csv"};
+    QTest::newRow("--angka for export") << QStringList{"--angka", "id", "export", "Barang"};
 }
 
 void tst_Admin::usage()
@@ -606,8 +764,8 @@ void tst_Admin::help()
         QCOMPARE(r.out, adminUsage());
         QVERIFY(r.err.isEmpty());
     }
-    for (const QString& word :
-         QStringList{"init", "demo", "operator add", "operator passwd", "operator remove", "operator list"})
+    for (const QString& word : QStringList{"init", "demo", "operator add", "operator passwd", "operator remove",
+                                           "operator list", "--angka id|c"})
         QVERIFY2(adminUsage().contains(word), qPrintable(word));
 }
 

@@ -41,6 +41,8 @@ private slots:
     void reads_data();
     void reads();
     void emptyQuotedIsTextUnquotedIsNothing();
+    void onlyTheFirstBytesAreAByteOrderMark_data();
+    void onlyTheFirstBytesAreAByteOrderMark();
     void faults_data();
     void faults();
     void utf8_data();
@@ -50,6 +52,8 @@ private slots:
     void numbers();
     void writtenNumbersReadBack_data();
     void writtenNumbersReadBack();
+    void notations_data();
+    void notations();
 };
 
 void tst_Csv::reads_data()
@@ -91,6 +95,32 @@ void tst_Csv::emptyQuotedIsTextUnquotedIsNothing()
     QVERIFY(csv::Reader(QByteArray()).isEmpty());
     QVERIFY(csv::Reader(QByteArray("\xEF\xBB\xBF")).isEmpty());
     QVERIFY(!csv::Reader(QByteArray("\n")).isEmpty());
+}
+
+void tst_Csv::onlyTheFirstBytesAreAByteOrderMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("rows");
+
+    using Rows = QList<QStringList>;
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QString feff(QChar(0xFEFF));
+    QTest::newRow("first field of a record")
+        << QByteArray("a,b\n" + bom + "x,y\n") << Rows{{"a", "b"}, {feff + "x", "y"}};
+    QTest::newRow("a field in the middle")
+        << QByteArray("a,b\nx," + bom + "y\n") << Rows{{"a", "b"}, {"x", feff + "y"}};
+    QTest::newRow("in quotes") << QByteArray("a\n\"" + bom + "Gula, 1 kg\"\n") << Rows{{"a"}, {feff + "Gula, 1 kg"}};
+    QTest::newRow("nothing but the mark") << QByteArray("a,b\n" + bom + ",\n") << Rows{{"a", "b"}, {feff, ""}};
+    QTest::newRow("two marks at the start: the second is text") << QByteArray(bom + bom + "a\n") << Rows{{feff + "a"}};
+}
+
+void tst_Csv::onlyTheFirstBytesAreAByteOrderMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, rows);
+    const Read r = readAll(bytes);
+    QVERIFY(!r.fault);
+    QCOMPARE(r.rows, rows);
 }
 
 void tst_Csv::faults_data()
@@ -233,6 +263,10 @@ void tst_Csv::writtenNumbersReadBack_data()
     QTest::newRow("negative") << -0.1;
     QTest::newRow("minus zero") << -0.0;
     QTest::newRow("whole as a double") << 72000.0;
+    // Shortest digits that an Indonesian spreadsheet would read as thousands.
+    QTest::newRow("1.125") << 1.125;
+    QTest::newRow("-999.999") << -999.999;
+    QTest::newRow("100.001") << 100.001;
 }
 
 void tst_Csv::writtenNumbersReadBack()
@@ -243,11 +277,166 @@ void tst_Csv::writtenNumbersReadBack()
     const auto n = csv::parseNumber(QString::fromLatin1(out));
     QVERIFY2(n, out.constData());
     QCOMPARE(n->isInteger ? double(n->integer) : n->real, value == 0 ? 0.0 : value);
+    // What the program writes is read back the same way when the notation is not said.
+    const csv::NumberText read = csv::readNumber(QString::fromLatin1(out), csv::Notation::Unstated);
+    QVERIFY2(read.number && !read.ambiguous, out.constData());
+    QCOMPARE(read.number->isInteger ? double(read.number->integer) : read.number->real, value == 0 ? 0.0 : value);
 
     QByteArray whole;
     csv::appendNumber(&whole, qint64(-9223372036854775807LL - 1));
     QCOMPARE(whole, QByteArray("-9223372036854775808"));
     QCOMPARE(csv::parseNumber(QString::fromLatin1(whole))->integer, std::numeric_limits<qint64>::min());
+}
+
+void tst_Csv::notations_data()
+{
+    // Each column: what the text reads as without --angka, with --angka c and with --angka id.
+    // "?" is refused as ambiguous, "-" is no number; otherwise the number in point notation
+    // (with a "." when it comes back as a fraction, not a whole number).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("unstated");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("indonesian");
+
+    QTest::newRow("fourteen thousand five hundred") << "14.500"
+                                                    << "?"
+                                                    << "14.5"
+                                                    << "14500";
+    QTest::newRow("negative") << "-14.500"
+                              << "?"
+                              << "-14.5"
+                              << "-14500";
+    QTest::newRow("a thousand") << "1.000"
+                                << "?"
+                                << "1.0"
+                                << "1000";
+    QTest::newRow("largest of the shape") << "999.999"
+                                          << "?"
+                                          << "999.999"
+                                          << "999999";
+    QTest::newRow("one decimal") << "14.5"
+                                 << "14.5"
+                                 << "14.5"
+                                 << "-";
+    QTest::newRow("two decimals") << "14.50"
+                                  << "14.5"
+                                  << "14.5"
+                                  << "-";
+    QTest::newRow("Access currency") << "72000.0000"
+                                     << "72000.0"
+                                     << "72000.0"
+                                     << "-";
+    QTest::newRow("four whole digits") << "1234.500"
+                                       << "1234.5"
+                                       << "1234.5"
+                                       << "-";
+    QTest::newRow("zero before the point") << "0.500"
+                                           << "0.5"
+                                           << "0.5"
+                                           << "-";
+    QTest::newRow("point first") << ".500"
+                                 << "0.5"
+                                 << "0.5"
+                                 << "-";
+    QTest::newRow("exponent") << "1.500e3"
+                              << "1500.0"
+                              << "1500.0"
+                              << "-";
+    QTest::newRow("whole") << "14500"
+                           << "14500"
+                           << "14500"
+                           << "14500";
+    QTest::newRow("two groups") << "1.234.567"
+                                << "-"
+                                << "-"
+                                << "1234567";
+    QTest::newRow("groups and decimals") << "1.234.567,89"
+                                         << "-"
+                                         << "-"
+                                         << "1234567.89";
+    QTest::newRow("group and zero decimals") << "14.500,00"
+                                             << "-"
+                                             << "-"
+                                             << "14500.0";
+    QTest::newRow("comma decimal") << "14,5"
+                                   << "-"
+                                   << "-"
+                                   << "14.5";
+    QTest::newRow("comma and three digits") << "7,500"
+                                            << "-"
+                                            << "-"
+                                            << "7.5";
+    QTest::newRow("comma first") << ",5"
+                                 << "-"
+                                 << "-"
+                                 << "0.5";
+    QTest::newRow("comma decimal with exponent") << "1,5E+3"
+                                                 << "-"
+                                                 << "-"
+                                                 << "1500.0";
+    QTest::newRow("group of two") << "12.34.567"
+                                  << "-"
+                                  << "-"
+                                  << "-";
+    QTest::newRow("first group of four") << "1234.567"
+                                         << "1234.567"
+                                         << "1234.567"
+                                         << "-";
+    QTest::newRow("group after zero") << "0.500.000"
+                                      << "-"
+                                      << "-"
+                                      << "-";
+    QTest::newRow("point after the comma") << "1,5.5"
+                                           << "-"
+                                           << "-"
+                                           << "-";
+    QTest::newRow("two commas") << "1,2,3"
+                                << "-"
+                                << "-"
+                                << "-";
+    QTest::newRow("point at the end") << "14."
+                                      << "14.0"
+                                      << "14.0"
+                                      << "-";
+    QTest::newRow("blank") << " 14.500"
+                           << "-"
+                           << "-"
+                           << "-";
+    QTest::newRow("lone minus") << "-"
+                                << "-"
+                                << "-"
+                                << "-";
+}
+
+void tst_Csv::notations()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, unstated);
+    QFETCH(QString, point);
+    QFETCH(QString, indonesian);
+    const QList<std::tuple<const char*, csv::Notation, QString>> columns = {
+        {"without --angka", csv::Notation::Unstated, unstated},
+        {"--angka c", csv::Notation::Point, point},
+        {"--angka id", csv::Notation::Indonesian, indonesian}};
+    for (const auto& [column, notation, expected] : columns) {
+        const csv::NumberText read = csv::readNumber(text, notation);
+        if (read.number && !read.number->isInteger) {
+            const auto want = csv::parseNumber(expected);
+            QVERIFY2(want && !want->isInteger,
+                     qPrintable(QStringLiteral("%1: %2 read as the fraction %3, not %4")
+                                    .arg(QLatin1String(column), text)
+                                    .arg(read.number->real)
+                                    .arg(expected)));
+            QCOMPARE(read.number->real, want->real);
+            continue;
+        }
+        const QString as = read.ambiguous ? QStringLiteral("?")
+            : !read.number                ? QStringLiteral("-")
+                                          : QString::number(read.number->integer);
+        QVERIFY2(
+            as == expected,
+            qPrintable(QStringLiteral("%1: %2 read as %3, not %4").arg(QLatin1String(column), text, as, expected)));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Csv)

@@ -321,8 +321,25 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
     QStringList words;
     bool optionsEnded = false;
     bool yes = false;
-    for (const QString& a : args) {
-        if (!optionsEnded && a == QLatin1String("--")) {
+    std::optional<csv::Notation> notation;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (!optionsEnded && (a == QLatin1String("--angka") || a.startsWith(QLatin1String("--angka=")))) {
+            QString value;
+            if (a.size() > 7)
+                value = a.mid(8);
+            else if (i + 1 < args.size())
+                value = args.at(++i);
+            else
+                return usageError(QStringLiteral("--angka perlu id atau c."), err);
+            value = value.toLower();
+            if (value == QLatin1String("id"))
+                notation = csv::Notation::Indonesian;
+            else if (value == QLatin1String("c"))
+                notation = csv::Notation::Point;
+            else
+                return usageError(QStringLiteral("--angka perlu id atau c, bukan \"%1\".").arg(value), err);
+        } else if (!optionsEnded && a == QLatin1String("--")) {
             optionsEnded = true;
         } else if (!optionsEnded && (a == QLatin1String("-h") || a == QLatin1String("--help"))) {
             out << adminUsage();
@@ -354,6 +371,8 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
     QString file;
     if (yes && command != QLatin1String("restore"))
         return usageError(QStringLiteral("--yes hanya untuk restore."), err);
+    if (notation && command != QLatin1String("import"))
+        return usageError(QStringLiteral("--angka hanya untuk import."), err);
     auto noEmpty = [&](const QStringList& given) {
         for (const QString& g : given) {
             if (g.isEmpty())
@@ -374,7 +393,7 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
             return usageError(QStringLiteral("nama tabel atau file tidak boleh kosong."), err);
         if (fixed == 1)
             return admin::exportTable(words.at(0), file, out, err);
-        return admin::importTable(words.at(0), words.at(1), file, out, err);
+        return admin::importTable(words.at(0), words.at(1), file, notation.value_or(csv::Notation::Unstated), out, err);
     }
 
     if (command == QLatin1String("backup") || command == QLatin1String("restore")) {
@@ -469,6 +488,10 @@ QString adminUsage()
         "  copy ASAL TUJUAN             menyalin seluruh data toko dari file ke server PostgreSQL atau\n"
         "                               sebaliknya, dalam satu transaksi, lalu mencocokkan hasilnya;\n"
         "                               tujuan harus belum berisi data\n"
+        "  --angka id|c                 cara file CSV yang diimpor menulis angka: id = titik pemisah\n"
+        "                               ribuan dan koma tanda desimal (14.500 = empat belas ribu lima\n"
+        "                               ratus); c = titik tanda desimal, tanpa pemisah ribuan\n"
+        "                               (14.500 = empat belas koma lima)\n"
         "  -y, --yes                    restore tanpa bertanya (untuk skrip)\n"
         "  -h, --help                   menampilkan bantuan ini\n"
         "\n"
@@ -477,8 +500,10 @@ QString adminUsage()
         "Password disimpan sebagai argon2id, tidak pernah sebagai teks biasa.\n"
         "\n"
         "TABEL: Barang, Penjualan atau DetailPenjualan. Tabel Operator tidak dipindahkan lewat CSV,\n"
-        "karena password tidak pernah keluar dari database. Baris pertama CSV berisi nama kolom;\n"
-        "angka ditulis tanpa pemisah ribuan, dengan titik sebagai tanda desimal.\n"
+        "karena password tidak pernah keluar dari database. Baris pertama CSV berisi nama kolom.\n"
+        "Tanpa --angka, angka ditulis tanpa pemisah ribuan dengan titik sebagai tanda desimal, dan\n"
+        "angka yang bisa dibaca dua cara (titik lalu tepat tiga angka, seperti 14.500) ditolak\n"
+        "dengan baris dan kolomnya. File dari dorva-admin export selalu terbaca tanpa --angka.\n"
         "\n"
         "Kode keluar: 0 berhasil, 1 gagal (masalah file, nama sudah ada atau tidak ada,\n"
         "password ditolak, CSV ditolak, restore dibatalkan), 2 pemakaian salah.\n");

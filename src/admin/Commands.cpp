@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace dorva::admin {
 
@@ -63,6 +64,9 @@ int exportTable(const QString& typed, const QString& file, QTextStream& out, QTe
         return AdminFailed;
     out.flush();
     QIODevice* device = out.device();
+    // For a stream without a device: fromUtf8 would drop a U+FEFF that begins a piece.
+    QStringDecoder decode(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     bool written = true;
     qint64 rows = 0;
     const auto result = store->exportCsv(
@@ -73,7 +77,7 @@ int exportTable(const QString& typed, const QString& file, QTextStream& out, QTe
             if (device)
                 written = written && device->write(piece.data(), piece.size()) == piece.size();
             else
-                out << QString::fromUtf8(piece);
+                out << decode.decode(piece);
         },
         &rows);
     if (result != AdminStore::Result::Done) {
@@ -88,7 +92,8 @@ int exportTable(const QString& typed, const QString& file, QTextStream& out, QTe
     return AdminOk;
 }
 
-int importTable(const QString& typed, const QString& csvFile, const QString& file, QTextStream& out, QTextStream& err)
+int importTable(const QString& typed, const QString& csvFile, const QString& file, csv::Notation notation,
+                QTextStream& out, QTextStream& err)
 {
     QString table;
     if (const int code = checkTable(typed, &table, err); code != AdminOk)
@@ -107,7 +112,7 @@ int importTable(const QString& typed, const QString& csvFile, const QString& fil
     if (!store)
         return AdminFailed;
     qint64 rows = 0;
-    if (store->importCsv(table, bytes, &rows) != AdminStore::Result::Done) {
+    if (store->importCsv(table, bytes, &rows, notation) != AdminStore::Result::Done) {
         err << "File CSV " << csvFile << " ditolak seluruhnya, tidak ada baris yang diimpor: " << store->error()
             << "\n";
         return AdminFailed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Csv.h"
+
 #include <QString>
 #include <QTextStream>
 
@@ -9,7 +11,9 @@ namespace dorva::admin {
 
 // The table as CSV on out; what was done on err, so out holds nothing but the CSV.
 int exportTable(const QString& table, const QString& file, QTextStream& out, QTextStream& err);
-int importTable(const QString& table, const QString& csvFile, const QString& file, QTextStream& out, QTextStream& err);
+// Numbers in the CSV are read in the notation given (--angka).
+int importTable(const QString& table, const QString& csvFile, const QString& file, csv::Notation notation,
+                QTextStream& out, QTextStream& err);
 int backup(const QString& file, const QString& target, QTextStream& out, QTextStream& err);
 // Asks on err and reads the answer from in, unless yes is given.
 int restore(const QString& backupFile, const QString& file, bool yes, QTextStream& in, QTextStream& out,

@@ -62,6 +62,7 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes)
 
 Reader::Reader(QByteArrayView bytes)
     : m_bytes(bytes)
+    , m_decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
 {
     if (m_bytes.startsWith(Bom))
         m_at = Bom.size();
@@ -157,7 +158,7 @@ bool Reader::readField(Field* field, bool* recordEnds)
     }
     if (firstInvalidUtf8(text) >= 0)
         return failAt(0, QStringLiteral("isinya bukan teks UTF-8 yang sah; simpan file sebagai CSV UTF-8"));
-    field->text = QString::fromUtf8(text);
+    field->text = m_decoder.decode(text);
     return true;
 }
 
@@ -198,7 +199,10 @@ void appendNumber(QByteArray* out, double number)
     }
     char buffer[64];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out->append(buffer, r.ptr - buffer);
+    const QByteArrayView digits(buffer, r.ptr - buffer);
+    out->append(digits);
+    if (isAmbiguous(QString::fromLatin1(digits)))
+        out->append('0');
 }
 
 std::optional<Number> parseNumber(const QString& text)
@@ -254,6 +258,99 @@ std::optional<Number> parseNumber(const QString& text)
     if (r.ec != std::errc() || r.ptr != last || !std::isfinite(number.real))
         return std::nullopt;
     return number;
+}
+
+bool isAmbiguous(const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == u'-' ? 1 : 0;
+    const qsizetype from = i;
+    if (i >= n || text[i] < u'1' || text[i] > u'9')
+        return false;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    if (i - from > 3 || i >= n || text[i] != u'.')
+        return false;
+    ++i;
+    const qsizetype decimals = i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    return i == n && i - decimals == 3;
+}
+
+namespace {
+
+// The Indonesian way as the point way: groups checked and joined, "," made ".".
+std::optional<QString> pointForm(const QString& text)
+{
+    const qsizetype n = text.size();
+    QString point;
+    point.reserve(n);
+    qsizetype i = 0;
+    if (i < n && text[i] == u'-')
+        point += text[i++];
+    auto isDigit = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
+    qsizetype run = 0;
+    while (isDigit(i + run))
+        ++run;
+    const bool grouped = run < n - i && text[i + run] == u'.';
+    if (grouped) {
+        // Grouped: a first group of one to three digits, not starting with 0, then groups of
+        // exactly three.
+        if (run < 1 || run > 3 || text[i] == u'0')
+            return std::nullopt;
+        while (i < n) {
+            for (qsizetype k = 0; k < run; ++k)
+                point += text[i + k];
+            i += run;
+            if (i >= n || text[i] != u'.')
+                break;
+            ++i;
+            run = 0;
+            while (isDigit(i + run))
+                ++run;
+            if (run != 3)
+                return std::nullopt;
+        }
+    } else {
+        for (qsizetype k = 0; k < run; ++k)
+            point += text[i + k];
+        i += run;
+    }
+    if (i < n && text[i] == u',') {
+        point += u'.';
+        ++i;
+    }
+    // Decimals and exponent as they are; a "." among them is no Indonesian number, and no
+    // spreadsheet groups the digits of a number it writes with an exponent.
+    for (; i < n; ++i) {
+        if (text[i] == u'.' || text[i] == u',' || (grouped && (text[i] == u'e' || text[i] == u'E')))
+            return std::nullopt;
+        point += text[i];
+    }
+    return point;
+}
+
+} // namespace
+
+NumberText readNumber(const QString& text, Notation notation)
+{
+    NumberText read;
+    switch (notation) {
+    case Notation::Unstated:
+        if (isAmbiguous(text)) {
+            read.ambiguous = true;
+            break;
+        }
+        read.number = parseNumber(text);
+        break;
+    case Notation::Point: read.number = parseNumber(text); break;
+    case Notation::Indonesian:
+        if (const auto point = pointForm(text))
+            read.number = parseNumber(*point);
+        break;
+    }
+    return read;
 }
 
 } // namespace dorva::csv

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -29,7 +30,8 @@ struct Fault {
 
 class Reader final {
 public:
-    // The bytes must outlive the reader. A UTF-8 byte-order mark at the start is skipped.
+    // The bytes must outlive the reader. A UTF-8 byte-order mark as the file's first three
+    // bytes is skipped; anywhere else U+FEFF is a character of its field and stays in it.
     explicit Reader(QByteArrayView bytes);
 
     // Whether there is nothing but a byte-order mark.
@@ -50,6 +52,8 @@ private:
     qint64 m_row = 0;
     std::optional<Fault> m_fault;
     QByteArray m_scratch;
+    // QString::fromUtf8 would drop a U+FEFF that begins a field.
+    QStringDecoder m_decoder;
 };
 
 // Offset of the first byte that breaks UTF-8 (overlong forms, surrogates and values past
@@ -59,7 +63,9 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes);
 // Appends one field of UTF-8 text, in quotes when it needs them; an empty text is written
 // as "" so that it reads back as a text, not as no value.
 void appendText(QByteArray* out, QByteArrayView utf8);
-// Appends a number as the shortest digits that read back as the same value.
+// Appends a number as the shortest digits that read back as the same value. A value whose
+// shortest digits would look like grouped thousands (1.125) gets a fourth decimal (1.1250),
+// so that an import without --angka takes it as it was.
 void appendNumber(QByteArray* out, qint64 number);
 void appendNumber(QByteArray* out, double number);
 
@@ -71,6 +77,32 @@ struct Number {
     double real = 0;
 };
 std::optional<Number> parseNumber(const QString& text);
+
+// How a file writes its numbers.
+enum class Notation {
+    // Not said: "." is the decimal point, and a number that an Indonesian spreadsheet would
+    // write the same way for a value a thousand times larger is refused (see isAmbiguous).
+    Unstated,
+    // "." is the decimal point, no grouping: 14.500 is fourteen and a half (--angka c).
+    Point,
+    // "." groups thousands, "," is the decimal mark: 14.500 is fourteen thousand five
+    // hundred, 1.234.567,5 a million and more (--angka id).
+    Indonesian,
+};
+
+// Whether the text reads as two different numbers: a whole part of one to three digits (no
+// leading zero), a "." and exactly three digits, nothing else ("14.500", "-1.000"). "14.5",
+// "0.500", "1234.500" and "1.234.567" each show which way they are written.
+bool isAmbiguous(const QString& text);
+
+// The number in the file's notation. With Notation::Indonesian a "." must part groups of
+// three digits after a first group of one to three; a "," may follow with the decimals.
+struct NumberText {
+    std::optional<Number> number;
+    // Refused because the notation was not said and the text is ambiguous.
+    bool ambiguous = false;
+};
+NumberText readNumber(const QString& text, Notation notation);
 
 inline constexpr QByteArrayView LineEnd = "\r\n";
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Csv.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QPair>
@@ -86,8 +88,10 @@ public:
     // Adds the rows of a CSV file to the table in one transaction. Every row is checked
     // first (codes present and not repeated, in the file or the table; numbers as numbers;
     // texts within the column's length); the first fault refuses the whole file and error()
-    // names its row and column. Operator is refused.
-    Result importCsv(const QString& table, QByteArrayView csv, qint64* rows);
+    // names its row and column. Numbers are read in the given notation; when it is not
+    // said, a number that reads two ways (14.500) is refused. Operator is refused.
+    Result importCsv(const QString& table, QByteArrayView csv, qint64* rows,
+                     csv::Notation notation = csv::Notation::Unstated);
 
     // A consistent copy of the file at target, taken in one read while tills go on selling,
     // then checked with integrity_check and the row counts of the four tables. An existing

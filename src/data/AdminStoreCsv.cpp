@@ -7,6 +7,7 @@
 #include "data/Sql.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -61,6 +62,54 @@ QString shown(const QString& text)
     constexpr int Longest = 40;
     return QLatin1Char('"') + (text.size() > Longest ? text.left(Longest) + QStringLiteral("...") : text)
         + QLatin1Char('"');
+}
+
+// "A", "A dan B", "A, B dan C".
+QString listed(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" dan ") + names.last();
+}
+
+constexpr char16_t ByteOrderMark = 0xFEFF;
+
+// What a number field that does not read says, in the notation the file was said to use.
+QString notANumber(const QString& where, const QString& text, csv::Notation notation)
+{
+    const QString head = QStringLiteral("%1: %2 bukan angka").arg(where, shown(text));
+    switch (notation) {
+    case csv::Notation::Point:
+        return head
+            + QStringLiteral(" (dengan --angka c titik adalah tanda desimal dan angka ditulis tanpa pemisah "
+                             "ribuan, misalnya 14500 atau 14.5).");
+    case csv::Notation::Indonesian:
+        return head
+            + QStringLiteral(" (dengan --angka id titik memisahkan ribuan dan koma adalah tanda desimal, "
+                             "misalnya 14.500 atau 1.234.567,5).");
+    case csv::Notation::Unstated: break;
+    }
+    QString why = head + QStringLiteral(". Tulis angka tanpa pemisah ribuan, dengan titik sebagai tanda desimal");
+    if (csv::readNumber(text, csv::Notation::Indonesian).number)
+        why += QStringLiteral(", atau bila file ini menulis angka cara Indonesia (titik pemisah ribuan, koma "
+                              "tanda desimal) impor dengan --angka id");
+    return why + QLatin1Char('.');
+}
+
+QString ambiguous(const QString& where, const QString& text)
+{
+    const auto point = csv::parseNumber(text);
+    const auto grouped = csv::readNumber(text, csv::Notation::Indonesian).number;
+    auto plain = [](const csv::Number& n) {
+        return n.isInteger ? QString::number(n.integer) : QString::number(n.real, 'g', QLocale::FloatingPointShortest);
+    };
+    // Both read, by the shape isAmbiguous checks; shown as the other notation would write them.
+    const QString thousands = grouped ? plain(*grouped) : text;
+    const QString decimal = point ? plain(*point).replace(QLatin1Char('.'), QLatin1Char(',')) : text;
+    return QStringLiteral("%1: %2 bisa dibaca %3 (titik pemisah ribuan) atau %4 (titik tanda desimal). Sebutkan "
+                          "cara file ini menulis angka: --angka id bila titik memisahkan ribuan dan koma adalah "
+                          "tanda desimal, --angka c bila titik adalah tanda desimal.")
+        .arg(where, shown(text), thousands, decimal);
 }
 
 } // namespace
@@ -167,7 +216,8 @@ AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::functi
     return Result::Done;
 }
 
-AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView bytes, qint64* rows)
+AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView bytes, qint64* rows,
+                                         csv::Notation notation)
 {
     m_error.clear();
     const QString table = tableNamed(typed);
@@ -190,39 +240,57 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         return Result::Failed;
     };
 
-    // The header names the columns, in any order; each known column exactly once.
+    // The header names the columns, in any order; each known column exactly once. A name
+    // the table lacks is named with its place, and so is every column the header leaves out.
     QList<csv::Field> fields;
     if (!reader.next(&fields))
         return readerFault();
-    if (fields.size() != width) {
-        fail(QStringLiteral("baris 1: ada %1 kolom, tabel %2 memerlukan %3: %4.")
-                 .arg(fields.size())
-                 .arg(table)
-                 .arg(width)
-                 .arg(header));
-        return Result::Failed;
-    }
-    QList<int> positionOf(width, -1); // CSV column -> table position
+    QList<int> positionOf(fields.size(), -1); // CSV column -> table position
     QList<int> columnOf(width, -1); // table position -> CSV column
-    for (int c = 0; c < width; ++c) {
-        const QString name = fields.at(c).text.trimmed();
+    for (int c = 0; c < fields.size(); ++c) {
+        QString name = fields.at(c).text.trimmed();
+        // A header is no data: a second byte-order mark (a file saved twice) is let go.
+        if (name.startsWith(QChar(ByteOrderMark)))
+            name = name.mid(1).trimmed();
         qsizetype p = -1;
         for (qsizetype k = 0; k < known.size() && p < 0; ++k) {
             if (known.at(k).compare(name, Qt::CaseInsensitive) == 0)
                 p = k;
         }
         if (p < 0) {
-            fail(QStringLiteral("baris 1, kolom %1: %2 bukan kolom tabel %3; kolomnya: %4.")
-                     .arg(c + 1)
-                     .arg(shown(fields.at(c).text), table, header));
+            fail(name.isEmpty() ? QStringLiteral("baris 1, kolom %1: nama kolom kosong; tabel %2 memerlukan %3 kolom: "
+                                                 "%4.")
+                                      .arg(c + 1)
+                                      .arg(table)
+                                      .arg(width)
+                                      .arg(header)
+                                : QStringLiteral("baris 1, kolom %1: %2 bukan kolom tabel %3; tabel %3 memerlukan %4 "
+                                                 "kolom: %5.")
+                                      .arg(QString::number(c + 1), shown(fields.at(c).text), table,
+                                           QString::number(width), header));
             return Result::Failed;
         }
         if (columnOf[p] >= 0) {
-            fail(QStringLiteral("baris 1, kolom %1: kolom %2 tertulis dua kali.").arg(c + 1).arg(known.at(p)));
+            fail(QStringLiteral("baris 1, kolom %1: kolom %2 tertulis dua kali (juga di kolom %3).")
+                     .arg(c + 1)
+                     .arg(known.at(p))
+                     .arg(columnOf[p] + 1));
             return Result::Failed;
         }
         positionOf[c] = int(p);
         columnOf[p] = c;
+    }
+    QStringList missing;
+    for (int p = 0; p < width; ++p) {
+        if (columnOf[p] < 0)
+            missing << known.at(p);
+    }
+    if (!missing.isEmpty()) {
+        fail(QStringLiteral("baris 1: kolom %1 tidak ada; tabel %2 memerlukan %3 kolom: %4.")
+                 .arg(listed(missing), table)
+                 .arg(width)
+                 .arg(header));
+        return Result::Failed;
     }
 
     const QStringList names = columnNames(table, width);
@@ -242,9 +310,17 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         sql::Statement st(m_db,
                           QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL")
                               .arg(sql::quoteIdentifier(names.at(0)), sql::quoteIdentifier(table)));
+        // Decoded as the CSV's fields are, so that a code beginning with U+FEFF is compared
+        // with that character in it.
+        QStringDecoder decode(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         int rc;
-        while ((rc = step(st)) == SQLITE_ROW)
-            inTable.insert(st.column(0).toString());
+        while ((rc = step(st)) == SQLITE_ROW) {
+            if (st.columnType(0) == sql::ValueType::Text)
+                inTable.insert(decode.decode(st.columnText(0)));
+            else
+                inTable.insert(st.column(0).toString());
+        }
         if (rc != SQLITE_DONE) {
             failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
             const QString e = m_error;
@@ -290,11 +366,12 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                     insert.bind(p + 1, QVariant());
                     continue;
                 }
-                const auto number = csv::parseNumber(f.text);
+                const csv::NumberText read = csv::readNumber(f.text, notation);
+                if (read.ambiguous)
+                    return refuse(ambiguous(where(), f.text));
+                const auto& number = read.number;
                 if (!number)
-                    return refuse(QStringLiteral("%1: %2 bukan angka. Tulis angka tanpa pemisah ribuan, "
-                                                 "dengan titik sebagai tanda desimal.")
-                                      .arg(where(), shown(f.text)));
+                    return refuse(notANumber(where(), f.text, notation));
                 if (number->isInteger)
                     insert.bind(p + 1, qlonglong(number->integer));
                 else
