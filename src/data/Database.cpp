@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/Failure.h"
+#include "data/FileUse.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "data/Sql.h"
@@ -13,6 +14,8 @@
 
 #include <map>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace dorva {
 
@@ -406,8 +409,15 @@ std::shared_ptr<Database> Database::open(const QString& path)
             }
             if (error.isEmpty())
                 writer = connect(abs, &error, true, log.walStarted());
+            // Marked as open before the windows read anything: a restore or upgrade either
+            // waits for this program to close the file, or has finished before its tables are
+            // read (and what the file was then is what every write checks).
+            std::unique_ptr<FileUse> use;
+            if (error.isEmpty())
+                use = FileUse::registerOpen(abs, &error);
             if (error.isEmpty()) {
                 db.reset(new Database(abs, abs, QString(), writer));
+                db->noteWhatWasOpened(std::move(use));
                 files[abs] = db;
             } else {
                 delete writer;
@@ -419,6 +429,42 @@ std::shared_ptr<Database> Database::open(const QString& path)
     if (!db)
         reportFailure(error);
     return db;
+}
+
+void Database::noteWhatWasOpened(std::unique_ptr<FileUse> use)
+{
+    m_use = std::move(use);
+    struct stat file = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &file) == 0) {
+        m_device = file.st_dev;
+        m_inode = file.st_ino;
+    }
+    sql::Statement st(m_writer, QStringLiteral("PRAGMA schema_version"));
+    if (st.isValid() && st.step() == SQLITE_ROW)
+        m_schemaVersion = st.columnInt64(0);
+}
+
+QString Database::changedSinceOpened() const
+{
+    if (onServer() || m_schemaVersion < 0)
+        return {};
+    struct stat file = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &file) != 0)
+        return QStringLiteral("File database %1 tidak ditemukan lagi. %2").arg(m_path, QLatin1String(schema::NotSaved));
+    qint64 version = -1;
+    if (file.st_dev == m_device && file.st_ino == m_inode) {
+        sql::Statement st(m_writer, QStringLiteral("PRAGMA schema_version"));
+        const int rc = st.isValid() ? st.step() : st.prepareCode();
+        if (rc != SQLITE_ROW)
+            return sql::describeError(m_writer, rc, m_path) + QLatin1Char(' ') + QLatin1String(schema::NotSaved);
+        version = st.columnInt64(0);
+    }
+    if (version == m_schemaVersion)
+        return {};
+    return QStringLiteral("File database %1 sudah diganti atau diubah (dorva-admin restore atau upgrade) sejak "
+                          "DORVA membukanya, jadi yang tampil di jendela bukan lagi isi file itu. %2 Tutup DORVA, "
+                          "lalu jalankan lagi.")
+        .arg(m_path, QLatin1String(schema::NotSaved));
 }
 
 std::shared_ptr<Database> Database::ifOpen(const QString& path)
