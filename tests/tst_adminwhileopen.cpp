@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/Failure.h"
 #include "data/FileUse.h"
+#include "data/SchemaUpgrade.h"
 #include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -58,6 +60,8 @@ private slots:
     void tillRefusesWritesIntoFileChangedUnderIt_data();
     void tillRefusesWritesIntoFileChangedUnderIt();
     void countsEveryProgramAndKeepsOpeningOut();
+    void toolOfItsOwnSeesTheTill();
+    void tillKeepsItsLocksWhenItLooksAtItsFile();
 
 private:
     FPenjualan* window() const { return ui::Windows::instance<FPenjualan>(); }
@@ -291,6 +295,57 @@ void TstAdminWhileOpen::countsEveryProgramAndKeepsOpeningOut()
     alone.reset();
     QVERIFY(Database::open(m_fx->path()));
     QVERIFY(takeBoxes().isEmpty());
+}
+
+// dorva-admin as the shop runs it, a process of its own beside the till's.
+void TstAdminWhileOpen::toolOfItsOwnSeesTheTill()
+{
+#ifndef DORVA_ADMIN_PROGRAM
+    QSKIP("dorva-admin is not built with the tests");
+#else
+    sellBackUpAndStartNext();
+    for (const QStringList& args : {QStringList{"restore", "--yes", m_fx->path("kemarin.mdb"), m_fx->path()},
+                                    QStringList{"upgrade", m_fx->path()}}) {
+        QProcess tool;
+        tool.start(QStringLiteral(DORVA_ADMIN_PROGRAM), args);
+        QVERIFY(tool.waitForFinished(60000));
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), int(AdminFailed));
+        QVERIFY2(err.contains("dibuka oleh 1 program DORVA"), qPrintable(err));
+    }
+    addLine("BRG-003", "1");
+    press("CmdSimpan");
+    const auto boxes = takeBoxes();
+    QVERIFY2(boxes.size() == 1, qPrintable(boxes.value(1).text)); // the question
+    QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan ORDER BY rowid"),
+             (QList<QVariantList>{{"J-001", 72000}, {"J-002", 85500}}));
+#endif
+}
+
+// The till looks at its own file again, as the main window does for its purchase menu and
+// dorva-admin does before it works; later another program closes its last connection to
+// the file. The till's locks on the file still stand, so that program leaves the write-ahead
+// log alone and the till goes on writing.
+void TstAdminWhileOpen::tillKeepsItsLocksWhenItLooksAtItsFile()
+{
+#ifndef DORVA_ADMIN_PROGRAM
+    QSKIP("dorva-admin is not built with the tests");
+#else
+    open();
+    addLine("BRG-001", "1");
+    QVERIFY(ReadFileExtensions(m_fx->path()).purchasesProblem.contains("dorva-admin upgrade"));
+    QVERIFY(Database::checkFile(m_fx->path()).isEmpty());
+    QProcess tool;
+    tool.start(QStringLiteral(DORVA_ADMIN_PROGRAM), {"operator", "list", m_fx->path()});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), int(AdminOk));
+    addLine("BRG-002", "2");
+    press("CmdSimpan");
+    const auto boxes = takeBoxes();
+    QVERIFY2(boxes.size() == 1, qPrintable(boxes.value(1).text)); // the question
+    QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan"), (QList<QVariantList>{{"J-001", 140000}}));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM DetailPenjualan WHERE KodeJual = 'J-001'").toInt(), 2);
+#endif
 }
 
 QTEST_MAIN(TstAdminWhileOpen)

@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -45,13 +47,42 @@ QString absolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The first bytes of the file, read through the database engine's own handle. A descriptor
+// of our own, closed again, would let go of every lock this program's connections hold on the
+// file (the system's locks belong to the process and file, not to the descriptor): another
+// copy of the program closing its last connection would then take the write-ahead log away
+// from under this one's windows. The engine keeps such a descriptor open while its other
+// connections hold locks.
+std::optional<QByteArray> readHead(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const QString uri =
+        QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + QStringLiteral("?mode=ro");
+    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_file* file = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    QByteArray head(32, '\0');
+    if (rc == SQLITE_OK && file && file->pMethods) {
+        rc = file->pMethods->xRead(file, head.data(), int(head.size()), 0);
+        if (rc == SQLITE_IOERR_SHORT_READ)
+            rc = SQLITE_OK;
+    } else if (rc == SQLITE_OK) {
+        rc = SQLITE_CANTOPEN;
+    }
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return std::nullopt;
+    return head.left(int(std::min<qint64>(head.size(), QFileInfo(path).size())));
+}
+
 // What the first bytes of the file say it is.
 QString checkHeader(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const auto read = readHead(path);
+    if (!read)
         return QStringLiteral("File database %1 tidak bisa dibaca. Periksa hak akses file.").arg(path);
-    const QByteArray head = f.read(32);
+    const QByteArray& head = *read;
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return {};
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
