@@ -60,6 +60,7 @@ private slots:
     void tillRefusesWritesIntoFileChangedUnderIt_data();
     void tillRefusesWritesIntoFileChangedUnderIt();
     void countsEveryProgramAndKeepsOpeningOut();
+    void lockFileThatCannotBeUsedStopsTheTool();
     void toolOfItsOwnSeesTheTill();
     void tillKeepsItsLocksWhenItLooksAtItsFile();
 
@@ -295,6 +296,25 @@ void TstAdminWhileOpen::countsEveryProgramAndKeepsOpeningOut()
     alone.reset();
     QVERIFY(Database::open(m_fx->path()));
     QVERIFY(takeBoxes().isEmpty());
+}
+
+// A folder stands where the lock file belongs: the till opens and sells as before, and the
+// tool, which cannot tell whether a till is open, changes nothing and says why.
+void TstAdminWhileOpen::lockFileThatCannotBeUsedStopsTheTool()
+{
+    QVERIFY(QDir(m_fx->dir()).mkdir("DORVA.mdb-pakai"));
+    open();
+    addLine("BRG-001", "1");
+    const int salesColumns = int(m_fx->columns("Penjualan").size());
+    const Run r = runAction("upgrade");
+    QCOMPARE(r.code, int(AdminFailed));
+    QVERIFY2(r.err.contains("Tidak dapat diperiksa apakah DORVA sedang membuka") && r.err.contains("DORVA.mdb-pakai")
+                 && r.err.contains("Tidak ada yang diubah"),
+             qPrintable(r.err));
+    QCOMPARE(m_fx->columns("Penjualan").size(), salesColumns);
+    press("CmdSimpan");
+    QCOMPARE(takeBoxes().size(), 1); // the question
+    QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan"), (QList<QVariantList>{{"J-001", 72000}}));
 }
 
 // dorva-admin as the shop runs it, a process of its own beside the till's.

@@ -4,6 +4,7 @@
 #include "admin/Input.h"
 #include "data/AdminStore.h"
 #include "data/FileUse.h"
+#include "data/ServerSetting.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -158,7 +159,7 @@ int restore(const QString& backupFile, const QString& file, bool yes, QTextStrea
         return AdminFailed;
     }
     const bool replaces = QFileInfo::exists(file) || QFileInfo(file).isSymLink();
-    if (!yes && replaces) {
+    if (!yes && replaces && !serverSettingFor(file)) {
         // Told before the question: no one is asked to agree to what would be refused.
         if (!FileUse::takeAlone(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), &problem)) {
             err << problem << "\n";
