@@ -175,6 +175,7 @@ private slots:
     void backupNeverOverwrites();
     void backupIsOneFileOfItsOwn();
     void restoreAsksAndKeepsWhatItReplaces();
+    void restoresWithinOneSecondKeepEach();
     void restoreSeenByAnOpenConnection();
     void restoreOverBrokenFile();
     void restoreIntoMissingFile();
@@ -573,6 +574,27 @@ void tst_Transfer::restoreAsksAndKeepsWhatItReplaces()
     QVERIFY(quiet.err.isEmpty());
     QCOMPARE(count(f, "Barang"), 2);
     QCOMPARE(keptFiles(f).size(), 2);
+}
+
+void tst_Transfer::restoresWithinOneSecondKeepEach()
+{
+    Fixture f;
+    f.makeFresh();
+    f.addGoods("BRG-001", "Beras", 72000, 20);
+    QCOMPARE(admin({"backup", f.path(), f.path("kemarin.mdb")}).code, int(AdminOk));
+    // Three restores back to back: each keeps what it replaced under a name of its own.
+    for (int i = 0; i < 3; ++i) {
+        f.addGoods(QStringLiteral("BRG-10%1").arg(i), "Gula", 17500, 40);
+        const Run r = admin({"restore", "--yes", f.path("kemarin.mdb"), f.path()});
+        QVERIFY2(r.code == AdminOk, qPrintable(r.err));
+    }
+    const QStringList kept = keptFiles(f);
+    QCOMPARE(kept.size(), 3);
+    QSet<QString> keptGoods;
+    for (const QString& name : kept)
+        keptGoods << f.scalar("SELECT max(KodeBarang) FROM Barang", {}, name).toString();
+    QCOMPARE(keptGoods, (QSet<QString>{"BRG-100", "BRG-101", "BRG-102"}));
+    QCOMPARE(count(f, "Barang"), 1);
 }
 
 void tst_Transfer::restoreSeenByAnOpenConnection()

@@ -41,6 +41,12 @@ QList<QVariantList> everything(Fixture& f)
     return all;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList columnsOf(Fixture& f, const QString& table)
 {
     QStringList names;
@@ -72,6 +78,7 @@ private slots:
     void addsWhatIsMissingAndKeepsEveryRow();
     void fileMadeByInitNeedsNothing();
     void partlyUpgradedFileGetsTheRest();
+    void purchaseTableOfAnotherShapeLeavesFileAlone_data();
     void purchaseTableOfAnotherShapeLeavesFileAlone();
     void fileThatCannotBeUpgraded_data();
     void fileThatCannotBeUpgraded();
@@ -177,21 +184,35 @@ void TstUpgrade::partlyUpgradedFileGetsTheRest()
     QVERIFY(ReadFileExtensions(f.path()).purchases);
 }
 
+void TstUpgrade::purchaseTableOfAnotherShapeLeavesFileAlone_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("DetailPembelian") << "DetailPembelian";
+    QTest::newRow("Pembelian") << "Pembelian";
+}
+
 void TstUpgrade::purchaseTableOfAnotherShapeLeavesFileAlone()
 {
+    QFETCH(QString, table);
     Fixture f;
     f.makeHandMade();
     fillShop(f);
-    f.execScript("CREATE TABLE DetailPembelian (Nomor INTEGER, Catatan TEXT);"
-                 "INSERT INTO DetailPembelian VALUES (1, 'punya toko');");
+    f.execScript(QStringLiteral("CREATE TABLE %1 (Nomor INTEGER, Catatan TEXT);"
+                                "INSERT INTO %1 VALUES (1, 'punya toko');")
+                     .arg(table));
     const QList<QVariantList> before = everything(f);
+    const QByteArray bytes = fileBytes(f.path());
+    QCOMPARE(bytes.mid(18, 2), QByteArray("\x01\x01", 2)); // not in the write-ahead log
     const Run r = admin({"upgrade", f.path()});
     QCOMPARE(r.code, int(AdminFailed));
-    QVERIFY2(r.err.contains("DetailPembelian") && r.err.contains("Tidak ada yang diubah"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(table) && r.err.contains("Tidak ada yang diubah"), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+    // Byte for byte as it was, with no log left beside it.
+    QCOMPARE(fileBytes(f.path()), bytes);
+    QVERIFY(!QFileInfo::exists(f.path() + "-wal") && !QFileInfo::exists(f.path() + "-shm"));
     QCOMPARE(everything(f), before);
     // The program says the same when asked for purchases on such a file.
-    QVERIFY(ReadFileExtensions(f.path()).purchasesProblem.contains("DetailPembelian"));
+    QVERIFY(ReadFileExtensions(f.path()).purchasesProblem.contains(table));
 }
 
 void TstUpgrade::fileThatCannotBeUpgraded_data()

@@ -3,8 +3,11 @@
 #include "admin/Admin.h"
 #include "admin/Input.h"
 #include "data/AdminStore.h"
+#include "data/FileUse.h"
+#include "data/ServerSetting.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -50,8 +53,19 @@ int checkTable(const QString& typed, QString* table, QTextStream& err)
 
 QString keptName(const QString& file)
 {
-    return file + QStringLiteral(".sebelum-restore-")
+    const QString stamped = file + QStringLiteral(".sebelum-restore-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A second restore within the same second gets the next free name.
+    const auto taken = [](const QString& name) {
+        for (const char* end : {"", "-wal", "-shm", "-journal"})
+            if (QFileInfo::exists(name + QLatin1String(end)) || QFileInfo(name + QLatin1String(end)).isSymLink())
+                return true;
+        return false;
+    };
+    QString name = stamped;
+    for (int n = 2; taken(name); ++n)
+        name = stamped + QStringLiteral("-%1").arg(n);
+    return name;
 }
 
 int exportTable(const QString& typed, const QString& file, QTextStream& out, QTextStream& err)
@@ -150,6 +164,13 @@ int restore(const QString& backupFile, const QString& file, bool yes, QTextStrea
         return AdminFailed;
     }
     const bool replaces = QFileInfo::exists(file) || QFileInfo(file).isSymLink();
+    if (!yes && replaces && !serverSettingFor(file)) {
+        // Told before the question: no one is asked to agree to what would be refused.
+        if (!FileUse::takeAlone(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), &problem)) {
+            err << problem << "\n";
+            return AdminFailed;
+        }
+    }
     const QString kept = keptName(file);
     if (!yes) {
         if (replaces)

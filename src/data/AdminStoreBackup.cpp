@@ -2,9 +2,12 @@
 #include "data/AdminStore.h"
 
 #include "data/Database.h"
+#include "data/FileUse.h"
 #include "data/Schema.h"
+#include "data/ServerSetting.h"
 #include "data/Sql.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -244,6 +247,13 @@ bool AdminStore::restore(const QString& backup, const QString& file, const QStri
         *error = QStringLiteral("Cadangan %1 adalah file itu sendiri.").arg(backup);
         return false;
     }
+    // A program with the file open would go on showing, and writing, what it read before:
+    // the restore waits until none has, and no program opens it while it runs.
+    // (A shop on a server is refused below, with no lock file made for it.)
+    std::unique_ptr<FileUse> alone;
+    if (!serverSettingFor(file)
+        && !(alone = FileUse::takeAlone(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), error)))
+        return false;
     if (exists(file) && exists(keepAs)) {
         *error = QStringLiteral("File %1 sudah ada; file yang ada tidak ditimpa.").arg(keepAs);
         return false;

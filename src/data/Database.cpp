@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/Failure.h"
+#include "data/FileUse.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "data/Sql.h"
@@ -11,8 +12,12 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace dorva {
 
@@ -42,13 +47,42 @@ QString absolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The first bytes of the file, read through the database engine's own handle. A descriptor
+// of our own, closed again, would let go of every lock this program's connections hold on the
+// file (the system's locks belong to the process and file, not to the descriptor): another
+// copy of the program closing its last connection would then take the write-ahead log away
+// from under this one's windows. The engine keeps such a descriptor open while its other
+// connections hold locks.
+std::optional<QByteArray> readHead(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const QString uri =
+        QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + QStringLiteral("?mode=ro");
+    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_file* file = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    QByteArray head(32, '\0');
+    if (rc == SQLITE_OK && file && file->pMethods) {
+        rc = file->pMethods->xRead(file, head.data(), int(head.size()), 0);
+        if (rc == SQLITE_IOERR_SHORT_READ)
+            rc = SQLITE_OK;
+    } else if (rc == SQLITE_OK) {
+        rc = SQLITE_CANTOPEN;
+    }
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return std::nullopt;
+    return head.left(int(std::min<qint64>(head.size(), QFileInfo(path).size())));
+}
+
 // What the first bytes of the file say it is.
 QString checkHeader(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const auto read = readHead(path);
+    if (!read)
         return QStringLiteral("File database %1 tidak bisa dibaca. Periksa hak akses file.").arg(path);
-    const QByteArray head = f.read(32);
+    const QByteArray& head = *read;
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return {};
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
@@ -406,8 +440,15 @@ std::shared_ptr<Database> Database::open(const QString& path)
             }
             if (error.isEmpty())
                 writer = connect(abs, &error, true, log.walStarted());
+            // Marked as open before the windows read anything: a restore or upgrade either
+            // waits for this program to close the file, or has finished before its tables are
+            // read (and what the file was then is what every write checks).
+            std::unique_ptr<FileUse> use;
+            if (error.isEmpty())
+                use = FileUse::registerOpen(abs, &error);
             if (error.isEmpty()) {
                 db.reset(new Database(abs, abs, QString(), writer));
+                db->noteWhatWasOpened(std::move(use));
                 files[abs] = db;
             } else {
                 delete writer;
@@ -419,6 +460,42 @@ std::shared_ptr<Database> Database::open(const QString& path)
     if (!db)
         reportFailure(error);
     return db;
+}
+
+void Database::noteWhatWasOpened(std::unique_ptr<FileUse> use)
+{
+    m_use = std::move(use);
+    struct stat file = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &file) == 0) {
+        m_device = file.st_dev;
+        m_inode = file.st_ino;
+    }
+    sql::Statement st(m_writer, QStringLiteral("PRAGMA schema_version"));
+    if (st.isValid() && st.step() == SQLITE_ROW)
+        m_schemaVersion = st.columnInt64(0);
+}
+
+QString Database::changedSinceOpened() const
+{
+    if (onServer() || m_schemaVersion < 0)
+        return {};
+    struct stat file = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &file) != 0)
+        return QStringLiteral("File database %1 tidak ditemukan lagi. %2").arg(m_path, QLatin1String(schema::NotSaved));
+    qint64 version = -1;
+    if (file.st_dev == m_device && file.st_ino == m_inode) {
+        sql::Statement st(m_writer, QStringLiteral("PRAGMA schema_version"));
+        const int rc = st.isValid() ? st.step() : st.prepareCode();
+        if (rc != SQLITE_ROW)
+            return sql::describeError(m_writer, rc, m_path) + QLatin1Char(' ') + QLatin1String(schema::NotSaved);
+        version = st.columnInt64(0);
+    }
+    if (version == m_schemaVersion)
+        return {};
+    return QStringLiteral("File database %1 sudah diganti atau diubah (dorva-admin restore atau upgrade) sejak "
+                          "DORVA membukanya, jadi yang tampil di jendela bukan lagi isi file itu. %2 Tutup DORVA, "
+                          "lalu jalankan lagi.")
+        .arg(m_path, QLatin1String(schema::NotSaved));
 }
 
 std::shared_ptr<Database> Database::ifOpen(const QString& path)

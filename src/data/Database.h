@@ -13,6 +13,7 @@ namespace dorva {
 namespace sql {
 class Connection;
 }
+class FileUse;
 
 // The shop's database file. Opening never creates it: a missing file, a file that is not
 // SQLite (an Access file is named as such), a read-only or locked file, or one that lacks a
@@ -68,9 +69,17 @@ public:
     void forgetRead(const void* reader);
     void endReads();
 
+    // Before a write, on the writer inside its transaction: empty when the file at path() is
+    // still the one opened, with the tables as they were (dorva-admin restore and upgrade
+    // change them under an open program); otherwise why nothing may be written. What the
+    // windows show came from the file as it was, so a sale would be saved with another amount,
+    // or without its date, into the file as it is now.
+    QString changedSinceOpened() const;
+
 private:
     friend class WriteTransaction;
     Database(QString path, QString name, QString conninfo, sql::Connection* writer);
+    void noteWhatWasOpened(std::unique_ptr<FileUse> use);
 
     QString m_path;
     QString m_name;
@@ -83,6 +92,11 @@ private:
     mutable std::vector<sql::Connection*> m_pool;
     // On a server: read connections made ahead, while the operator logs in, for the windows.
     std::thread m_warming;
+    // On a file: this program's mark that it has the file open, and what the file was then.
+    std::unique_ptr<FileUse> m_use;
+    qint64 m_schemaVersion = -1;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };
 
 } // namespace dorva

@@ -1,9 +1,12 @@
 #include "data/SchemaUpgrade.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include "data/Database.h"
 #include "data/Failure.h"
+#include "data/FileUse.h"
 #include "data/Schema.h"
 #include "data/ServerSetting.h"
 #include "data/Sql.h"
@@ -102,9 +105,11 @@ sqlite3* openForAdmin(const QString& path, QString* error)
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
         rc = SQLITE_READONLY;
+    // The file keeps its journal mode: a refused upgrade leaves it byte for byte as it was,
+    // and the program takes it into the write-ahead log when it opens it.
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, Database::busyTimeoutMs());
-        rc = sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
+        rc = sql::exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
     }
     if (rc != SQLITE_OK) {
         *error = sql::describeError(db, rc, path);
@@ -287,6 +292,11 @@ QString UpgradeFile(const QString& path, QStringList* added)
             .arg(server->name);
     QString error = Database::checkFile(path);
     if (!error.isEmpty())
+        return error;
+    // A program that has the file open keeps showing and writing it as it was: the upgrade
+    // waits until none has, and no program opens it while it runs.
+    const auto alone = FileUse::takeAlone(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), &error);
+    if (!alone)
         return error;
     sqlite3* db = openForAdmin(path, &error);
     if (!db)

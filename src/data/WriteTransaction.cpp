@@ -24,6 +24,12 @@ WriteTransaction::WriteTransaction(DataSource& anyOfTheFile)
         m_db.reset();
         return;
     }
+    if (const QString changed = m_db->changedSinceOpened(); !changed.isEmpty()) {
+        sql::exec(m_db->writer(), QStringLiteral("ROLLBACK"));
+        reportFailure(changed);
+        m_db.reset();
+        return;
+    }
     m_db->m_txDepth = 1;
     m_active = true;
 }
