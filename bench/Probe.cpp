@@ -6,7 +6,7 @@
 
 #include "app/FLogin.h"
 #include "app/FUtama.h"
-#include "data/ServerSetting.h"
+#include "engine/ServerSetting.h"
 #include "reports/FLPenjualan.h"
 #include "reports/ProgramFolder.h"
 #include "ui/MessageBox.h"

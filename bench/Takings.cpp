@@ -2,9 +2,9 @@
 
 #include "Server.h"
 
-#include "data/AdminStore.h"
-#include "data/DataSet.h"
-#include "data/Takings.h"
+#include "admin/store/AdminStore.h"
+#include "admin/store/DataSet.h"
+#include "entry/Takings.h"
 #include "reports/FLPenjualanHarian.h"
 #include "reports/ProgramFolder.h"
 #include "ui/Windows.h"

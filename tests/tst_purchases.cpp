@@ -5,9 +5,9 @@
 
 #include "common/Clock.h"
 #include "common/Session.h"
-#include "data/CodeHold.h"
-#include "data/DataSource.h"
-#include "data/Database.h"
+#include "entry/CodeHold.h"
+#include "records/DataSource.h"
+#include "database/Database.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLPembelian.h"
 #include "reports/ProgramFolder.h"

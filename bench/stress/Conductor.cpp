@@ -2,9 +2,9 @@
 
 #include "Shop.h"
 
-#include "data/Database.h"
-#include "data/Postgres.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "engine/postgres/Postgres.h"
+#include "engine/Sql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

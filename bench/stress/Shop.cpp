@@ -1,11 +1,11 @@
 #include "Shop.h"
 
-#include "data/AdminStore.h"
-#include "data/Postgres.h"
-#include "data/ServerSetting.h"
-#include "data/ServerShop.h"
-#include "data/ShopCopy.h"
-#include "data/Sql.h"
+#include "admin/store/AdminStore.h"
+#include "engine/postgres/Postgres.h"
+#include "engine/ServerSetting.h"
+#include "admin/store/ServerShop.h"
+#include "admin/store/ShopCopy.h"
+#include "engine/Sql.h"
 
 #include <QFile>
 #include <QVariant>

@@ -3,10 +3,10 @@
 #include "admin/Commands.h"
 #include "admin/Input.h"
 #include "admin/Upgrade.h"
-#include "data/AdminStore.h"
-#include "data/Password.h"
-#include "data/ServerSetting.h"
-#include "data/ShopCopy.h"
+#include "admin/store/AdminStore.h"
+#include "database/Password.h"
+#include "engine/ServerSetting.h"
+#include "admin/store/ShopCopy.h"
 
 #include <QFile>
 

@@ -2,9 +2,9 @@
 
 #include "admin/Admin.h"
 #include "admin/Input.h"
-#include "data/AdminStore.h"
-#include "data/FileUse.h"
-#include "data/ServerSetting.h"
+#include "admin/store/AdminStore.h"
+#include "database/FileUse.h"
+#include "engine/ServerSetting.h"
 
 #include <QDateTime>
 #include <QDir>

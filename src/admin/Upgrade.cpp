@@ -1,7 +1,7 @@
 #include "admin/Upgrade.h"
 
 #include "admin/Admin.h"
-#include "data/SchemaUpgrade.h"
+#include "database/SchemaUpgrade.h"
 
 namespace dorva {
 

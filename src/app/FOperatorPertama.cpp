@@ -2,8 +2,8 @@
 
 #include "app/FLogin.h"
 #include "common/OperatorText.h"
-#include "data/AdminStore.h"
-#include "data/Password.h"
+#include "admin/store/AdminStore.h"
+#include "database/Password.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"

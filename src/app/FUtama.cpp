@@ -2,7 +2,7 @@
 
 #include "app/FLogin.h"
 #include "common/Session.h"
-#include "data/SchemaUpgrade.h"
+#include "database/SchemaUpgrade.h"
 #include "goods/FBarang.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLBarang.h"

@@ -3,7 +3,7 @@
 #include "app/FLogin.h"
 #include "app/FOperatorPertama.h"
 #include "common/Installation.h"
-#include "data/AdminStore.h"
+#include "admin/store/AdminStore.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 

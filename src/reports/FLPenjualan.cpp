@@ -1,6 +1,6 @@
 #include "reports/FLPenjualan.h"
 
-#include "data/Schema.h"
+#include "database/Schema.h"
 #include "reports/CodePicker.h"
 #include "reports/ProgramFolder.h"
 #include "reports/Selection.h"

@@ -1,6 +1,6 @@
 #include "reports/TakingsReport.h"
 
-#include "data/Takings.h"
+#include "entry/Takings.h"
 #include "reports/ReportEngine.h"
 #include "reports/Template.h"
 

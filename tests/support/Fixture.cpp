@@ -1,10 +1,10 @@
 #include "Fixture.h"
 
-#include "data/Postgres.h"
-#include "data/Schema.h"
-#include "data/SchemaUpgrade.h"
-#include "data/ServerShop.h"
-#include "data/Sql.h"
+#include "engine/postgres/Postgres.h"
+#include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
+#include "admin/store/ServerShop.h"
+#include "engine/Sql.h"
 
 #include <QDir>
 #include <QtTest>

@@ -1,15 +1,15 @@
-#include "data/SchemaUpgrade.h"
+#include "database/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include "data/Database.h"
-#include "data/Failure.h"
-#include "data/FileUse.h"
-#include "data/Schema.h"
-#include "data/ServerSetting.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "engine/Failure.h"
+#include "database/FileUse.h"
+#include "database/Schema.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
 
 namespace dorva {
 

@@ -1,11 +1,11 @@
-#include "data/Database.h"
+#include "database/Database.h"
 
-#include "data/Failure.h"
-#include "data/FileUse.h"
-#include "data/Schema.h"
-#include "data/ServerSetting.h"
-#include "data/Sql.h"
-#include "data/Sqlite.h"
+#include "engine/Failure.h"
+#include "database/FileUse.h"
+#include "database/Schema.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
+#include "engine/sqlite/Sqlite.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Tables in and out as CSV, for a shop that keeps its goods list in a spreadsheet or moves
 // over from its old Access file.
-#include "data/AdminStore.h"
+#include "admin/store/AdminStore.h"
 
 #include "common/Csv.h"
-#include "data/Schema.h"
-#include "data/Sql.h"
+#include "database/Schema.h"
+#include "engine/Sql.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "data/Postgres.h"
+#include "engine/postgres/Postgres.h"
 
-#include "data/Schema.h"
+#include "database/Schema.h"
 
 #include <QHash>
 #include <QRegularExpression>

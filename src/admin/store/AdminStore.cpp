@@ -1,10 +1,10 @@
-#include "data/AdminStore.h"
+#include "admin/store/AdminStore.h"
 
-#include "data/Database.h"
-#include "data/Schema.h"
-#include "data/SchemaUpgrade.h"
-#include "data/ServerSetting.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "data/ShopCopy.h"
+#include "admin/store/ShopCopy.h"
 
-#include "data/Database.h"
-#include "data/Schema.h"
-#include "data/ServerSetting.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "data/Snapshot.h"
+#include "records/Snapshot.h"
 
-#include "data/DataSource.h"
-#include "data/Database.h"
-#include "data/Failure.h"
+#include "records/DataSource.h"
+#include "database/Database.h"
+#include "engine/Failure.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "data/FileUse.h"
+#include "database/FileUse.h"
 
-#include "data/Database.h"
+#include "database/Database.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "data/Sql.h"
+#include "engine/Sql.h"
 
-#include "data/Sqlite.h"
+#include "engine/sqlite/Sqlite.h"
 
 namespace dorva::sql {
 

@@ -1,6 +1,6 @@
-#include "data/Schema.h"
+#include "database/Schema.h"
 
-#include "data/Sql.h"
+#include "engine/Sql.h"
 
 namespace dorva::schema {
 

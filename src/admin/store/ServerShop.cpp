@@ -1,8 +1,8 @@
-#include "data/ServerShop.h"
+#include "admin/store/ServerShop.h"
 
-#include "data/ServerSetting.h"
-#include "data/ShopCopy.h"
-#include "data/Sql.h"
+#include "engine/ServerSetting.h"
+#include "admin/store/ShopCopy.h"
+#include "engine/Sql.h"
 
 #include <QFile>
 

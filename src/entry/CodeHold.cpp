@@ -1,8 +1,8 @@
-#include "data/CodeHold.h"
+#include "entry/CodeHold.h"
 
-#include "data/Postgres.h"
-#include "data/ServerSetting.h"
-#include "data/Sql.h"
+#include "engine/postgres/Postgres.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
 
 #include <QCryptographicHash>
 #include <QFile>

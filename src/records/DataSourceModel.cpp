@@ -1,7 +1,7 @@
-#include "data/DataSourceModel.h"
+#include "records/DataSourceModel.h"
 
-#include "data/DataSource.h"
-#include "data/Schema.h"
+#include "records/DataSource.h"
+#include "database/Schema.h"
 
 #include <algorithm>
 #include <limits>

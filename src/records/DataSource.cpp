@@ -1,11 +1,11 @@
-#include "data/DataSource.h"
+#include "records/DataSource.h"
 
 #include "common/Amounts.h"
 #include "common/Conversions.h"
-#include "data/Database.h"
-#include "data/Failure.h"
-#include "data/Schema.h"
-#include "data/Snapshot.h"
+#include "database/Database.h"
+#include "engine/Failure.h"
+#include "database/Schema.h"
+#include "records/Snapshot.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "data/ServerSetting.h"
+#include "engine/ServerSetting.h"
 
-#include "data/Database.h"
-#include "data/Postgres.h"
+#include "database/Database.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/RecordSource.h"
+#include "records/RecordSource.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "data/Failure.h"
+#include "engine/Failure.h"
 
 #include <cstdio>
 

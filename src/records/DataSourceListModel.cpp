@@ -1,6 +1,6 @@
-#include "data/DataSourceListModel.h"
+#include "records/DataSourceListModel.h"
 
-#include "data/DataSource.h"
+#include "records/DataSource.h"
 
 #include <limits>
 

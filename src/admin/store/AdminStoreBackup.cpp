@@ -1,11 +1,11 @@
 // Backups of the shop's one file, and putting one back.
-#include "data/AdminStore.h"
+#include "admin/store/AdminStore.h"
 
-#include "data/Database.h"
-#include "data/FileUse.h"
-#include "data/Schema.h"
-#include "data/ServerSetting.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "database/FileUse.h"
+#include "database/Schema.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
 
 #include <QDir>
 #include <QElapsedTimer>

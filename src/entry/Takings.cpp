@@ -1,13 +1,13 @@
-#include "data/Takings.h"
+#include "entry/Takings.h"
 
 #include "common/Amounts.h"
 #include "common/Clock.h"
-#include "data/DataSource.h"
-#include "data/Database.h"
-#include "data/Failure.h"
-#include "data/Schema.h"
-#include "data/SchemaUpgrade.h"
-#include "data/Sql.h"
+#include "records/DataSource.h"
+#include "database/Database.h"
+#include "engine/Failure.h"
+#include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
+#include "engine/Sql.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "data/Sqlite.h"
+#include "engine/sqlite/Sqlite.h"
 
-#include "data/Sql.h"
+#include "engine/Sql.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "data/Entry.h"
+#include "entry/Entry.h"
 
 #include "common/Amounts.h"
 #include "common/Clock.h"
 #include "common/RecordCode.h"
 #include "common/Session.h"
-#include "data/CodeHold.h"
-#include "data/DataSource.h"
-#include "data/Failure.h"
+#include "entry/CodeHold.h"
+#include "records/DataSource.h"
+#include "engine/Failure.h"
 
 namespace dorva {
 

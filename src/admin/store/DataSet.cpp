@@ -1,10 +1,10 @@
-#include "data/DataSet.h"
+#include "admin/store/DataSet.h"
 
 #include "common/Clock.h"
 #include "common/RecordCode.h"
-#include "data/Database.h"
-#include "data/Schema.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "engine/Sql.h"
 
 namespace dorva {
 

@@ -2,7 +2,7 @@
 
 // The shop's database on a PostgreSQL server, through libpq.
 
-#include "data/Sql.h"
+#include "engine/Sql.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "data/DataSource.h"
+#include "records/DataSource.h"
 
-#include "data/Database.h"
-#include "data/Failure.h"
-#include "data/Schema.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "engine/Failure.h"
+#include "database/Schema.h"
+#include "engine/Sql.h"
 
 namespace dorva {
 
