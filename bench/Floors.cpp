@@ -3,9 +3,9 @@
 #include "Drive.h"
 #include "Stats.h"
 
-#include "engine/postgres/Postgres.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>

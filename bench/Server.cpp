@@ -2,10 +2,10 @@
 
 #include "Bench.h"
 
-#include "engine/postgres/Postgres.h"
 #include "admin/store/ServerShop.h"
 #include "admin/store/ShopCopy.h"
 #include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,9 +7,9 @@
 
 #include "admin/Admin.h"
 #include "database/Database.h"
-#include "engine/Failure.h"
 #include "database/FileUse.h"
 #include "database/SchemaUpgrade.h"
+#include "engine/Failure.h"
 #include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"

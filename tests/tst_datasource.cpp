@@ -1,10 +1,10 @@
 #include "Fixture.h"
 
+#include "database/Database.h"
+#include "engine/Failure.h"
 #include "records/DataSource.h"
 #include "records/DataSourceListModel.h"
 #include "records/DataSourceModel.h"
-#include "database/Database.h"
-#include "engine/Failure.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

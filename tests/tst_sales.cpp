@@ -2,8 +2,8 @@
 // press the buttons; the results are read back from the shop's file.
 
 #include "Fixture.h"
-#include "records/DataSource.h"
 #include "database/Database.h"
+#include "records/DataSource.h"
 #include "sales/FPenjualan.h"
 
 #include "entry/CodeHold.h"

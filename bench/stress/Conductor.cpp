@@ -3,8 +3,8 @@
 #include "Shop.h"
 
 #include "database/Database.h"
-#include "engine/postgres/Postgres.h"
 #include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

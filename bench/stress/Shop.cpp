@@ -1,11 +1,11 @@
 #include "Shop.h"
 
 #include "admin/store/AdminStore.h"
-#include "engine/postgres/Postgres.h"
-#include "engine/ServerSetting.h"
 #include "admin/store/ServerShop.h"
 #include "admin/store/ShopCopy.h"
+#include "engine/ServerSetting.h"
 #include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QFile>
 #include <QVariant>

@@ -4,9 +4,9 @@
 #include "admin/Input.h"
 #include "admin/Upgrade.h"
 #include "admin/store/AdminStore.h"
+#include "admin/store/ShopCopy.h"
 #include "database/Password.h"
 #include "engine/ServerSetting.h"
-#include "admin/store/ShopCopy.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "app/FOperatorPertama.h"
 
+#include "admin/store/AdminStore.h"
 #include "app/FLogin.h"
 #include "common/OperatorText.h"
-#include "admin/store/AdminStore.h"
 #include "database/Password.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"

@@ -1,9 +1,9 @@
 #include "app/Start.h"
 
+#include "admin/store/AdminStore.h"
 #include "app/FLogin.h"
 #include "app/FOperatorPertama.h"
 #include "common/Installation.h"
-#include "admin/store/AdminStore.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 

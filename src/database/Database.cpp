@@ -1,8 +1,8 @@
 #include "database/Database.h"
 
-#include "engine/Failure.h"
 #include "database/FileUse.h"
 #include "database/Schema.h"
+#include "engine/Failure.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
 #include "engine/sqlite/Sqlite.h"
@@ -22,8 +22,6 @@
 namespace dorva {
 
 namespace {
-
-int g_busyTimeoutMs = 3000;
 
 // A report written in the background opens the file from a thread of its own.
 std::mutex g_openFilesMutex;
@@ -113,7 +111,7 @@ sqlite3* connectFile(const QString& path, QString* error, bool shopSettings, boo
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, g_busyTimeoutMs);
+    sqlite3_busy_timeout(db, sql::busyTimeoutMs());
     if (sqlite3_db_readonly(db, "main") == 1) {
         *error = sql::describeError(nullptr, SQLITE_READONLY, path);
         sqlite3_close(db);
@@ -287,7 +285,7 @@ int afterCommit(void* file, sqlite3* db, const char* name, int pages)
     const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc == SQLITE_BUSY)
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    sqlite3_busy_timeout(db, g_busyTimeoutMs);
+    sqlite3_busy_timeout(db, sql::busyTimeoutMs());
     return SQLITE_OK;
 }
 
@@ -332,12 +330,12 @@ Database::~Database()
 
 void Database::setBusyTimeoutMs(int ms)
 {
-    g_busyTimeoutMs = ms;
+    sql::setBusyTimeoutMs(ms);
 }
 
 int Database::busyTimeoutMs()
 {
-    return g_busyTimeoutMs;
+    return sql::busyTimeoutMs();
 }
 
 namespace {

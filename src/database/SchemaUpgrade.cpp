@@ -5,9 +5,9 @@
 #include <QScopeGuard>
 
 #include "database/Database.h"
-#include "engine/Failure.h"
 #include "database/FileUse.h"
 #include "database/Schema.h"
+#include "engine/Failure.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
 

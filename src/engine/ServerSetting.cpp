@@ -1,6 +1,5 @@
 #include "engine/ServerSetting.h"
 
-#include "database/Database.h"
 #include "engine/postgres/Postgres.h"
 
 #include <QDir>
@@ -43,7 +42,7 @@ std::unique_ptr<sql::Connection> connectToServer(const ServerSetting& setting, Q
                          .arg(setting.name, problem, look);
         return nullptr;
     }
-    c->setBusyTimeout(Database::busyTimeoutMs());
+    c->setBusyTimeout(sql::busyTimeoutMs());
     return c;
 }
 

@@ -37,6 +37,20 @@ QVariant Statement::column(int index) const
     return QString::fromUtf8(t.data(), t.size());
 }
 
+namespace {
+int g_busyTimeoutMs = 3000;
+}
+
+void setBusyTimeoutMs(int ms)
+{
+    g_busyTimeoutMs = ms;
+}
+
+int busyTimeoutMs()
+{
+    return g_busyTimeoutMs;
+}
+
 QString quoteIdentifier(const QString& name)
 {
     QString q = name;

@@ -96,6 +96,11 @@ private:
     int m_prepareCode = SQLITE_OK;
 };
 
+// How long a statement waits for another copy of the program to finish writing, on either
+// engine.
+void setBusyTimeoutMs(int ms);
+int busyTimeoutMs();
+
 QString quoteIdentifier(const QString& name);
 // Runs SQL text without results; returns the result code.
 int exec(Connection* db, const QString& text);

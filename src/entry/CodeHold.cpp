@@ -1,8 +1,8 @@
 #include "entry/CodeHold.h"
 
-#include "engine/postgres/Postgres.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "common/Clock.h"
 #include "common/RecordCode.h"
 #include "common/Session.h"
+#include "engine/Failure.h"
 #include "entry/CodeHold.h"
 #include "records/DataSource.h"
-#include "engine/Failure.h"
 
 namespace dorva {
 

@@ -2,12 +2,12 @@
 
 #include "common/Amounts.h"
 #include "common/Clock.h"
-#include "records/DataSource.h"
 #include "database/Database.h"
-#include "engine/Failure.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
+#include "engine/Failure.h"
 #include "engine/Sql.h"
+#include "records/DataSource.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/DataSource.h"
 #include "goods/GoodsMode.h"
+#include "records/DataSource.h"
 #include "ui/Form.h"
 
 class QGroupBox;

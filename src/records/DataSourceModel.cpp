@@ -1,7 +1,7 @@
 #include "records/DataSourceModel.h"
 
-#include "records/DataSource.h"
 #include "database/Schema.h"
+#include "records/DataSource.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "records/Snapshot.h"
 
-#include "records/DataSource.h"
 #include "database/Database.h"
 #include "engine/Failure.h"
+#include "records/DataSource.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -8,8 +8,8 @@
 // an open window never holds the file; a page first read later is read as the file stands
 // then (a row another copy changed or deleted meanwhile shows as it is now).
 
-#include "records/RecordSource.h"
 #include "engine/Sql.h"
+#include "records/RecordSource.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "records/DataSource.h"
 
 #include "database/Database.h"
-#include "engine/Failure.h"
 #include "database/Schema.h"
+#include "engine/Failure.h"
 #include "engine/Sql.h"
 
 namespace dorva {

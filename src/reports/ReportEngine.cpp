@@ -1,8 +1,8 @@
 #include "reports/ReportEngine.h"
 
-#include "records/DataSource.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
+#include "records/DataSource.h"
 #include "reports/Selection.h"
 #include "reports/TakingsReport.h"
 

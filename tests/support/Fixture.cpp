@@ -1,10 +1,10 @@
 #include "Fixture.h"
 
-#include "engine/postgres/Postgres.h"
+#include "admin/store/ServerShop.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
-#include "admin/store/ServerShop.h"
 #include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QDir>
 #include <QtTest>

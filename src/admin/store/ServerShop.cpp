@@ -1,7 +1,7 @@
 #include "admin/store/ServerShop.h"
 
-#include "engine/ServerSetting.h"
 #include "admin/store/ShopCopy.h"
+#include "engine/ServerSetting.h"
 #include "engine/Sql.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "engine/postgres/Postgres.h"
 
-#include "database/Schema.h"
+#include "engine/ShopTables.h"
 
 #include <QHash>
 #include <QRegularExpression>
