@@ -2,6 +2,7 @@
 
 #include "records/DataSource.h"
 #include "ui/Form.h"
+#include "ui/LineEntry.h"
 
 #include <optional>
 
@@ -49,8 +50,8 @@ private:
     DataSource m_goodsList;
     // The goods chosen and shown: the stock goes onto this record or nothing is written.
     RecordKey m_chosen;
-    // The purchase's total so far, exact.
-    QVariant m_totalBeli = qlonglong(0);
+    // The open purchase: its held code, its lines, its total.
+    ui::LineEntry m_entry;
 
     QGroupBox* Frame1;
     QLabel* Label1;

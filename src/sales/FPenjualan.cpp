@@ -4,9 +4,6 @@
 #include "common/Conversions.h"
 #include "common/RecordCode.h"
 #include "database/Schema.h"
-#include "entry/CodeHold.h"
-#include "entry/Entry.h"
-#include "records/DataSourceListModel.h"
 #include "ui/Bindings.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -39,6 +36,9 @@ const QList<ui::GridColumn> kLineColumns = {
 
 FPenjualan::FPenjualan(QWidget* parent)
     : ui::Form(true, parent)
+    , m_entry({QLatin1String(schema::Penjualan), QLatin1String(schema::DetailPenjualan), QStringLiteral("KodeJual"), 3,
+               QLatin1String(schema::SaleSavedAt), saleCodeScheme(), ui::StockMove::Out},
+              ADOBarang, ADOJual, ADODJual, m_goodsList)
 {
     setObjectName(QStringLiteral("FPenjualan"));
     setWindowTitle(QStringLiteral("Transaksi Penjualan"));
@@ -51,12 +51,8 @@ FPenjualan::FPenjualan(QWidget* parent)
     setFont(font);
 
     ADOBarang.setObjectName(QStringLiteral("ADOBarang"));
-    ADOBarang.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
-    m_goodsList.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
     ADOJual.setObjectName(QStringLiteral("ADOJual"));
-    ADOJual.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
     ADODJual.setObjectName(QStringLiteral("ADODJual"));
-    ADODJual.setRecordSource(RecordSource::wholeTable(QStringLiteral("DetailPenjualan")));
 
     Frame1 = new QGroupBox(QStringLiteral("Detail Penjualan"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -122,50 +118,25 @@ FPenjualan::~FPenjualan()
 {
     // The grid reads ADODJual until it goes; let it go before the data sources do.
     delete GRID;
-    // A sale left with lines stays this program's own, so that the window gets it back when
-    // it opens again; a sale without lines is nobody's.
-    if (!txtKode->text().isEmpty() && ADODJual.isOpen() && ADODJual.isEmpty())
-        CodeHolds::instance().release(ADOJual.databasePath(), schema::Penjualan, txtKode->text());
+    m_entry.leave();
 }
 
 void FPenjualan::Form_Load()
 {
-    ADOBarang.refresh();
-    // Every goods code, in table order, as the goods stood now; the list reads the codes as
-    // it shows them, so a hundred thousand goods open as fast as ten.
-    m_goodsList.refresh();
-    CmbKodeBarang->setModel(new DataSourceListModel(&m_goodsList, 0, CmbKodeBarang));
-    CmbKodeBarang->setCurrentIndex(-1);
-
+    m_entry.loadGoods(CmbKodeBarang);
     GenerateKode();
-
-    // The open sale's lines; the code is a bound value.
-    ADODJual.setRecordSource(
-        RecordSource::where(QStringLiteral("DetailPenjualan"), QStringLiteral("KodeJual"), txtKode->text()));
+    m_entry.takeLines(txtKode->text());
     // The four columns of a line, each wide enough to read at once, the amounts to the right.
     ui::bindGrid(GRID, &ADODJual, kLineColumns);
-    ADODJual.refresh();
-    ui::refreshGrid(GRID);
-
-    // Lines left by an earlier "Keluar" belong to this sale: the amount payable starts at
-    // their sum, so the saved sale pays for all its lines.
-    if (!ADODJual.isEmpty()) {
-        m_totalBayar = linesTotal().value_or(QVariant());
-        ADODJual.moveFirst();
-        txtTotalBayar->setText(m_totalBayar.isNull() ? QString() : NumberToText(m_totalBayar.toDouble()));
-    }
+    m_entry.showLines(GRID);
+    m_entry.takeUpLeftLines(txtTotalBayar);
     txtKode->setFocus();
-}
-
-std::optional<QVariant> FPenjualan::linesTotal()
-{
-    return ExactColumnTotal(ADODJual, 3, QStringLiteral("penjualan"), txtKode->text());
 }
 
 void FPenjualan::GenerateKode()
 {
     // The code proposed is held for this till until its sale is saved.
-    txtKode->setText(ProposeHeldCode(ADOJual, saleCodeScheme(), QLatin1String(schema::Penjualan)));
+    txtKode->setText(m_entry.proposeCode());
 }
 
 void FPenjualan::CmbKodeBarang_Click()
@@ -206,105 +177,28 @@ void FPenjualan::txtQty_Change()
 
 void FPenjualan::CmdTambah_Click()
 {
-    // Without a chosen goods code the line would bear an empty code and the stock would
-    // come off whatever goods the cursor last stood on.
-    if (CmbKodeBarang->currentIndex() < 0) {
-        ui::MsgBox(QStringLiteral("Pilih Kode Barang terlebih dahulu"), ui::BoxStyle::InformationOk);
-        CmbKodeBarang->setFocus();
+    if (!m_entry.goodsChosen(CmbKodeBarang, m_chosen))
         return;
-    }
     const QString goods = CmbKodeBarang->currentText();
-    if (!m_chosen.isValid()) {
-        ui::MsgBox(QStringLiteral("Data barang %1 belum terbaca dari file. Pilih lagi Kode Barang.").arg(goods),
-                   ui::BoxStyle::InformationOk);
-        CmbKodeBarang->setFocus();
-        return;
-    }
     const QVariant qty = TypedNumber(txtQty->text());
     const auto amount = ExactProduct(qty, m_chosenPrice);
-    const auto total = amount ? ExactSum(m_totalBayar, *amount) : std::nullopt;
-    if (!total) {
-        ui::MsgBox(QStringLiteral("Jumlah untuk barang %1 terlalu besar untuk dihitung dengan tepat. Baris tidak "
-                                  "disimpan.")
-                       .arg(goods),
-                   ui::BoxStyle::CriticalOk);
+    const auto total = m_entry.payableWith(amount, goods);
+    if (!total)
         return;
-    }
-
-    bool ok = false;
-    {
-        // The line and its stock reduction are written together or not at all. On a
-        // failure the data source has told the user; the transaction undoes the rest and
-        // the entry stays as it was, ready to try again.
-        WriteTransaction tx(ADODJual);
-        if (tx.isActive()) {
-            // A sale already saved takes no more lines, whoever saved it.
-            ADOJual.refresh();
-            if (ADOJual.contains(0, txtKode->text())) {
-                ui::MsgBox(QStringLiteral("Penjualan %1 sudah disimpan. Baris tidak disimpan; tutup jendela ini "
-                                          "dan buka lagi untuk penjualan baru.")
-                               .arg(txtKode->text()),
-                           ui::BoxStyle::CriticalOk);
-            } else {
-                ADODJual.addNew();
-                ADODJual.setField(0, txtKode->text());
-                ADODJual.setField(1, goods);
-                ADODJual.setField(2, qty);
-                ADODJual.setField(3, *amount);
-                ok = ADODJual.update() && ADOBarang.subtractFromField(m_chosen, 3, qty) && tx.commit();
-                if (!ok && ADODJual.hasPending())
-                    ADODJual.cancelPending();
-            }
-        }
-    }
-    ui::refreshGrid(GRID);
-    if (!ok)
+    if (!m_entry.addLine({txtKode->text(), goods, qty, *amount}, m_chosen, qty, *total))
         return;
-
-    m_totalBayar = *total;
-    txtTotalBayar->setText(NumberToText(m_totalBayar.toDouble()));
+    txtTotalBayar->setText(m_entry.payableText());
 
     m_chosen = {};
     m_chosenPrice = {};
-    CmbKodeBarang->setCurrentIndex(-1);
-    txtNama->setText(QString());
-    txtHarga->setText(QString());
-    txtQty->setText(QString()); // recomputes the line amount to "0" ...
-    txtTotal->setText(QString()); // ... which is emptied here
+    // Emptying the quantity works the line amount out to "0", which is emptied last.
+    ui::clearLine(CmbKodeBarang, {txtNama, txtHarga, txtQty, txtTotal});
 }
 
 void FPenjualan::CmdSimpan_Click()
 {
-    if (ui::MsgBox(QStringLiteral("Yakin untuk menyimpan"), ui::BoxStyle::YesNo) != ui::BoxYes)
-        return;
-    bool ok = false;
-    {
-        // The amount payable is the sum of the lines the file holds for this sale, read in
-        // the same transaction that writes the sale, so the two always agree.
-        WriteTransaction tx(ADOJual);
-        if (tx.isActive()) {
-            ADODJual.refresh();
-            if (const auto total = linesTotal()) {
-                ADOJual.addNew();
-                ADOJual.setField(0, txtKode->text());
-                ADOJual.setField(1, *total);
-                // When and by whom, where the file keeps it; a four-table file gets the row only.
-                SetStamp(ADOJual,
-                         FindStampColumns(ADOJual, QLatin1String(schema::SaleSavedAt), QLatin1String(schema::SavedBy)));
-                // Told already when it fails (another copy may have saved this code first);
-                // the sale stays open with its lines.
-                ok = ADOJual.update() && tx.commit();
-                if (!ok)
-                    ADOJual.cancelPending();
-            }
-        }
-    }
-    if (!ok) {
-        ui::refreshGrid(GRID);
-        return;
-    }
-    CodeHolds::instance().release(ADOJual.databasePath(), schema::Penjualan, txtKode->text());
-    startNextSale(this);
+    if (m_entry.save())
+        startNextSale(this);
 }
 
 void FPenjualan::startNextSale(FPenjualan* done)

@@ -1,0 +1,193 @@
+#include "ui/LineEntry.h"
+
+#include "common/Amounts.h"
+#include "common/Conversions.h"
+#include "database/Schema.h"
+#include "entry/CodeHold.h"
+#include "entry/Entry.h"
+#include "records/DataSource.h"
+#include "records/DataSourceListModel.h"
+#include "ui/Bindings.h"
+#include "ui/MessageBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace dorva::ui {
+
+LineEntry::LineEntry(LineEntryKind kind, DataSource& goods, DataSource& headers, DataSource& lines,
+                     DataSource& goodsList)
+    : m_kind(std::move(kind))
+    , m_goods(goods)
+    , m_headers(headers)
+    , m_lines(lines)
+    , m_goodsList(goodsList)
+{
+    m_goods.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::Barang)));
+    m_goodsList.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::Barang)));
+    m_headers.setRecordSource(RecordSource::wholeTable(m_kind.header));
+    m_lines.setRecordSource(RecordSource::wholeTable(m_kind.lines));
+}
+
+void LineEntry::loadGoods(QComboBox* picker)
+{
+    m_goods.refresh();
+    m_goodsList.refresh();
+    picker->setModel(new DataSourceListModel(&m_goodsList, 0, picker));
+    picker->setCurrentIndex(-1);
+}
+
+QString LineEntry::proposeCode()
+{
+    m_code = ProposeHeldCode(m_headers, m_kind.scheme, m_kind.header);
+    return m_code;
+}
+
+void LineEntry::takeLines(const QString& code)
+{
+    m_code = code;
+    // The code is a bound value.
+    m_lines.setRecordSource(RecordSource::where(m_kind.lines, m_kind.lineCode, code));
+}
+
+void LineEntry::showLines(QTableView* grid)
+{
+    m_grid = grid;
+    m_lines.refresh();
+    refreshGrid(m_grid);
+}
+
+void LineEntry::takeUpLeftLines(QLineEdit* payable)
+{
+    if (!m_lines.isEmpty()) {
+        m_payable = linesTotal().value_or(QVariant());
+        m_lines.moveFirst();
+        payable->setText(payableText());
+    }
+}
+
+std::optional<QVariant> LineEntry::linesTotal()
+{
+    return ExactColumnTotal(m_lines, m_kind.lineAmount, m_kind.header.toLower(), m_code);
+}
+
+QString LineEntry::payableText() const
+{
+    return m_payable.isNull() ? QString() : NumberToText(m_payable.toDouble());
+}
+
+bool LineEntry::goodsChosen(QComboBox* picker, const RecordKey& chosen) const
+{
+    // Without a chosen goods code the line would bear an empty code and the stock would move
+    // on whatever goods the cursor last stood on.
+    if (picker->currentIndex() < 0) {
+        MsgBox(QStringLiteral("Pilih Kode Barang terlebih dahulu"), BoxStyle::InformationOk);
+        picker->setFocus();
+        return false;
+    }
+    if (!chosen.isValid()) {
+        MsgBox(QStringLiteral("Data barang %1 belum terbaca dari file. Pilih lagi Kode Barang.")
+                   .arg(picker->currentText()),
+               BoxStyle::InformationOk);
+        picker->setFocus();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QVariant> LineEntry::payableWith(const std::optional<QVariant>& amount, const QString& goodsCode) const
+{
+    const auto total = amount ? ExactSum(m_payable, *amount) : std::nullopt;
+    if (!total)
+        MsgBox(QStringLiteral("Jumlah untuk barang %1 terlalu besar untuk dihitung dengan tepat. Baris tidak "
+                              "disimpan.")
+                   .arg(goodsCode),
+               BoxStyle::CriticalOk);
+    return total;
+}
+
+bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const QVariant& qty, const QVariant& payable)
+{
+    bool ok = false;
+    {
+        // The line and its stock movement are written together or not at all; the stock
+        // changes in the file itself, so what other tills did meanwhile is kept. On a failure
+        // the data source has told the operator; the transaction undoes the rest and the entry
+        // stays as it was, ready to try again.
+        WriteTransaction tx(m_lines);
+        if (tx.isActive()) {
+            // An entry already saved takes no more lines, whoever saved it.
+            m_headers.refresh();
+            if (m_headers.contains(0, m_code)) {
+                MsgBox(QStringLiteral("%1 %2 sudah disimpan. Baris tidak disimpan; tutup jendela ini dan buka lagi "
+                                      "untuk %3 baru.")
+                           .arg(m_kind.header, m_code, m_kind.header.toLower()),
+                       BoxStyle::CriticalOk);
+            } else {
+                m_lines.addNew();
+                for (int i = 0; i < line.size(); ++i)
+                    m_lines.setField(i, line[i]);
+                // The stock is column 3 of the goods.
+                const auto moveStock = [&] {
+                    return m_kind.stock == StockMove::Out ? m_goods.subtractFromField(goods, 3, qty)
+                                                          : m_goods.addToField(goods, 3, qty);
+                };
+                ok = m_lines.update() && moveStock() && tx.commit();
+                if (!ok && m_lines.hasPending())
+                    m_lines.cancelPending();
+            }
+        }
+    }
+    refreshGrid(m_grid);
+    if (ok)
+        m_payable = payable;
+    return ok;
+}
+
+bool LineEntry::save()
+{
+    if (MsgBox(QStringLiteral("Yakin untuk menyimpan"), BoxStyle::YesNo) != BoxYes)
+        return false;
+    bool ok = false;
+    {
+        // The amount payable is the sum of the lines the file holds for this entry, read in
+        // the same transaction that writes the entry, so the two always agree.
+        WriteTransaction tx(m_headers);
+        if (tx.isActive()) {
+            m_lines.refresh();
+            if (const auto total = linesTotal()) {
+                m_headers.addNew();
+                m_headers.setField(0, m_code);
+                m_headers.setField(1, *total);
+                // When and by whom, where the file keeps it; a four-table file gets the row only.
+                SetStamp(m_headers, FindStampColumns(m_headers, m_kind.savedAt, QLatin1String(schema::SavedBy)));
+                // Told already when it fails (another copy may have saved this code first);
+                // the entry stays open with its lines.
+                ok = m_headers.update() && tx.commit();
+                if (!ok)
+                    m_headers.cancelPending();
+            }
+        }
+    }
+    if (!ok) {
+        refreshGrid(m_grid);
+        return false;
+    }
+    CodeHolds::instance().release(m_headers.databasePath(), m_kind.header, m_code);
+    return true;
+}
+
+void LineEntry::leave()
+{
+    if (!m_code.isEmpty() && m_lines.isOpen() && m_lines.isEmpty())
+        CodeHolds::instance().release(m_headers.databasePath(), m_kind.header, m_code);
+}
+
+void clearLine(QComboBox* picker, std::initializer_list<QLineEdit*> boxes)
+{
+    picker->setCurrentIndex(-1);
+    for (QLineEdit* box : boxes)
+        box->setText(QString());
+}
+
+} // namespace dorva::ui

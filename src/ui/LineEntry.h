@@ -1,0 +1,106 @@
+#pragma once
+
+#include "common/RecordCode.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QTableView;
+
+namespace dorva {
+
+class DataSource;
+class RecordKey;
+
+namespace ui {
+
+// Which way a line moves the goods' stock: a sale takes it off, a purchase brings it in.
+enum class StockMove { Out, In };
+
+// What tells one kind of entry from another: its tables, where its lines name it, which
+// column of a line holds the line's amount, where the saved header keeps its date, the codes
+// it opens on, and which way its lines move the stock.
+struct LineEntryKind {
+    QString header; // "Penjualan": the table of the saved entries, and the held codes' kind
+    QString lines; // "DetailPenjualan"
+    QString lineCode; // the lines' column that names their entry: "KodeJual"
+    int lineAmount = 0; // the lines' column that holds the line's amount
+    QString savedAt; // the header's column for when it was saved, where the file has one
+    CodeScheme scheme;
+    StockMove stock = StockMove::Out;
+};
+
+// The part a sale and a purchase window share: one entry, its lines written as they are
+// added with their stock movement in one transaction, the amount payable as the sum of its
+// lines, the header written with date and operator when it is saved, and its code held for
+// this till from the moment it is proposed until it is saved (an entry left with lines keeps
+// its code, and the window gets it back when it opens again). The window keeps its layout
+// and its handlers, and owns the data sources and controls this works on.
+class LineEntry final {
+public:
+    LineEntry(LineEntryKind kind, DataSource& goods, DataSource& headers, DataSource& lines, DataSource& goodsList);
+    LineEntry(const LineEntry&) = delete;
+    LineEntry& operator=(const LineEntry&) = delete;
+
+    // The goods as they stand now, and every goods code in the pick list, none chosen; the
+    // list reads the codes as it shows them, so a hundred thousand goods open as fast as ten.
+    void loadGoods(QComboBox* picker);
+    // A new code, proposed from the last saved entry past the codes saved or held elsewhere,
+    // and held for this till.
+    QString proposeCode();
+    // The lines of the entry with this code, for the grid to be bound to.
+    void takeLines(const QString& code);
+    // Shows in the grid the lines the file holds for the entry.
+    void showLines(QTableView* grid);
+    // Lines left by an earlier "Keluar" belong to the entry: the amount payable starts at
+    // their sum, so the saved entry pays for them all.
+    void takeUpLeftLines(QLineEdit* payable);
+
+    // Whether goods are chosen for the line and were read from the file; otherwise the
+    // operator is told and the pick list takes the focus.
+    bool goodsChosen(QComboBox* picker, const RecordKey& chosen) const;
+    // The amount payable with a line of this amount added, exact; nothing, after telling the
+    // operator, when the line's amount could not be worked out or the sum is too large to be
+    // added up exactly.
+    std::optional<QVariant> payableWith(const std::optional<QVariant>& amount, const QString& goodsCode) const;
+    // Writes the line (its values in the lines' column order) and moves qty of the chosen
+    // goods' stock, together or not at all; refused, after telling the operator, when the
+    // entry has been saved meanwhile. On success the amount payable becomes payable.
+    bool addLine(const QVariantList& line, const RecordKey& goods, const QVariant& qty, const QVariant& payable);
+    // Asks to be sure, then writes the header: the code, the sum of the lines the file holds
+    // for it (read in the same transaction), when and by whom where the file keeps it. A
+    // saved entry's code is let go. False when the operator said no or the write failed
+    // (told already; the entry stays open with its lines).
+    bool save();
+    // The window goes: an entry without lines is nobody's, its code let go.
+    void leave();
+
+    QString code() const { return m_code; }
+    QVariant payable() const { return m_payable; }
+    // The amount payable as the window shows it ("" when it cannot be added up).
+    QString payableText() const;
+
+private:
+    std::optional<QVariant> linesTotal();
+
+    LineEntryKind m_kind;
+    DataSource& m_goods;
+    DataSource& m_headers;
+    DataSource& m_lines;
+    DataSource& m_goodsList;
+    QTableView* m_grid = nullptr;
+    QString m_code;
+    // The amount payable so far, exact.
+    QVariant m_payable = qlonglong(0);
+};
+
+// Empties the goods chosen for the next line: the pick list shows none, the boxes are blank.
+void clearLine(QComboBox* picker, std::initializer_list<QLineEdit*> boxes);
+
+} // namespace ui
+} // namespace dorva
