@@ -2,6 +2,7 @@
 
 #include "database/FileUse.h"
 #include "database/Schema.h"
+#include "database/ShopDatabase.h"
 #include "engine/Failure.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
@@ -355,9 +356,14 @@ QString checkServer(const ServerSetting& setting)
 
 QString Database::checkFile(const QString& path)
 {
-    const QString abs = absolute(path);
-    if (const auto server = serverSettingFor(abs))
-        return checkServer(*server);
+    return checkFile(ShopDatabase::at(path));
+}
+
+QString Database::checkFile(const ShopDatabase& shop)
+{
+    const QString abs = shop.absolutePath();
+    if (shop.onServer())
+        return checkServer(shop.server());
     QString error = checkExists(abs);
     if (error.isEmpty())
         error = checkHeader(abs);
@@ -378,8 +384,13 @@ QString Database::checkFile(const QString& path)
 
 std::shared_ptr<Database> Database::open(const QString& path)
 {
-    const QString abs = absolute(path);
-    const auto server = serverSettingFor(abs);
+    return open(ShopDatabase::at(path));
+}
+
+std::shared_ptr<Database> Database::open(const ShopDatabase& shop)
+{
+    const QString abs = shop.absolutePath();
+    const auto server = shop.onServer() ? std::optional(shop.server()) : std::nullopt;
     // A file taken away while the program runs must not be written through an old handle.
     QString error = server ? QString() : checkExists(abs);
     if (!error.isEmpty()) {

@@ -13,6 +13,8 @@ namespace dorva {
 namespace sql {
 class Connection;
 }
+
+class ShopDatabase;
 class FileUse;
 
 // The shop's database file. Opening never creates it: a missing file, a file that is not
@@ -27,9 +29,11 @@ public:
     // The database at this path (relative paths are taken from the working folder now). One
     // object per file in the program; it holds the connection all writes go through. Returns
     // null after reporting the failure, so the caller can simply try again later.
+    static std::shared_ptr<Database> open(const ShopDatabase& shop);
     static std::shared_ptr<Database> open(const QString& path);
 
     // Checks the open rules without keeping anything open; empty text when the file is fine.
+    static QString checkFile(const ShopDatabase& shop);
     static QString checkFile(const QString& path);
 
     // The database at this path when the program has it open already (null otherwise);

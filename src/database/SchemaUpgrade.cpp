@@ -7,6 +7,7 @@
 #include "database/Database.h"
 #include "database/FileUse.h"
 #include "database/Schema.h"
+#include "database/ShopDatabase.h"
 #include "engine/Failure.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
@@ -132,6 +133,12 @@ QString NoSaleDatesMessage(const QString& path)
 
 FileExtensions ReadFileExtensions(const QString& path)
 {
+    return ReadFileExtensions(ShopDatabase::at(path));
+}
+
+FileExtensions ReadFileExtensions(const ShopDatabase& shop)
+{
+    const QString& path = shop.path();
     FileExtensions found;
     const QString missing = QStringLiteral("File database %1 belum memiliki tabel Pembelian dan DetailPembelian, "
                                            "jadi pembelian belum bisa dicatat. Tambahkan tabelnya dengan perintah "
@@ -141,7 +148,7 @@ FileExtensions ReadFileExtensions(const QString& path)
     QString name = path;
     std::shared_ptr<Database> open;
     sql::Connection* borrowed = nullptr;
-    const auto server = serverSettingFor(path);
+    const auto server = shop.onServer() ? std::optional(shop.server()) : std::nullopt;
     // On a server the program keeps open, one of its connections answers at once.
     if (server && (open = Database::ifOpen(path)) && open->onServer()) {
         const FailureCapture quiet; // a look, never a box
@@ -153,7 +160,7 @@ FileExtensions ReadFileExtensions(const QString& path)
             open->giveBack(borrowed);
     });
     if (!borrowed) {
-        found.purchasesProblem = Database::checkFile(path);
+        found.purchasesProblem = Database::checkFile(shop);
         if (!found.purchasesProblem.isEmpty())
             return found;
     }
@@ -284,13 +291,19 @@ std::optional<QList<SchemaAddition>> MissingAdditions(sqlite3* db, const QString
 
 QString UpgradeFile(const QString& path, QStringList* added)
 {
+    return UpgradeFile(ShopDatabase::at(path), added);
+}
+
+QString UpgradeFile(const ShopDatabase& shop, QStringList* added)
+{
+    const QString& path = shop.path();
     added->clear();
     // The same open rules as the program's own: an existing SQLite file with the four tables.
-    if (const auto server = serverSettingFor(path))
+    if (shop.onServer())
         return QStringLiteral("Perintah upgrade hanya untuk file DORVA.mdb; database %1 dibuat lengkap oleh "
                               "\"dorva-admin init\" atau \"dorva-admin copy\".")
-            .arg(server->name);
-    QString error = Database::checkFile(path);
+            .arg(shop.server().name);
+    QString error = Database::checkFile(shop);
     if (!error.isEmpty())
         return error;
     // A program that has the file open keeps showing and writing it as it was: the upgrade

@@ -10,6 +10,8 @@ struct sqlite3;
 
 namespace dorva {
 
+class ShopDatabase;
+
 // What a shop's file carries beyond the four tables: when each sale was saved and by whom
 // (columns after the known ones of Penjualan, found by their names) and the purchase tables.
 // Files made by dorva-admin init carry all of it; dorva-admin upgrade adds it to older ones.
@@ -24,6 +26,8 @@ struct FileExtensions {
 
 // Looks at the file without changing it and without telling anyone; a file that cannot be
 // read carries nothing.
+FileExtensions ReadFileExtensions(const ShopDatabase& shop);
+// The same for the shop's database at this path, named here.
 FileExtensions ReadFileExtensions(const QString& path);
 
 // The message for a file whose sales have no dates, naming the command that adds them.
@@ -45,6 +49,7 @@ QString FreshFileAdditionsSql();
 // Adds everything the file lacks in one transaction; *added gets what was added (nothing on
 // a file that has it all). Empty text when done, otherwise what went wrong; then the file is
 // as it was.
+QString UpgradeFile(const ShopDatabase& shop, QStringList* added);
 QString UpgradeFile(const QString& path, QStringList* added);
 
 } // namespace dorva

@@ -13,13 +13,6 @@ QString serverSettingFile(const QString& databasePath)
     return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("DORVA.conf"));
 }
 
-std::optional<ServerSetting> serverSettingFor(const QString& databasePath)
-{
-    if (QFileInfo(databasePath).fileName().compare(QLatin1String("DORVA.mdb"), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    return readServerSetting(serverSettingFile(databasePath));
-}
-
 std::unique_ptr<sql::Connection> connectToServer(const ServerSetting& setting, QString* error)
 {
     if (!setting.problem.isEmpty()) {

@@ -26,10 +26,8 @@ struct ServerSetting {
     QString problem; // why the file cannot be used, in the operator's words
 };
 
-// The server setting that takes the place of the shop's DORVA.mdb at this path, when there
-// is a settings file beside it (a file of another name stays a file).
-std::optional<ServerSetting> serverSettingFor(const QString& databasePath);
-// The server a settings file names.
+// The server a settings file names; nothing when there is no such file. The one place that
+// reads a DORVA.conf: the shop's database is named from it once (ShopDatabase::at).
 std::optional<ServerSetting> readServerSetting(const QString& settingsFile);
 // A server named directly, in libpq's words.
 ServerSetting serverSettingOf(const QString& conninfo);

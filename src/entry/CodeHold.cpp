@@ -1,6 +1,6 @@
 #include "entry/CodeHold.h"
 
-#include "engine/ServerSetting.h"
+#include "database/ShopDatabase.h"
 #include "engine/Sql.h"
 #include "engine/postgres/Postgres.h"
 
@@ -63,14 +63,14 @@ QString CodeHolds::keyOf(const QString& databasePath, const QString& kind, const
     return QFileInfo(databasePath).absoluteFilePath() + QChar(0) + kind + QChar(0) + code;
 }
 
-bool CodeHolds::holds(const QString& databasePath, const QString& kind, const QString& code) const
+bool CodeHolds::holds(const ShopDatabase& shop, const QString& kind, const QString& code) const
 {
-    return m_held.contains(keyOf(databasePath, kind, code));
+    return m_held.contains(keyOf(shop.absolutePath(), kind, code));
 }
 
-QStringList CodeHolds::heldCodes(const QString& databasePath, const QString& kind) const
+QStringList CodeHolds::heldCodes(const ShopDatabase& shop, const QString& kind) const
 {
-    const QString prefix = keyOf(databasePath, kind, QString());
+    const QString prefix = keyOf(shop.absolutePath(), kind, QString());
     QStringList codes;
     for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
         if (it.key().startsWith(prefix))
@@ -81,10 +81,22 @@ QStringList CodeHolds::heldCodes(const QString& databasePath, const QString& kin
 
 bool CodeHolds::hold(const QString& databasePath, const QString& kind, const QString& code)
 {
+    return hold(ShopDatabase::at(databasePath), kind, code);
+}
+
+void CodeHolds::release(const QString& databasePath, const QString& kind, const QString& code)
+{
+    release(ShopDatabase::at(databasePath), kind, code);
+}
+
+bool CodeHolds::hold(const ShopDatabase& shop, const QString& kind, const QString& code)
+{
+    const QString& databasePath = shop.absolutePath();
     const QString key = keyOf(databasePath, kind, code);
     if (m_held.contains(key))
         return true;
-    if (const auto server = serverSettingFor(databasePath)) {
+    if (shop.onServer()) {
+        const ServerSetting* server = &shop.server();
         sql::Connection* c = server->conninfo.isEmpty() ? nullptr : serverConnection(server->conninfo);
         if (!c)
             return true;
@@ -118,9 +130,9 @@ bool CodeHolds::hold(const QString& databasePath, const QString& kind, const QSt
     return true;
 }
 
-void CodeHolds::release(const QString& databasePath, const QString& kind, const QString& code)
+void CodeHolds::release(const ShopDatabase& shop, const QString& kind, const QString& code)
 {
-    const auto it = m_held.find(keyOf(databasePath, kind, code));
+    const auto it = m_held.find(keyOf(shop.absolutePath(), kind, code));
     if (it == m_held.end())
         return;
     if (it.value() >= 0) {

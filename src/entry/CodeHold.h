@@ -13,6 +13,8 @@ namespace sql {
 class Connection;
 }
 
+class ShopDatabase;
+
 // Record codes held by this program, so that two tills on one file never open the same new
 // sale. A code is held by a lock on one byte of a small lock file beside the database
 // ("DORVA.mdb-kode"), at a place the code decides; the system lets go of the locks of a
@@ -36,11 +38,14 @@ public:
     // program holds it now (or held it already); false when another program holds it.
     // When the lock file cannot be used at all the code counts as free: the database's own
     // checks still keep a saved code unique.
+    bool hold(const ShopDatabase& shop, const QString& kind, const QString& code);
+    void release(const ShopDatabase& shop, const QString& kind, const QString& code);
+    bool holds(const ShopDatabase& shop, const QString& kind, const QString& code) const;
+    // The codes of this kind this program holds for the database, in order.
+    QStringList heldCodes(const ShopDatabase& shop, const QString& kind) const;
+    // The same for the shop's database at this path, named here (another till in a test).
     bool hold(const QString& databasePath, const QString& kind, const QString& code);
     void release(const QString& databasePath, const QString& kind, const QString& code);
-    bool holds(const QString& databasePath, const QString& kind, const QString& code) const;
-    // The codes of this kind this program holds for the database, in order.
-    QStringList heldCodes(const QString& databasePath, const QString& kind) const;
 
 private:
     static QString keyOf(const QString& databasePath, const QString& kind, const QString& code);

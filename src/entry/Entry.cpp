@@ -19,13 +19,12 @@ QString proposeFromRead(DataSource& headers, const CodeScheme& scheme, const QSt
     // A file that could not be read is left as it is: nothing to hold a code in.
     const bool readable = headers.isOpen();
     const auto taken = [&](const QString& code) {
-        return headers.contains(0, code)
-            || (readable && !CodeHolds::instance().hold(headers.databasePath(), kind, code));
+        return headers.contains(0, code) || (readable && !CodeHolds::instance().hold(headers.database(), kind, code));
     };
     // An entry this program left with lines is still held by it and still unsaved: it comes
     // back first, with its lines, even when another till has saved later entries meanwhile
     // (the proposal from the last saved code would step past it and leave it unsaved).
-    for (const QString& mine : CodeHolds::instance().heldCodes(headers.databasePath(), kind))
+    for (const QString& mine : CodeHolds::instance().heldCodes(headers.database(), kind))
         if (!headers.contains(0, mine))
             return mine;
     if (headers.isEmpty())
@@ -47,7 +46,7 @@ QString ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QSt
         headers.refresh();
         if (!headers.contains(0, code))
             break;
-        CodeHolds::instance().release(headers.databasePath(), kind, code);
+        CodeHolds::instance().release(headers.database(), kind, code);
         code = proposeFromRead(headers, scheme, kind);
     }
     return code;

@@ -5,6 +5,7 @@
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
+#include "database/ShopDatabase.h"
 #include "engine/Failure.h"
 #include "engine/Sql.h"
 #include "records/DataSource.h"
@@ -127,8 +128,13 @@ std::optional<Takings> summedOnServer(sql::Connection* db, const QString& date, 
 
 std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const QDate& to, QString* error)
 {
+    return ReadTakings(ShopDatabase::at(path), from, to, error);
+}
+
+std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, const QDate& to, QString* error)
+{
     error->clear();
-    const auto database = Database::open(path);
+    const auto database = Database::open(shop);
     if (!database)
         return std::nullopt;
     sql::Connection* db = database->openConnection();

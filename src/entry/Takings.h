@@ -9,6 +9,8 @@
 
 namespace dorva {
 
+class ShopDatabase;
+
 // The shop's takings over a range of days, from the dates and operators the sales were saved
 // with: what "how much did we sell today, and who sold it" is answered from.
 struct TakingsLine {
@@ -28,6 +30,8 @@ struct Takings {
 // file through the index on the date. Nothing when the file cannot be read (told already;
 // *error empty), when it keeps no dates of sales, or when an amount cannot be added up
 // exactly (*error then says so in the shop's words).
+std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, const QDate& to, QString* error);
+// The same for the shop's database at this path, named here.
 std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const QDate& to, QString* error);
 
 } // namespace dorva

@@ -34,7 +34,6 @@ QString valueText(const QVariant& value)
 
 DataSource::DataSource(QObject* parent)
     : QObject(parent)
-    , m_path(QStringLiteral("DORVA.mdb"))
     , m_current(std::make_unique<Current>())
 {
 }
@@ -54,12 +53,22 @@ void DataSource::releaseConnection()
     m_conn = nullptr;
 }
 
-void DataSource::setDatabasePath(const QString& path)
+void DataSource::setDatabase(const ShopDatabase& shop)
 {
     closeSnapshot();
     releaseConnection();
     m_db.reset();
-    m_path = path;
+    m_shop = shop;
+}
+
+void DataSource::setDatabasePath(const QString& path)
+{
+    setDatabase(ShopDatabase::at(path));
+}
+
+ShopDatabase DataSource::database() const
+{
+    return m_shop.isNamed() ? m_shop : ShopDatabase::program();
 }
 
 void DataSource::setRecordSource(const RecordSource& source)
@@ -86,7 +95,7 @@ bool DataSource::refresh()
         emit snapshotReset();
         return false;
     }
-    auto db = Database::open(m_path);
+    auto db = Database::open(database());
     if (!db) {
         releaseConnection();
         m_db.reset();

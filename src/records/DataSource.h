@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ShopDatabase.h"
 #include "records/RecordSource.h"
 
 #include <QObject>
@@ -60,12 +61,16 @@ class DataSource final : public QObject {
     Q_DISABLE_COPY_MOVE(DataSource)
 
 public:
-    // The database file is "DORVA.mdb" in the working folder unless another path is given.
+    // The shop's database is the one the program named at start-up (ShopDatabase::program())
+    // unless another is given.
     explicit DataSource(QObject* parent = nullptr);
     ~DataSource() override;
 
+    void setDatabase(const ShopDatabase& shop);
+    // The same for the shop's database at this path, named here.
     void setDatabasePath(const QString& path);
-    QString databasePath() const { return m_path; }
+    ShopDatabase database() const;
+    QString databasePath() const { return database().path(); }
 
     // Takes effect at the next opening or refresh.
     void setRecordSource(const RecordSource& source);
@@ -192,7 +197,7 @@ private:
     void closeSnapshot();
     void releaseConnection();
 
-    QString m_path;
+    ShopDatabase m_shop; // none named: the program's
     RecordSource m_source;
     std::shared_ptr<Database> m_db;
     sql::Connection* m_conn = nullptr;

@@ -66,7 +66,7 @@ std::shared_ptr<ReportRows> takingsRows(const ReportRequest& request, const Repo
                      .arg(shownDate(to), shownDate(from));
         return nullptr;
     }
-    const auto takings = ReadTakings(request.databaseFile, from, to, error);
+    const auto takings = ReadTakings(request.database, from, to, error);
     if (!takings)
         return nullptr;
 

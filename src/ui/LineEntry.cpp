@@ -97,7 +97,7 @@ bool LineEntry::goodsChosen(QComboBox* picker, const RecordKey& chosen) const
 
 std::optional<QVariant> LineEntry::payableWith(const std::optional<QVariant>& amount, const QString& goodsCode) const
 {
-    const auto total = amount ? ExactSum(m_payable, *amount) : std::nullopt;
+    auto total = amount ? ExactSum(m_payable, *amount) : std::nullopt;
     if (!total)
         MsgBox(QStringLiteral("Jumlah untuk barang %1 terlalu besar untuk dihitung dengan tepat. Baris tidak "
                               "disimpan.")
@@ -173,14 +173,14 @@ bool LineEntry::save()
         refreshGrid(m_grid);
         return false;
     }
-    CodeHolds::instance().release(m_headers.databasePath(), m_kind.header, m_code);
+    CodeHolds::instance().release(m_headers.database(), m_kind.header, m_code);
     return true;
 }
 
 void LineEntry::leave()
 {
     if (!m_code.isEmpty() && m_lines.isOpen() && m_lines.isEmpty())
-        CodeHolds::instance().release(m_headers.databasePath(), m_kind.header, m_code);
+        CodeHolds::instance().release(m_headers.database(), m_kind.header, m_code);
 }
 
 void clearLine(QComboBox* picker, std::initializer_list<QLineEdit*> boxes)

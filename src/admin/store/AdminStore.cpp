@@ -3,6 +3,7 @@
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
+#include "database/ShopDatabase.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
 
@@ -51,10 +52,10 @@ AdminStore::~AdminStore()
     delete m_db;
 }
 
-bool AdminStore::databaseThere(const QString& path)
+bool AdminStore::databaseThere(const ShopDatabase& shop)
 {
-    const QFileInfo info(path);
-    return serverSettingFor(path).has_value() || info.exists() || info.isSymLink();
+    const QFileInfo info(shop.path());
+    return shop.onServer() || info.exists() || info.isSymLink();
 }
 
 bool AdminStore::onServer() const
@@ -107,8 +108,14 @@ QString createOnServer(const ServerSetting& server)
 
 QString AdminStore::create(const QString& path)
 {
-    if (const auto server = serverSettingFor(path))
-        return createOnServer(*server);
+    return create(ShopDatabase::at(path));
+}
+
+QString AdminStore::create(const ShopDatabase& shop)
+{
+    const QString& path = shop.path();
+    if (shop.onServer())
+        return createOnServer(shop.server());
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())
         return QStringLiteral("File %1 sudah ada; init tidak menimpa file yang ada.").arg(path);
@@ -149,12 +156,19 @@ QString AdminStore::create(const QString& path)
 
 std::unique_ptr<AdminStore> AdminStore::open(const QString& path, QString* error)
 {
+    return open(ShopDatabase::at(path), error);
+}
+
+std::unique_ptr<AdminStore> AdminStore::open(const ShopDatabase& shop, QString* error)
+{
+    const QString& path = shop.path();
     // The same open rules as the program's own: an existing SQLite file, writable, with
     // the four tables.
-    *error = Database::checkFile(path);
+    *error = Database::checkFile(shop);
     if (!error->isEmpty())
         return nullptr;
-    if (const auto server = serverSettingFor(path)) {
+    if (shop.onServer()) {
+        const ServerSetting* server = &shop.server();
         auto c = connectToServer(*server, error);
         if (!c)
             return nullptr;

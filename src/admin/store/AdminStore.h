@@ -18,6 +18,8 @@ namespace sql {
 class Connection;
 }
 
+class ShopDatabase;
+
 // The reads and writes of dorva-admin on a shop's database file, and of the program's first
 // start: making a fresh file, the sample goods, the operators who may log in, tables in and
 // out as CSV, backups and their restore. Every value is bound; every failure comes back as a
@@ -50,14 +52,16 @@ public:
     // touched. With a server named in DORVA.conf beside path, the tables are made in the
     // server's database instead, which must not hold them yet. Empty text when done,
     // otherwise what went wrong.
+    static QString create(const ShopDatabase& shop);
     static QString create(const QString& path);
 
     // Whether there is a database for path at all: the file, or the server a DORVA.conf
     // beside it names (which is never made here on its own).
-    static bool databaseThere(const QString& path);
+    static bool databaseThere(const ShopDatabase& shop);
 
     // Opens an existing file that passes the program's open rules (Database::checkFile);
     // null with *error set otherwise.
+    static std::unique_ptr<AdminStore> open(const ShopDatabase& shop, QString* error);
     static std::unique_ptr<AdminStore> open(const QString& path, QString* error);
 
     QString path() const { return m_path; }
@@ -104,7 +108,7 @@ public:
     // checked copy, or the file itself moved aside when it is no database of the shop's).
     // Into a file the program can open the content is copied through the database engine, so
     // an open connection sees either the old or the restored content, never a mix.
-    static bool restore(const QString& backup, const QString& file, const QString& keepAs, Counts* counts,
+    static bool restore(const QString& backup, const ShopDatabase& shop, const QString& keepAs, Counts* counts,
                         QString* error);
 
 private:

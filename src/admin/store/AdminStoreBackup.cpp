@@ -4,6 +4,7 @@
 #include "database/Database.h"
 #include "database/FileUse.h"
 #include "database/Schema.h"
+#include "database/ShopDatabase.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
 
@@ -237,9 +238,10 @@ bool AdminStore::inspectBackup(const QString& backup, Counts* counts, QString* e
     return ok;
 }
 
-bool AdminStore::restore(const QString& backup, const QString& file, const QString& keepAs, Counts* counts,
+bool AdminStore::restore(const QString& backup, const ShopDatabase& shop, const QString& keepAs, Counts* counts,
                          QString* error)
 {
+    const QString& file = shop.path();
     Counts wanted;
     if (!inspectBackup(backup, &wanted, error))
         return false;
@@ -251,8 +253,7 @@ bool AdminStore::restore(const QString& backup, const QString& file, const QStri
     // the restore waits until none has, and no program opens it while it runs.
     // (A shop on a server is refused below, with no lock file made for it.)
     std::unique_ptr<FileUse> alone;
-    if (!serverSettingFor(file)
-        && !(alone = FileUse::takeAlone(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), error)))
+    if (!shop.onServer() && !(alone = FileUse::takeAlone(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), error)))
         return false;
     if (exists(file) && exists(keepAs)) {
         *error = QStringLiteral("File %1 sudah ada; file yang ada tidak ditimpa.").arg(keepAs);
@@ -270,7 +271,7 @@ bool AdminStore::restore(const QString& backup, const QString& file, const QStri
 
     if (exists(file)) {
         QString problem;
-        if (auto store = open(file, &problem)) {
+        if (auto store = open(shop, &problem)) {
             if (!store->fileOnly(QStringLiteral("restore"))) {
                 *error = store->error();
                 return done(false);
