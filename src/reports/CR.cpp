@@ -92,7 +92,7 @@ namespace {
 // another file is named here, once for the report.
 ShopDatabase databaseOf(const QString& file)
 {
-    const ShopDatabase program = ShopDatabase::program();
+    ShopDatabase program = ShopDatabase::program();
     if (QDir::cleanPath(QFileInfo(file).absoluteFilePath()) == program.absolutePath())
         return program;
     return ShopDatabase::at(file);
