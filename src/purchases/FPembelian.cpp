@@ -319,7 +319,7 @@ void FPembelian::CmdSimpan_Click()
         WriteTransaction tx(ADOBeli);
         if (tx.isActive()) {
             refused = CheckHeldCode(ADOBeli, QLatin1String(schema::Pembelian), code,
-                                    QStringLiteral("Pembelian %1 tidak disimpan").arg(code));
+                                    QStringLiteral("Pembelian %1 tidak disimpan").arg(code).simplified());
             std::optional<QVariant> total;
             if (refused.isEmpty()) {
                 ADODBeli.refresh();

@@ -299,7 +299,7 @@ void FPenjualan::CmdSimpan_Click()
         WriteTransaction tx(ADOJual);
         if (tx.isActive()) {
             refused = CheckHeldCode(ADOJual, QLatin1String(schema::Penjualan), code,
-                                    QStringLiteral("Penjualan %1 tidak disimpan").arg(code));
+                                    QStringLiteral("Penjualan %1 tidak disimpan").arg(code).simplified());
             std::optional<QVariant> total;
             if (refused.isEmpty()) {
                 ADODJual.refresh();
