@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include <fcntl.h>
@@ -187,9 +188,9 @@ void TstCodeHold::addSaleLine(const QString& goods, const QString& qty)
 
 void TstCodeHold::endHoldingSessions()
 {
-    const QString holding = QStringLiteral(
-        "SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 1 AND granted "
-        "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())");
+    const QString holding =
+        QStringLiteral("SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 1 AND granted "
+                       "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())");
     const QList<QVariantList> pids = m_fx->rows(holding);
     QVERIFY(!pids.isEmpty());
     for (const QVariantList& pid : pids)
@@ -207,24 +208,29 @@ void TstCodeHold::verifyOneBox(const QList<ui::ShownBox>& boxes, const QStringLi
 
 void TstCodeHold::lockFileGoneUnderAnotherTillsHold_data()
 {
-    QTest::addColumn<bool>("replaced");
-    QTest::newRow("deleted") << false;
-    QTest::newRow("replaced by another file") << true;
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("lock file deleted") << "DORVA.mdb-kode";
+    QTest::newRow("lock file replaced by another file") << "DORVA.mdb-kode, replaced";
+    // Either lock alone keeps the code: a database put back from a backup leaves the lock
+    // file's, and the database's own is taken in the new file at the next check.
+    QTest::newRow("database file replaced") << "DORVA.mdb, replaced";
 }
 
-// Another till opened J-001; then the lock file goes. This till must not open on J-001 as if
-// nobody held it.
+// Another till opened J-001; then the lock file goes, or a file is put in place of one of the
+// two. This till must not open on J-001 as if nobody held it.
 void TstCodeHold::lockFileGoneUnderAnotherTillsHold()
 {
     if (m_fx->onServer())
         QSKIP("a lock file is the file's own");
-    QFETCH(bool, replaced);
+    QFETCH(QString, gone);
     CodeHolds otherTill;
     QVERIFY(otherTill.hold(m_fx->path(), Sale, "J-001"));
-    QVERIFY(QFile::remove(lockFile()));
-    if (replaced) {
-        QFile other(lockFile());
-        QVERIFY(other.open(QIODevice::WriteOnly));
+    const QString file = m_fx->path(gone.section(',', 0, 0));
+    if (gone.endsWith("replaced")) {
+        QVERIFY(QFile::copy(file, file + ".baru"));
+        QVERIFY(::rename(QFile::encodeName(file + ".baru").constData(), QFile::encodeName(file).constData()) == 0);
+    } else {
+        QVERIFY(QFile::remove(file));
     }
     auto* f = openSale();
     QCOMPARE(text(f, "txtKode"), QStringLiteral("J-002"));
@@ -288,9 +294,15 @@ void TstCodeHold::unusableLockFileHoldsNoCode_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("says");
-    QTest::newRow("a folder in its place") << "folder" << "DORVA.mdb-kode" << "folder";
-    QTest::newRow("not writable") << "read-only" << "DORVA.mdb-kode" << "tidak boleh menulisnya";
-    QTest::newRow("locks refused") << "ENOLCK" << "DORVA.mdb" << "tidak mengizinkan kunci";
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "DORVA.mdb-kode"
+                                           << "folder";
+    QTest::newRow("not writable") << "read-only"
+                                  << "DORVA.mdb-kode"
+                                  << "tidak boleh menulisnya";
+    QTest::newRow("locks refused") << "ENOLCK"
+                                   << "DORVA.mdb"
+                                   << "tidak mengizinkan kunci";
 }
 
 // The lock file cannot hold a code: the window opens on none and says why, and nothing is

@@ -125,8 +125,8 @@ Hold lockInLockFile(const QString& lockPath, off_t place, int* fd)
         }
         ::close(opened);
     }
-    return failed(QStringLiteral("File kunci %1 terus-menerus dihapus atau diganti.")
-                      .arg(QDir::toNativeSeparators(lockPath)));
+    return failed(
+        QStringLiteral("File kunci %1 terus-menerus dihapus atau diganti.").arg(QDir::toNativeSeparators(lockPath)));
 }
 
 // Descriptors of database files left by objects that are gone, unlocked, for the next object
@@ -302,7 +302,7 @@ Hold CodeHolds::holdOnFile(const QString& key, const QString& databasePath, off_
     }
     // Copies of the program from before the database's own lock look at the lock file alone.
     int lockFile = -1;
-    const Hold h = lockInLockFile(lockPathOf(databasePath), place, &lockFile);
+    Hold h = lockInLockFile(lockPathOf(databasePath), place, &lockFile);
     if (!h) {
         lockByte(anchor.fd, kDatabasePlaces + place, F_UNLCK);
         return h;
@@ -314,13 +314,24 @@ Hold CodeHolds::holdOnFile(const QString& key, const QString& databasePath, off_
 Hold CodeHolds::checkOnFile(const QString& key, const QString& databasePath, const QString& kind, const QString& code)
 {
     Entry& e = m_held[key];
-    const QByteArray native = QFile::encodeName(databasePath);
-    if (!isAtPath(e.anchor, native)) {
-        // Another database now stands at the name (put back from a backup, made anew): what this
-        // sale showed was written in the file that was there, so nothing more goes under the
-        // code until the window is opened again on the file now there.
-        return failed(QStringLiteral("File database %1 sudah dihapus atau diganti sejak %2 %3 dibuka di jendela ini.")
-                          .arg(QDir::toNativeSeparators(databasePath), kind.toLower(), code));
+    if (!isAtPath(e.anchor, QFile::encodeName(databasePath))) {
+        // Another database file now stands at the name (put back from a backup, made anew):
+        // the code is held in it from now on, as every till on it looks there, unless another
+        // till took the code in it first.
+        Anchor anchor;
+        if (Hold h = anchorFor(databasePath, &anchor); !h)
+            return h;
+        if (const int error = lockByte(anchor.fd, kDatabasePlaces + e.place, F_WRLCK)) {
+            if (!lockedByAnother(error))
+                return failed(QStringLiteral("File database %1 tidak bisa dipakai untuk memegang kode: %2.")
+                                  .arg(QDir::toNativeSeparators(databasePath), systemProblem(error)));
+            forget(key);
+            return {Hold::Elsewhere,
+                    QStringLiteral("File database %1 diganti, lalu %2 %3 diambil program lain.")
+                        .arg(QDir::toNativeSeparators(databasePath), kind.toLower(), code)};
+        }
+        lockByte(e.anchor, kDatabasePlaces + e.place, F_UNLCK);
+        e.anchor = anchor.fd;
     }
     const QString lockPath = lockPathOf(databasePath);
     if (isAtPath(e.lockFile, QFile::encodeName(lockPath)))
