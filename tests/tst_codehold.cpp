@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dorva;
@@ -81,6 +82,7 @@ private slots:
     void lockFileGoneUnderThisTillsHold();
     void unusableLockFileHoldsNoCode_data();
     void unusableLockFileHoldsNoCode();
+    void lockFileMadeForEveryTillOfTheDatabase();
     void lostServerHoldIsTakenAgain();
     void lostServerHoldTakenByAnotherStopsTheTill();
     void saleSavesOnlyTheTotalItShowed();
@@ -342,6 +344,24 @@ void TstCodeHold::unusableLockFileHoldsNoCode()
     QCOMPARE(sales(), QList<QVariantList>());
     // The other till's hold never stopped standing where it is still the file at the name.
     QCOMPARE(bool(otherTill.check(m_fx->path(), Sale, "J-001")), how != "folder");
+}
+
+// The first till to hold a code makes the lock file: writable for every user who may write
+// the database, whatever mask for new files that till runs with, so the tills of the other
+// users can hold codes in it too.
+void TstCodeHold::lockFileMadeForEveryTillOfTheDatabase()
+{
+    if (m_fx->onServer())
+        QSKIP("a lock file is the file's own");
+    QVERIFY(QFile::setPermissions(m_fx->path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                      | QFile::ReadUser | QFile::WriteUser));
+    const mode_t before = ::umask(077);
+    auto* f = openSale();
+    ::umask(before);
+    QCOMPARE(text(f, "txtKode"), QStringLiteral("J-001"));
+    QCOMPARE(QFileInfo(lockFile()).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 }
 
 // The server ended the session that held this till's code (a restart, the network gone a

@@ -99,20 +99,37 @@ bool isAtPath(int fd, const QByteArray& path)
     return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && sameFile(opened, named);
 }
 
+// The lock file may be written by whoever may read and write the database file.
+mode_t lockFileModeFor(const QString& databasePath)
+{
+    struct stat database = {};
+    if (::stat(QFile::encodeName(databasePath).constData(), &database) != 0)
+        return 0666;
+    return database.st_mode & 0666;
+}
+
 QString lockPathOf(const QString& databasePath)
 {
     return QFileInfo(databasePath).absoluteFilePath() + QStringLiteral("-kode");
 }
 
 // Takes the code's byte in the lock file now at its name: Held with *fd, Elsewhere, or
-// Failed with why. A file replaced between the open and the lock is taken again.
-Hold lockInLockFile(const QString& lockPath, off_t place, int* fd)
+// Failed with why. A file replaced between the open and the lock is taken again; a file made
+// here gets the mode given.
+Hold lockInLockFile(const QString& lockPath, mode_t lockFileMode, off_t place, int* fd)
 {
     const QByteArray native = QFile::encodeName(lockPath);
     for (int attempt = 0; attempt < 8; ++attempt) {
         // A descriptor of its own for every hold: locks of one open file belong to it alone,
         // so letting go of one code never lets go of another.
-        const int opened = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int opened = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (opened >= 0) {
+            // Made here: whoever may write the database may hold a code in it, whatever this
+            // till's own mask for new files would leave the tills of other users.
+            ::fchmod(opened, lockFileMode);
+        } else if (errno == EEXIST) {
+            opened = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        }
         if (opened < 0)
             return lockFileProblem(lockPath, errno);
         if (const int error = lockByte(opened, place, F_WRLCK)) {
@@ -302,7 +319,7 @@ Hold CodeHolds::holdOnFile(const QString& key, const QString& databasePath, off_
     }
     // Copies of the program from before the database's own lock look at the lock file alone.
     int lockFile = -1;
-    Hold h = lockInLockFile(lockPathOf(databasePath), place, &lockFile);
+    Hold h = lockInLockFile(lockPathOf(databasePath), lockFileModeFor(databasePath), place, &lockFile);
     if (!h) {
         lockByte(anchor.fd, kDatabasePlaces + place, F_UNLCK);
         return h;
@@ -340,7 +357,7 @@ Hold CodeHolds::checkOnFile(const QString& key, const QString& databasePath, con
     // other till of this program off the code meanwhile; the lock file's is taken again, for
     // the copies that look at it alone.
     int lockFile = -1;
-    Hold h = lockInLockFile(lockPath, e.place, &lockFile);
+    Hold h = lockInLockFile(lockPath, lockFileModeFor(databasePath), e.place, &lockFile);
     if (h) {
         ::close(e.lockFile);
         e.lockFile = lockFile;
