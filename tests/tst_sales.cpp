@@ -731,8 +731,17 @@ void TstSales::savedTotalIsTheSumOfTheLinesInTheFile()
     open();
     addLine("BRG-001", "2");
     // A line that reached the file another way (an older copy of the program) belongs to
-    // the sale all the same.
+    // the sale, but is never paid for unseen: "Simpan" says so, shows it, and saves nothing
+    // until it is pressed again on the total shown.
     m_fx->addLine("J-001", "BRG-002", 1, 100);
+    takeBoxes();
+    press("CmdSimpan");
+    const QList<ui::ShownBox> boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes[1].text.contains("Penjualan J-001 tidak disimpan"), qPrintable(boxes[1].text));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Penjualan").toInt(), 0);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("600"));
+    QCOMPARE(gridRows(), 2);
     press("CmdSimpan");
     QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan"), (QList<QVariantList>{{"J-001", 600}}));
 }

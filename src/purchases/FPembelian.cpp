@@ -163,8 +163,12 @@ void FPembelian::Form_Load()
 
 void FPembelian::GenerateKode()
 {
-    // Held for this till until the purchase is saved, apart from the sale codes.
-    txtKode->setText(ProposeHeldCode(ADOBeli, purchaseCodeScheme(), QLatin1String(schema::Pembelian)));
+    // Held for this till until the purchase is saved, apart from the sale codes; none when
+    // no code can be held (told).
+    const ProposedCode proposed = ProposeHeldCode(ADOBeli, purchaseCodeScheme(), QLatin1String(schema::Pembelian));
+    txtKode->setText(proposed.code);
+    if (!proposed.problem.isEmpty())
+        ui::MsgBox(proposed.problem, ui::BoxStyle::CriticalOk);
 }
 
 void FPembelian::CmbKodeBarang_Click()
@@ -248,18 +252,23 @@ void FPembelian::CmdTambah_Click()
     }
 
     bool ok = false;
+    QString refused;
     {
         // The line and the stock it brings in are written together or not at all; the stock
-        // goes up in the file itself, so sales made meanwhile on any till are kept.
+        // goes up in the file itself, so sales made meanwhile on any till are kept. Only under
+        // a code this till holds now, and never under a purchase already saved.
         WriteTransaction tx(ADODBeli);
         if (tx.isActive()) {
-            ADOBeli.refresh();
-            if (ADOBeli.contains(0, txtKode->text())) {
-                ui::MsgBox(QStringLiteral("Pembelian %1 sudah disimpan. Baris tidak disimpan; tutup jendela ini "
-                                          "dan buka lagi untuk pembelian baru.")
-                               .arg(txtKode->text()),
-                           ui::BoxStyle::CriticalOk);
-            } else {
+            refused = CheckHeldCode(ADOBeli, QLatin1String(schema::Pembelian), txtKode->text(),
+                                    QStringLiteral("Baris tidak disimpan"));
+            if (refused.isEmpty()) {
+                ADOBeli.refresh();
+                if (ADOBeli.contains(0, txtKode->text()))
+                    refused = QStringLiteral("Pembelian %1 sudah disimpan. Baris tidak disimpan; tutup jendela ini "
+                                             "dan buka lagi untuk pembelian baru.")
+                                  .arg(txtKode->text());
+            }
+            if (refused.isEmpty()) {
                 ADODBeli.addNew();
                 ADODBeli.setField(LineCode, txtKode->text());
                 ADODBeli.setField(LineGoods, goods);
@@ -273,6 +282,8 @@ void FPembelian::CmdTambah_Click()
         }
     }
     ui::refreshGrid(GRID);
+    if (!refused.isEmpty())
+        ui::MsgBox(refused, ui::BoxStyle::CriticalOk);
     if (!ok)
         return;
 
@@ -298,15 +309,25 @@ void FPembelian::CmdSimpan_Click()
     }
     if (ui::MsgBox(QStringLiteral("Yakin untuk menyimpan"), ui::BoxStyle::YesNo) != ui::BoxYes)
         return;
+    const QString code = txtKode->text();
     bool ok = false;
+    QString refused;
+    std::optional<QVariant> inFile;
     {
-        // The total is the sum of the lines the file holds for this purchase, read in the
-        // same transaction that writes the purchase.
+        // The total written is the one shown, and only while it is the sum of the lines the
+        // file holds for this purchase, read in the same transaction that writes the purchase.
         WriteTransaction tx(ADOBeli);
         if (tx.isActive()) {
-            ADODBeli.refresh();
-            if (const auto total =
-                    ExactColumnTotal(ADODBeli, LineTotal, QStringLiteral("pembelian"), txtKode->text())) {
+            refused = CheckHeldCode(ADOBeli, QLatin1String(schema::Pembelian), code,
+                                    QStringLiteral("Pembelian %1 tidak disimpan").arg(code).simplified());
+            std::optional<QVariant> total;
+            if (refused.isEmpty()) {
+                ADODBeli.refresh();
+                total = ExactColumnTotal(ADODBeli, LineTotal, QStringLiteral("pembelian"), code);
+            }
+            if (total && !SameAmount(*total, m_totalBeli)) {
+                inFile = total;
+            } else if (total) {
                 ADOBeli.addNew();
                 ADOBeli.setField(0, txtKode->text());
                 ADOBeli.setField(1, *total);
@@ -321,10 +342,26 @@ void FPembelian::CmdSimpan_Click()
     }
     if (!ok) {
         ui::refreshGrid(GRID);
+        if (!refused.isEmpty())
+            ui::MsgBox(refused, ui::BoxStyle::CriticalOk);
+        if (inFile)
+            showLinesInFile(*inFile);
         return;
     }
-    CodeHolds::instance().release(ADOBeli.databasePath(), QLatin1String(schema::Pembelian), txtKode->text());
+    CodeHolds::instance().release(ADOBeli.databasePath(), QLatin1String(schema::Pembelian), code);
     startNextPurchase(this);
+}
+
+void FPembelian::showLinesInFile(const QVariant& total)
+{
+    ui::MsgBox(QStringLiteral("Pembelian %1 tidak disimpan: baris-barisnya di file berjumlah %2, sedangkan Total "
+                              "Beli yang tampil %3. Ada baris yang ditulis bukan dari jendela ini (kasir lain atau "
+                              "salinan program yang lebih lama). Baris dan Total Beli kini tampil seperti di file; "
+                              "periksa dulu, lalu tekan Simpan lagi bila benar.")
+                   .arg(txtKode->text(), NumberToText(total.toDouble()), NumberToText(m_totalBeli.toDouble())),
+               ui::BoxStyle::CriticalOk);
+    m_totalBeli = total;
+    txtTotalBeli->setText(NumberToText(total.toDouble()));
 }
 
 void FPembelian::startNextPurchase(FPembelian* done)

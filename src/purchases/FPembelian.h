@@ -39,6 +39,9 @@ private:
     // The quantity times the purchase price typed now, exact; nothing without a price.
     std::optional<QVariant> lineAmount() const;
     void showLineAmount();
+    // Tells that the lines the file holds add up to another total than the one shown, and
+    // shows that total from now on.
+    void showLinesInFile(const QVariant& total);
     // Closes this window and opens it afresh on the next purchase code; touches no member.
     static void startNextPurchase(FPembelian* done);
 

@@ -164,8 +164,12 @@ std::optional<QVariant> FPenjualan::linesTotal()
 
 void FPenjualan::GenerateKode()
 {
-    // The code proposed is held for this till until its sale is saved.
-    txtKode->setText(ProposeHeldCode(ADOJual, saleCodeScheme(), QLatin1String(schema::Penjualan)));
+    // The code proposed is held for this till until its sale is saved; a till that cannot
+    // hold one opens on none, and its operator is told why.
+    const ProposedCode proposed = ProposeHeldCode(ADOJual, saleCodeScheme(), QLatin1String(schema::Penjualan));
+    txtKode->setText(proposed.code);
+    if (!proposed.problem.isEmpty())
+        ui::MsgBox(proposed.problem, ui::BoxStyle::CriticalOk);
 }
 
 void FPenjualan::CmbKodeBarang_Click()
@@ -232,20 +236,25 @@ void FPenjualan::CmdTambah_Click()
     }
 
     bool ok = false;
+    QString refused;
     {
         // The line and its stock reduction are written together or not at all. On a
         // failure the data source has told the user; the transaction undoes the rest and
         // the entry stays as it was, ready to try again.
         WriteTransaction tx(ADODJual);
         if (tx.isActive()) {
-            // A sale already saved takes no more lines, whoever saved it.
-            ADOJual.refresh();
-            if (ADOJual.contains(0, txtKode->text())) {
-                ui::MsgBox(QStringLiteral("Penjualan %1 sudah disimpan. Baris tidak disimpan; tutup jendela ini "
-                                          "dan buka lagi untuk penjualan baru.")
-                               .arg(txtKode->text()),
-                           ui::BoxStyle::CriticalOk);
-            } else {
+            // Only under a code this till holds now, and never under a sale already saved,
+            // whoever saved it.
+            refused = CheckHeldCode(ADOJual, QLatin1String(schema::Penjualan), txtKode->text(),
+                                    QStringLiteral("Baris tidak disimpan"));
+            if (refused.isEmpty()) {
+                ADOJual.refresh();
+                if (ADOJual.contains(0, txtKode->text()))
+                    refused = QStringLiteral("Penjualan %1 sudah disimpan. Baris tidak disimpan; tutup jendela ini "
+                                             "dan buka lagi untuk penjualan baru.")
+                                  .arg(txtKode->text());
+            }
+            if (refused.isEmpty()) {
                 ADODJual.addNew();
                 ADODJual.setField(0, txtKode->text());
                 ADODJual.setField(1, goods);
@@ -258,6 +267,8 @@ void FPenjualan::CmdTambah_Click()
         }
     }
     ui::refreshGrid(GRID);
+    if (!refused.isEmpty())
+        ui::MsgBox(refused, ui::BoxStyle::CriticalOk);
     if (!ok)
         return;
 
@@ -277,14 +288,26 @@ void FPenjualan::CmdSimpan_Click()
 {
     if (ui::MsgBox(QStringLiteral("Yakin untuk menyimpan"), ui::BoxStyle::YesNo) != ui::BoxYes)
         return;
+    const QString code = txtKode->text();
     bool ok = false;
+    QString refused;
+    std::optional<QVariant> inFile;
     {
-        // The amount payable is the sum of the lines the file holds for this sale, read in
-        // the same transaction that writes the sale, so the two always agree.
+        // The amount payable written is the one shown, and only while it is the sum of the
+        // lines the file holds for this sale, read in the same transaction that writes the
+        // sale: the two always agree, and no line this window did not show is paid for unseen.
         WriteTransaction tx(ADOJual);
         if (tx.isActive()) {
-            ADODJual.refresh();
-            if (const auto total = linesTotal()) {
+            refused = CheckHeldCode(ADOJual, QLatin1String(schema::Penjualan), code,
+                                    QStringLiteral("Penjualan %1 tidak disimpan").arg(code).simplified());
+            std::optional<QVariant> total;
+            if (refused.isEmpty()) {
+                ADODJual.refresh();
+                total = linesTotal();
+            }
+            if (total && !SameAmount(*total, m_totalBayar)) {
+                inFile = total;
+            } else if (total) {
                 ADOJual.addNew();
                 ADOJual.setField(0, txtKode->text());
                 ADOJual.setField(1, *total);
@@ -301,10 +324,26 @@ void FPenjualan::CmdSimpan_Click()
     }
     if (!ok) {
         ui::refreshGrid(GRID);
+        if (!refused.isEmpty())
+            ui::MsgBox(refused, ui::BoxStyle::CriticalOk);
+        if (inFile)
+            showLinesInFile(*inFile);
         return;
     }
-    CodeHolds::instance().release(ADOJual.databasePath(), schema::Penjualan, txtKode->text());
+    CodeHolds::instance().release(ADOJual.databasePath(), schema::Penjualan, code);
     startNextSale(this);
+}
+
+void FPenjualan::showLinesInFile(const QVariant& total)
+{
+    ui::MsgBox(QStringLiteral("Penjualan %1 tidak disimpan: baris-barisnya di file berjumlah %2, sedangkan Total "
+                              "Bayar yang tampil %3. Ada baris yang ditulis bukan dari jendela ini (kasir lain atau "
+                              "salinan program yang lebih lama). Baris dan Total Bayar kini tampil seperti di file; "
+                              "periksa dulu, lalu tekan Simpan lagi bila benar.")
+                   .arg(txtKode->text(), NumberToText(total.toDouble()), NumberToText(m_totalBayar.toDouble())),
+               ui::BoxStyle::CriticalOk);
+    m_totalBayar = total;
+    txtTotalBayar->setText(NumberToText(total.toDouble()));
 }
 
 void FPenjualan::startNextSale(FPenjualan* done)

@@ -38,6 +38,9 @@ private:
     // The open sale's lines as the file holds them now, added up exactly; nothing when one
     // of them cannot be read as a number (told already).
     std::optional<QVariant> linesTotal();
+    // Tells that the lines the file holds add up to another amount than the one shown, and
+    // shows that amount from now on.
+    void showLinesInFile(const QVariant& total);
     // Closes this window and opens it afresh on the next sale code; touches no member.
     static void startNextSale(FPenjualan* done);
 
