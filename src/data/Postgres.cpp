@@ -447,7 +447,7 @@ int PgStatement::execute()
             formats[std::size_t(k)] = 1;
             types[std::size_t(k)] = ByteaOid;
             break;
-        default: t = v.toString().toUtf8(); break;
+        default: t = storedTextBytes(v).value_or(v.toString().toUtf8()); break;
         }
         values[std::size_t(k)] = t.constData();
         lengths[std::size_t(k)] = int(t.size());
