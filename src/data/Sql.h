@@ -24,10 +24,11 @@ enum class Engine { Sqlite, Postgres };
 enum class ValueType { Null, Integer, Float, Text, Blob };
 
 // Text a file holds in bytes that are not UTF-8 (a name written by another program in its own
-// encoding), kept as it was stored: bound again it is the same bytes, so a record read with it
-// is found again as it was read, and what is written back is what was there. It reads as text
-// (QVariant::toString) in its UTF-8 reading, each byte that is not UTF-8 a replacement
-// character. Every other text is read as a QString.
+// encoding), kept as it was stored: bound again on the file it is the same bytes, so a record
+// read with it is found again as it was read, and what is written back is what was there. It
+// reads as text (QVariant::toString) in its UTF-8 reading, each byte that is not UTF-8 a
+// replacement character, and a server is given that reading. Every other text is read as a
+// QString.
 struct StoredText {
     QByteArray bytes;
     QString shown() const { return QString::fromUtf8(bytes); }
