@@ -255,7 +255,7 @@ private slots:
                        .arg(i % 600 + 1, 3, 10, QLatin1Char('0'));
         f.execScript(sql);
         // About 3000 pages were written; the log starts over after every checkpoint of 1000.
-        QVERIFY2(QFileInfo(f.path() + "-wal").size() < 6 * 1024 * 1024,
+        QVERIFY2(QFileInfo(f.path() + "-wal").size() < qint64(6) * 1024 * 1024,
                  qPrintable(QString::number(QFileInfo(f.path() + "-wal").size())));
         // The snapshot still reads on, from the rows it holds.
         QCOMPARE(a.fieldText(0), "BRG-301");

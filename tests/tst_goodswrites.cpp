@@ -166,7 +166,9 @@ void TstGoodsWrites::recordReplacedBehindTheWindowIsLeftAlone_data()
         {"another code and name",
          {"UPDATE Barang SET KodeBarang = 'BRG-XYZ', NamaBarang = 'Lain' WHERE KodeBarang = 'BRG-008'"},
          "BRG-XYZ|Lain|8000|17"},
-        {"another price", {"UPDATE Barang SET HargaBarang = 8500 WHERE KodeBarang = 'BRG-008'"}, "BRG-008|Barang 8|8500|17"},
+        {"another price",
+         {"UPDATE Barang SET HargaBarang = 8500 WHERE KodeBarang = 'BRG-008'"},
+         "BRG-008|Barang 8|8500|17"},
     };
     for (const auto& [name, sql, left] : cases) {
         QTest::addRow("%s, Ubah", name) << sql << QString::fromLatin1(left) << false;
@@ -186,7 +188,8 @@ void TstGoodsWrites::recordReplacedBehindTheWindowIsLeftAlone()
     QVERIFY(f);
     click(f->CmdLast);
     QCOMPARE(f->TxtKode->text(), QStringLiteral("BRG-008"));
-    const qint64 shownRow = m_shop->scalar(QStringLiteral("SELECT rowid FROM Barang WHERE KodeBarang = 'BRG-008'")).toLongLong();
+    const qint64 shownRow =
+        m_shop->scalar(QStringLiteral("SELECT rowid FROM Barang WHERE KodeBarang = 'BRG-008'")).toLongLong();
     for (const QString& sql : elsewhere)
         m_shop->exec(sql);
     if (!m_shop->onServer() && left.startsWith(QLatin1String("BRG-008|Kecap")))
@@ -205,7 +208,8 @@ void TstGoodsWrites::recordReplacedBehindTheWindowIsLeftAlone()
         QCOMPARE(m_boxes.size(), 1);
     }
     QCOMPARE(m_boxes.last().title, QStringLiteral("Perhatian"));
-    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("sudah diubah atau dihapus")), qPrintable(m_boxes.last().text));
+    QVERIFY2(m_boxes.last().text.contains(QStringLiteral("sudah diubah atau dihapus")),
+             qPrintable(m_boxes.last().text));
     QVERIFY(m_boxes.last().text.endsWith(deleting ? QStringLiteral("Data tidak dihapus.")
                                                   : QStringLiteral("Data tidak disimpan.")));
     const QStringList rows =
@@ -228,7 +232,9 @@ void TstGoodsWrites::emptyNumberFieldsAreStoredAsZero_data()
     QTest::newRow("adding, stock left empty") << true << "3500" << QString() << "BRG-002|Minyak Goreng|3500|0";
     QTest::newRow("adding, price and stock left empty")
         << true << QString() << QString() << "BRG-002|Minyak Goreng|0|0";
-    QTest::newRow("adding, stock erased") << true << "3500" << "" << "BRG-002|Minyak Goreng|3500|0";
+    QTest::newRow("adding, stock erased") << true << "3500"
+                                          << ""
+                                          << "BRG-002|Minyak Goreng|3500|0";
     QTest::newRow("changing goods without price and stock")
         << false << QString() << QString() << "BRG-001|Minyak Goreng|0|0";
     QTest::newRow("changing, price typed, stock left empty")
@@ -327,8 +333,8 @@ void TstGoodsWrites::nameStoredInAnotherEncodingIsKept()
     if (refused)
         QVERIFY2(m_boxes.last().text.contains(QStringLiteral("sudah diubah atau dihapus")),
                  qPrintable(m_boxes.last().text));
-    const QStringList rows = fileRows(
-        QStringLiteral("SELECT hex(NamaBarang), HargaBarang FROM Barang WHERE KodeBarang = 'BRG-002'"));
+    const QStringList rows =
+        fileRows(QStringLiteral("SELECT hex(NamaBarang), HargaBarang FROM Barang WHERE KodeBarang = 'BRG-002'"));
     QCOMPARE(rows, left.isEmpty() ? QStringList{} : QStringList{left});
     QCOMPARE(goodsRows(), left.isEmpty() ? 1 : 2);
 }

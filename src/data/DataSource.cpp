@@ -64,8 +64,8 @@ public:
         std::sort(m_kept.begin(), m_kept.end());
         m_where = QStringLiteral(" WHERE rowid = ?") + QString::number(first);
         for (int i = 0; i < m_kept.size(); ++i)
-            m_where += QStringLiteral(" AND ") + sql::quoteIdentifier(columns.value(m_kept[i])) + QStringLiteral(" IS ?")
-                + QString::number(first + 1 + i);
+            m_where += QStringLiteral(" AND ") + sql::quoteIdentifier(columns.value(m_kept[i]))
+                + QStringLiteral(" IS ?") + QString::number(first + 1 + i);
     }
     const QString& where() const { return m_where; }
     // The first parameter after the identity's own.
