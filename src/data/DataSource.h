@@ -108,15 +108,20 @@ public:
     // Appends an empty record to the snapshot and makes it current.
     bool addNew();
     // Writes the current record's changed fields (all set fields of a new record). A text
-    // in a number column must read wholly as a number; otherwise nothing is written.
+    // in a number column must read wholly as a number; otherwise nothing is written. An empty
+    // number field is written as 0: those a new record leaves empty, and those a changed
+    // record shows empty. A change is written only while the record in the file is still, in
+    // every column, as this data source shows it; otherwise nothing is written and the user is
+    // told.
     bool update();
     // Drops what is pending on the current record (a new record disappears).
     void cancelPending();
     bool hasPending() const;
     bool isNewRecord() const;
 
-    // Removes the current record from the file and the snapshot; the cursor then stands on
-    // the record that followed it, or on the new last record.
+    // Removes the current record from the file and the snapshot, only while it is still in
+    // every column as shown; the cursor then stands on the record that followed it, or on the
+    // new last record.
     bool deleteCurrent();
 
     // The current record's key, keeping what it shows in the given columns (invalid when

@@ -447,6 +447,8 @@ int PgStatement::execute()
             formats[std::size_t(k)] = 1;
             types[std::size_t(k)] = ByteaOid;
             break;
+        // Text a file held in bytes that are not UTF-8 goes to a server in its UTF-8 reading,
+        // the only text a server takes (a shop copied from such a file).
         default: t = v.toString().toUtf8(); break;
         }
         values[std::size_t(k)] = t.constData();
