@@ -53,6 +53,9 @@ public:
     virtual QString errorMessage() const = 0;
     virtual int errorCode() const = 0; // the extended code of the last failure
     virtual bool inTransaction() const = 0;
+    // False while a COMMIT whose answer was lost with the server's session could not yet be
+    // looked up there: whether it was carried out is not known.
+    virtual bool outcomeKnown() const { return true; }
     // The table's columns in their order, without the engine's own row number; empty when
     // there is no such table (*code tells a failure apart).
     virtual QStringList tableColumns(const QString& table, int* code) = 0;

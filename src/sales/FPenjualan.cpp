@@ -14,6 +14,7 @@
 #include "ui/Windows.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,12 +131,14 @@ FPenjualan::~FPenjualan()
 
 void FPenjualan::Form_Load()
 {
-    ADOBarang.refresh();
     // Every goods code, in table order, as the goods stood now; the list reads the codes as
-    // it shows them, so a hundred thousand goods open as fast as ten.
-    m_goodsList.refresh();
+    // it shows them, so a hundred thousand goods open as fast as ten. When the goods cannot
+    // be read (told once), the list is read again at the next key or click on it.
+    if (ADOBarang.refresh())
+        m_goodsList.refresh();
     CmbKodeBarang->setModel(new DataSourceListModel(&m_goodsList, 0, CmbKodeBarang));
     CmbKodeBarang->setCurrentIndex(-1);
+    CmbKodeBarang->installEventFilter(this);
 
     GenerateKode();
 
@@ -155,6 +158,21 @@ void FPenjualan::Form_Load()
         txtTotalBayar->setText(m_totalBayar.isNull() ? QString() : NumberToText(m_totalBayar.toDouble()));
     }
     txtKode->setFocus();
+}
+
+void FPenjualan::listGoods()
+{
+    if (m_goodsList.isOpen())
+        return;
+    m_goodsList.refresh();
+    CmbKodeBarang->setCurrentIndex(-1);
+}
+
+bool FPenjualan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CmbKodeBarang && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        listGoods();
+    return ui::Form::eventFilter(watched, event);
 }
 
 std::optional<QVariant> FPenjualan::linesTotal()
