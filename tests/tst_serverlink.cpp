@@ -38,6 +38,7 @@ private slots:
     void saleAfterRestartIsSavedOnceAndNextSaleListsGoods();
     void windowOpenedAfterRestartListsGoods();
     void lineCommittedWhileConnectionDiesIsToldAsSaved();
+    void lineWhoseSessionEndsBeforeSavingIsToldAsNotSaved();
     void tableLockWhileOpeningShowsNoRawErrorAndListsGoodsAfter();
     void waitingWindowsHoldNoTransaction_data();
     void waitingWindowsHoldNoTransaction();
@@ -62,6 +63,8 @@ private:
     int idleInTransaction();
     // Commits on the server no longer wait for a standby.
     void releaseStandby();
+    // Ends the first session of the shop that the condition on pg_stat_activity finds.
+    std::thread endSessionOnceWaiting(const QString& condition, std::atomic<bool>* cut);
     double stock(const QString& code) const
     {
         return m_fx->scalar("SELECT Stok FROM Barang WHERE KodeBarang = ?", {code}).toDouble();
@@ -213,6 +216,37 @@ void TstServerLink::windowOpenedAfterRestartListsGoods()
     QCOMPARE(text("txtHarga"), QStringLiteral("250"));
 }
 
+std::thread TstServerLink::endSessionOnceWaiting(const QString& condition, std::atomic<bool>* cut)
+{
+    // From a thread of its own: the window's thread waits inside its press meanwhile.
+    return std::thread([conninfo = m_fx->conninfo(), condition, cut] {
+        int code = 0;
+        QString problem;
+        auto admin = sql::connectServer(conninfo, &code, &problem);
+        if (!admin || sql::exec(admin.get(), QStringLiteral("SET synchronous_commit = off")) != SQLITE_OK)
+            return;
+        for (int i = 0; i < 2000 && !*cut; ++i) {
+            sql::Statement waiting(admin.get(),
+                                   QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = "
+                                                  "current_database() AND ")
+                                       + condition);
+            if (waiting.step() == SQLITE_ROW) {
+                const qint64 pid = waiting.columnInt64(0);
+                waiting.reset();
+                // New sessions of the shop commit without waiting again.
+                sql::exec(admin.get(),
+                          QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I RESET "
+                                         "synchronous_commit', current_database()); END $$"));
+                sql::Statement end(admin.get(), QStringLiteral("SELECT pg_terminate_backend(?1, 10000)"));
+                end.bind(1, pid);
+                *cut = end.step() == SQLITE_ROW && end.columnInt64(0) == 1;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+    });
+}
+
 void TstServerLink::lineCommittedWhileConnectionDiesIsToldAsSaved()
 {
     // The server is made to hold every commit of this shop's new sessions until a standby that
@@ -228,30 +262,7 @@ void TstServerLink::lineCommittedWhileConnectionDiesIsToldAsSaved()
     QTest::keyClicks(control<QLineEdit>("txtQty"), "3");
 
     std::atomic<bool> cut = false;
-    std::thread server([this, &cut] {
-        int code = 0;
-        QString problem;
-        auto admin = sql::connectServer(m_fx->conninfo(), &code, &problem);
-        if (!admin || sql::exec(admin.get(), QStringLiteral("SET synchronous_commit = off")) != SQLITE_OK)
-            return;
-        for (int i = 0; i < 2000 && !cut; ++i) {
-            sql::Statement waiting(admin.get(),
-                                   QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = "
-                                                  "current_database() AND wait_event = 'SyncRep'"));
-            if (waiting.step() == SQLITE_ROW) {
-                const qint64 pid = waiting.columnInt64(0);
-                waiting.reset();
-                sql::exec(admin.get(),
-                          QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I RESET "
-                                         "synchronous_commit', current_database()); END $$"));
-                sql::Statement end(admin.get(), QStringLiteral("SELECT pg_terminate_backend(?1, 10000)"));
-                end.bind(1, pid);
-                cut = end.step() == SQLITE_ROW && end.columnInt64(0) == 1;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-    });
+    std::thread server = endSessionOnceWaiting(QStringLiteral("wait_event = 'SyncRep'"), &cut);
     press("CmdTambah");
     server.join();
     releaseStandby();
@@ -266,6 +277,44 @@ void TstServerLink::lineCommittedWhileConnectionDiesIsToldAsSaved()
     addLine("BRG-002", "1");
     QVERIFY2(m_boxes.isEmpty(), qPrintable(describe(m_boxes)));
     QCOMPARE(count("SELECT count(*) FROM DetailPenjualan"), 2);
+}
+
+void TstServerLink::lineWhoseSessionEndsBeforeSavingIsToldAsNotSaved()
+{
+    // Another till holds the goods row: "Tambah" has written its line and waits to take the
+    // stock off when its session is ended.
+    int code = 0;
+    QString problem;
+    auto other = sql::connectServer(m_fx->conninfo(), &code, &problem);
+    QVERIFY2(other, qPrintable(problem));
+    QCOMPARE(other->exec(QStringLiteral("BEGIN")), SQLITE_OK);
+    sql::Statement hold(other.get(), QStringLiteral("SELECT Stok FROM Barang WHERE KodeBarang = 'BRG-001' FOR UPDATE"));
+    QCOMPARE(hold.step(), SQLITE_ROW);
+    ui::Windows::show<FPenjualan>();
+    addLine("BRG-002", "1");
+    pick("BRG-001");
+    QTest::keyClicks(control<QLineEdit>("txtQty"), "3");
+    std::atomic<bool> cut = false;
+    std::thread server = endSessionOnceWaiting(QStringLiteral("wait_event_type = 'Lock'"), &cut);
+    press("CmdTambah");
+    server.join();
+    QVERIFY(cut);
+    hold.reset();
+    other->exec(QStringLiteral("ROLLBACK"));
+
+    const auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].text.contains(QLatin1String("tidak disimpan")), qPrintable(boxes[0].text));
+    QCOMPARE(count("SELECT count(*) FROM DetailPenjualan"), 1);
+    QCOMPARE(stock("BRG-001"), 10.0);
+    QCOMPARE(control<QTableView>("GRID")->model()->rowCount(), 1);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("100"));
+    // Pressed again, the same line goes through once.
+    press("CmdTambah");
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(describe(m_boxes)));
+    QCOMPARE(count("SELECT count(*) FROM DetailPenjualan WHERE KodeBarang = 'BRG-001'"), 1);
+    QCOMPARE(stock("BRG-001"), 7.0);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("850"));
 }
 
 void TstServerLink::releaseStandby()

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace dorva::sql {
@@ -154,10 +155,13 @@ public:
             return beginWrite();
         if (trimmed.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
             return commit();
-        if (trimmed.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0 && m_lost) {
-            // The server ended that transaction with the session: nothing of it stays.
-            m_lost = false;
-            return SQLITE_OK;
+        if (trimmed.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0) {
+            m_writing = false;
+            if (m_lost) {
+                // The server ended that transaction with the session: nothing of it stays.
+                m_lost = false;
+                return SQLITE_OK;
+            }
         }
         return run(translate(text, false).text.constData());
     }
@@ -328,12 +332,15 @@ private:
     {
         if (m_lost) {
             m_lost = false;
+            m_writing = false;
             m_code = SQLITE_IOERR;
             m_message = QStringLiteral("sambungan ke server terputus sebelum penyimpanan selesai");
             return m_code;
         }
-        // Only a transaction that wrote has a number; one that wrote nothing has nothing to lose.
-        const QByteArray xid = inTransaction() ? value("SELECT txid_current_if_assigned()") : QByteArray();
+        // Only a transaction that wrote has a number; one that wrote nothing has nothing to lose,
+        // and a read (most of them) is not asked.
+        const bool writing = std::exchange(m_writing, false);
+        const QByteArray xid = writing && inTransaction() ? value("SELECT txid_current_if_assigned()") : QByteArray();
         if (m_lost)
             return commit();
         const int rc = run("COMMIT");
@@ -393,7 +400,7 @@ private:
             if (settleDoubt() == SQLITE_OK) {
                 m_code = SQLITE_ABORT;
                 m_message = QStringLiteral("penulisan sebelumnya, yang belum bisa dipastikan, ternyata sudah "
-                                           "tersimpan. Periksa datanya sebelum melanjutkan");
+                                           "tersimpan. Periksa datanya sebelum melanjutkan.");
                 return m_code;
             }
             if (!m_doubt.isEmpty())
@@ -407,8 +414,10 @@ private:
                          .arg(WriterLockObject)
                          .toUtf8()
                          .constData());
-            if (rc == SQLITE_OK)
+            if (rc == SQLITE_OK) {
+                m_writing = true;
                 return rc;
+            }
             const int failed = rc;
             const QString message = m_message;
             run("ROLLBACK");
@@ -428,6 +437,7 @@ private:
     int m_busyMs = 3000;
     QHash<QString, bool> m_indexed;
     bool m_lost = false; // the session went away inside a transaction not ended yet
+    bool m_writing = false; // the open transaction is a write (BEGIN IMMEDIATE)
     QByteArray m_doubt; // the transaction whose COMMIT was not answered, until the server tells
 };
 
