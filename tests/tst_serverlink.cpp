@@ -38,6 +38,7 @@ private slots:
     void saleAfterRestartIsSavedOnceAndNextSaleListsGoods();
     void windowOpenedAfterRestartListsGoods();
     void lineCommittedWhileConnectionDiesIsToldAsSaved();
+    void lineSavedWhileServerCannotBeAskedIsShownOnceItCanBe();
     void lineWhoseSessionEndsBeforeSavingIsToldAsNotSaved();
     void tableLockWhileOpeningShowsNoRawErrorAndListsGoodsAfter();
     void waitingWindowsHoldNoTransaction_data();
@@ -64,7 +65,21 @@ private:
     // Commits on the server no longer wait for a standby.
     void releaseStandby();
     // Ends the first session of the shop that the condition on pg_stat_activity finds.
-    std::thread endSessionOnceWaiting(const QString& condition, std::atomic<bool>* cut);
+    // Before it ends the session, runs also, when given, the statement before (on the server).
+    std::thread endSessionOnceWaiting(const QString& condition, std::atomic<bool>* cut,
+                                      const QString& before = QString());
+    // Runs a statement about the shop's database from outside it (the server's own database).
+    static void onServer(const QString& statement);
+    // The statement that lets sessions into the shop's database, or keeps them out.
+    QString allowSessions(bool allow) const
+    {
+        return QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS %2")
+            .arg(sql::quoteIdentifier(m_fx->scalar(QStringLiteral("SELECT current_database()")).toString()),
+                 allow ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    // The sales window with BRG-001 × 3 picked, "Tambah" pressed while the server holds its
+    // commit until the till's session ends (what before says runs just before).
+    void pressWhileCommitIsCut(const QString& before);
     double stock(const QString& code) const
     {
         return m_fx->scalar("SELECT Stok FROM Barang WHERE KodeBarang = ?", {code}).toDouble();
@@ -113,7 +128,7 @@ void TstServerLink::init()
 void TstServerLink::cleanup()
 {
     if (m_fx && QTest::currentTestFailed() && QTest::currentTestFunction()
-        && QByteArray(QTest::currentTestFunction()) == "lineCommittedWhileConnectionDiesIsToldAsSaved")
+        && QByteArray(QTest::currentTestFunction()).startsWith("line"))
         releaseStandby();
     ui::Windows::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -216,10 +231,11 @@ void TstServerLink::windowOpenedAfterRestartListsGoods()
     QCOMPARE(text("txtHarga"), QStringLiteral("250"));
 }
 
-std::thread TstServerLink::endSessionOnceWaiting(const QString& condition, std::atomic<bool>* cut)
+std::thread TstServerLink::endSessionOnceWaiting(const QString& condition, std::atomic<bool>* cut,
+                                                 const QString& before)
 {
     // From a thread of its own: the window's thread waits inside its press meanwhile.
-    return std::thread([conninfo = m_fx->conninfo(), condition, cut] {
+    return std::thread([conninfo = m_fx->conninfo(), condition, cut, before] {
         int code = 0;
         QString problem;
         auto admin = sql::connectServer(conninfo, &code, &problem);
@@ -237,6 +253,8 @@ std::thread TstServerLink::endSessionOnceWaiting(const QString& condition, std::
                 sql::exec(admin.get(),
                           QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I RESET "
                                          "synchronous_commit', current_database()); END $$"));
+                if (!before.isEmpty())
+                    onServer(before);
                 sql::Statement end(admin.get(), QStringLiteral("SELECT pg_terminate_backend(?1, 10000)"));
                 end.bind(1, pid);
                 *cut = end.step() == SQLITE_ROW && end.columnInt64(0) == 1;
@@ -247,7 +265,17 @@ std::thread TstServerLink::endSessionOnceWaiting(const QString& condition, std::
     });
 }
 
-void TstServerLink::lineCommittedWhileConnectionDiesIsToldAsSaved()
+void TstServerLink::onServer(const QString& statement)
+{
+    int code = 0;
+    QString problem;
+    auto base =
+        sql::connectServer(qEnvironmentVariable("DORVA_TEST_PG") + QStringLiteral(" dbname=postgres"), &code, &problem);
+    if (!base || sql::exec(base.get(), statement) != SQLITE_OK)
+        qWarning("%s: %s", qPrintable(statement), qPrintable(base ? base->errorMessage() : problem));
+}
+
+void TstServerLink::pressWhileCommitIsCut(const QString& before)
 {
     // The server is made to hold every commit of this shop's new sessions until a standby that
     // never comes has it: the commit is done on the server, its answer never reaches the till.
@@ -262,12 +290,16 @@ void TstServerLink::lineCommittedWhileConnectionDiesIsToldAsSaved()
     QTest::keyClicks(control<QLineEdit>("txtQty"), "3");
 
     std::atomic<bool> cut = false;
-    std::thread server = endSessionOnceWaiting(QStringLiteral("wait_event = 'SyncRep'"), &cut);
+    std::thread server = endSessionOnceWaiting(QStringLiteral("wait_event = 'SyncRep'"), &cut, before);
     press("CmdTambah");
     server.join();
     releaseStandby();
     QVERIFY(cut);
+}
 
+void TstServerLink::lineCommittedWhileConnectionDiesIsToldAsSaved()
+{
+    pressWhileCommitIsCut(QString());
     QVERIFY2(m_boxes.isEmpty(), qPrintable(describe(m_boxes)));
     QCOMPARE(count("SELECT count(*) FROM DetailPenjualan WHERE KodeBarang = 'BRG-001'"), 1);
     QCOMPARE(stock("BRG-001"), 7.0);
@@ -277,6 +309,35 @@ void TstServerLink::lineCommittedWhileConnectionDiesIsToldAsSaved()
     addLine("BRG-002", "1");
     QVERIFY2(m_boxes.isEmpty(), qPrintable(describe(m_boxes)));
     QCOMPARE(count("SELECT count(*) FROM DetailPenjualan"), 2);
+}
+
+void TstServerLink::lineSavedWhileServerCannotBeAskedIsShownOnceItCanBe()
+{
+    // The server takes no new session of the shop while the till asks what became of its
+    // commit: the operator is told it is not known yet, never that it failed.
+    pressWhileCommitIsCut(allowSessions(false));
+    onServer(allowSessions(true));
+    auto boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].text.contains(QLatin1String("Belum bisa dipastikan")), qPrintable(boxes[0].text));
+    QVERIFY2(!boxes[0].text.contains(QLatin1String("tidak disimpan")), qPrintable(boxes[0].text));
+    QCOMPARE(count("SELECT count(*) FROM DetailPenjualan"), 1);
+
+    // Pressed again once the server answers: the line was saved, so it is not written again;
+    // the window shows it and clears the entry.
+    press("CmdTambah");
+    boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].text.contains(QLatin1String("ternyata sudah tersimpan")), qPrintable(boxes[0].text));
+    QCOMPARE(count("SELECT count(*) FROM DetailPenjualan"), 1);
+    QCOMPARE(stock("BRG-001"), 7.0);
+    QCOMPARE(control<QTableView>("GRID")->model()->rowCount(), 1);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("750"));
+    QCOMPARE(control<QComboBox>("CmbKodeBarang")->currentIndex(), -1);
+    addLine("BRG-002", "1");
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(describe(m_boxes)));
+    QCOMPARE(count("SELECT count(*) FROM DetailPenjualan"), 2);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("850"));
 }
 
 void TstServerLink::lineWhoseSessionEndsBeforeSavingIsToldAsNotSaved()

@@ -166,6 +166,7 @@ public:
         return run(translate(text, false).text.constData());
     }
     bool outcomeKnown() const override { return m_doubt.isEmpty(); }
+    qint64 writesFoundSavedLate() const override { return m_foundSavedLate; }
     qint64 changes() const override { return m_changes; }
     qint64 lastInsertRowid() const override { return m_lastRowid; }
     QString errorMessage() const override { return m_message; }
@@ -398,6 +399,7 @@ private:
         // The write before, whose saving the server could not yet confirm, is settled first.
         if (!m_doubt.isEmpty()) {
             if (settleDoubt() == SQLITE_OK) {
+                ++m_foundSavedLate;
                 m_code = SQLITE_ABORT;
                 m_message = QStringLiteral("penulisan sebelumnya, yang belum bisa dipastikan, ternyata sudah "
                                            "tersimpan. Periksa datanya sebelum melanjutkan.");
@@ -439,6 +441,7 @@ private:
     bool m_lost = false; // the session went away inside a transaction not ended yet
     bool m_writing = false; // the open transaction is a write (BEGIN IMMEDIATE)
     QByteArray m_doubt; // the transaction whose COMMIT was not answered, until the server tells
+    qint64 m_foundSavedLate = 0;
 };
 
 PgStatement::PgStatement(PgConnection* conn, Translation t)

@@ -5,6 +5,7 @@
 #include "common/RecordCode.h"
 #include "data/CodeHold.h"
 #include "data/DataSourceListModel.h"
+#include "data/Database.h"
 #include "data/Entry.h"
 #include "data/Schema.h"
 #include "ui/Bindings.h"
@@ -249,6 +250,8 @@ void FPenjualan::CmdTambah_Click()
         return;
     }
 
+    const auto db = Database::ifOpen(ADODJual.databasePath());
+    const qint64 savedLateBefore = db ? db->writesFoundSavedLate() : 0;
     bool ok = false;
     {
         // The line and its stock reduction are written together or not at all. On a
@@ -276,11 +279,21 @@ void FPenjualan::CmdTambah_Click()
         }
     }
     ui::refreshGrid(GRID);
-    if (!ok)
+    if (!ok && db && db->writesFoundSavedLate() != savedLateBefore) {
+        // The line pressed before, whose saving the server could not confirm then, was saved
+        // after all: the window shows the sale's lines as the database holds them, and the
+        // entry is cleared, so that it is not added twice.
+        ADODJual.refresh();
+        ui::refreshGrid(GRID);
+        if (const auto stored = linesTotal())
+            m_totalBayar = *stored;
+        txtTotalBayar->setText(m_totalBayar.isNull() ? QString() : NumberToText(m_totalBayar.toDouble()));
+    } else if (!ok) {
         return;
-
-    m_totalBayar = *total;
-    txtTotalBayar->setText(NumberToText(m_totalBayar.toDouble()));
+    } else {
+        m_totalBayar = *total;
+        txtTotalBayar->setText(NumberToText(m_totalBayar.toDouble()));
+    }
 
     m_chosen = {};
     m_chosenPrice = {};
