@@ -228,6 +228,7 @@ public:
 private:
     std::shared_ptr<Database> m_db;
     bool m_active = false;
+    quint64 m_failuresBefore = 0; // a failure told during the write undoes it
 };
 
 } // namespace dorva

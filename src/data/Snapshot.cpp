@@ -118,6 +118,12 @@ bool Snapshot::begin()
     }
     for (int i = 0; i < probe.columnCount(); ++i)
         m_columns << probe.columnName(i);
+    // A server answers the look at the columns only when it runs it: a table locked there
+    // (a lock timeout) leaves no columns, told as what it is before anything else is read.
+    if (m_columns.isEmpty()) {
+        fail(m_conn->errorCode());
+        return false;
+    }
     // The snapshot holds the rows there are now: the highest row number marks its end.
     sql::Statement high(m_conn, QStringLiteral("SELECT max(rowid) FROM ") + sql::quoteIdentifier(m_source.table));
     if (!high.isValid()) {

@@ -70,6 +70,12 @@ public:
     virtual QString errorMessage() const = 0;
     virtual int errorCode() const = 0; // the extended code of the last failure
     virtual bool inTransaction() const = 0;
+    // False while a COMMIT whose answer was lost with the server's session could not yet be
+    // looked up there: whether it was carried out is not known.
+    virtual bool outcomeKnown() const { return true; }
+    // How many writes told as not known yet were found saved later, when the server could be
+    // asked again: a window then shows them as the database holds them.
+    virtual qint64 writesFoundSavedLate() const { return 0; }
     // The table's columns in their order, without the engine's own row number; empty when
     // there is no such table (*code tells a failure apart).
     virtual QStringList tableColumns(const QString& table, int* code) = 0;

@@ -5,6 +5,7 @@
 #include "common/RecordCode.h"
 #include "data/CodeHold.h"
 #include "data/DataSourceListModel.h"
+#include "data/Database.h"
 #include "data/Entry.h"
 #include "data/Schema.h"
 #include "ui/Bindings.h"
@@ -14,6 +15,7 @@
 #include "ui/Windows.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,12 +132,14 @@ FPenjualan::~FPenjualan()
 
 void FPenjualan::Form_Load()
 {
-    ADOBarang.refresh();
     // Every goods code, in table order, as the goods stood now; the list reads the codes as
-    // it shows them, so a hundred thousand goods open as fast as ten.
-    m_goodsList.refresh();
+    // it shows them, so a hundred thousand goods open as fast as ten. When the goods cannot
+    // be read (told once), the list is read again at the next key or click on it.
+    if (ADOBarang.refresh())
+        m_goodsList.refresh();
     CmbKodeBarang->setModel(new DataSourceListModel(&m_goodsList, 0, CmbKodeBarang));
     CmbKodeBarang->setCurrentIndex(-1);
+    CmbKodeBarang->installEventFilter(this);
 
     GenerateKode();
 
@@ -155,6 +159,21 @@ void FPenjualan::Form_Load()
         txtTotalBayar->setText(m_totalBayar.isNull() ? QString() : NumberToText(m_totalBayar.toDouble()));
     }
     txtKode->setFocus();
+}
+
+void FPenjualan::listGoods()
+{
+    if (m_goodsList.isOpen())
+        return;
+    m_goodsList.refresh();
+    CmbKodeBarang->setCurrentIndex(-1);
+}
+
+bool FPenjualan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CmbKodeBarang && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        listGoods();
+    return ui::Form::eventFilter(watched, event);
 }
 
 std::optional<QVariant> FPenjualan::linesTotal()
@@ -235,6 +254,8 @@ void FPenjualan::CmdTambah_Click()
         return;
     }
 
+    const auto db = Database::ifOpen(ADODJual.databasePath());
+    const qint64 savedLateBefore = db ? db->writesFoundSavedLate() : 0;
     bool ok = false;
     QString refused;
     {
@@ -269,11 +290,21 @@ void FPenjualan::CmdTambah_Click()
     ui::refreshGrid(GRID);
     if (!refused.isEmpty())
         ui::MsgBox(refused, ui::BoxStyle::CriticalOk);
-    if (!ok)
+    if (!ok && db && db->writesFoundSavedLate() != savedLateBefore) {
+        // The line pressed before, whose saving the server could not confirm then, was saved
+        // after all: the window shows the sale's lines as the database holds them, and the
+        // entry is cleared, so that it is not added twice.
+        ADODJual.refresh();
+        ui::refreshGrid(GRID);
+        if (const auto stored = linesTotal())
+            m_totalBayar = *stored;
+        txtTotalBayar->setText(m_totalBayar.isNull() ? QString() : NumberToText(m_totalBayar.toDouble()));
+    } else if (!ok) {
         return;
-
-    m_totalBayar = *total;
-    txtTotalBayar->setText(NumberToText(m_totalBayar.toDouble()));
+    } else {
+        m_totalBayar = *total;
+        txtTotalBayar->setText(NumberToText(m_totalBayar.toDouble()));
+    }
 
     m_chosen = {};
     m_chosenPrice = {};

@@ -27,9 +27,13 @@ public:
 
 protected:
     void Form_Load() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void GenerateKode();
+    // The goods codes of the pick list, read again when they could not be read before (the
+    // server was away, a table locked): never an empty list as if the shop had no goods.
+    void listGoods();
     void CmbKodeBarang_Click();
     void txtQty_Change();
     void CmdTambah_Click();
