@@ -1,5 +1,6 @@
 #include "Roles.h"
 
+#include "Ledger.h"
 #include "Shop.h"
 
 #include "goods/FBarang.h"
@@ -123,6 +124,7 @@ public:
                 || box.text == QLatin1String("Yakin Untuk Menghapus"))
                 return ui::BoxYes;
             ++boxes;
+            lastBox = box.text;
             if (firstBoxes.size() < 3 && !firstBoxes.contains(box.text))
                 firstBoxes << box.text;
             std::fprintf(stderr, "box: %s\n", box.text.toUtf8().constData());
@@ -145,6 +147,7 @@ public:
     }
 
     int boxes = 0;
+    QString lastBox;
     QStringList firstBoxes;
 
 private:
@@ -179,13 +182,41 @@ int runTill(const RoleOptions& o, int argc, char** argv)
         return stopped() || (o.lines > 0 && lines >= o.lines) || (o.seconds > 0 && clock.elapsed() >= o.seconds * 1000)
             || refusedInARow >= giveUpAfter;
     };
+    LedgerWriter ledger(o.ledger);
+    // With a ledger the server may be away for a while: a cashier turned down waits a moment
+    // before trying again.
+    auto refused = [&] {
+        if (!o.ledger.isEmpty())
+            pause(100);
+    };
     {
         Desk desk;
+        // One entry of the ledger: what was done under which sale code, and the boxes shown
+        // meanwhile.
+        auto record = [&](QJsonObject entry, const QString& code, qint64 t0, int boxesBefore) {
+            entry.insert(QStringLiteral("code"), code);
+            entry.insert(QStringLiteral("boxes"), desk.boxes - boxesBefore);
+            if (desk.boxes > boxesBefore)
+                entry.insert(QStringLiteral("box"), desk.lastBox);
+            entry.insert(QStringLiteral("t0"), double(t0));
+            entry.insert(QStringLiteral("t1"), double(LedgerWriter::now()));
+            ledger.write(entry);
+        };
         while (!enough()) {
+            qint64 t0 = LedgerWriter::now();
+            int before = desk.boxes;
             FPenjualan* f = ui::Windows::show<FPenjualan>();
             settle();
             auto* goods = child<QComboBox>(f, "CmbKodeBarang");
             auto* qty = child<QLineEdit>(f, "txtQty");
+            auto* kode = child<QLineEdit>(f, "txtKode");
+            auto* totalBayar = child<QLineEdit>(f, "txtTotalBayar");
+            const QAbstractItemModel* grid = child<QTableView>(f, "GRID")->model();
+            record({{"e", "open"},
+                    {"goods", goods->count()},
+                    {"lines", grid ? grid->rowCount() : 0},
+                    {"total", totalBayar->text()}},
+                   kode->text(), t0, before);
             if (goods->count() == 0) {
                 // The file could not be read (told in a box): leave and come back.
                 ++openFailed;
@@ -198,33 +229,51 @@ int runTill(const RoleOptions& o, int argc, char** argv)
             const int wanted = pick(1, 5);
             for (int k = 0; k < wanted && !enough(); ++k) {
                 const int g = pick(0, goods->count() - 1);
+                t0 = LedgerWriter::now();
+                before = desk.boxes;
                 goods->setCurrentIndex(g);
                 emit goods->activated(g);
-                typeOver(qty, QString::number(pick(1, 9)));
+                const QString picked = goods->currentText();
+                if (child<QLineEdit>(f, "txtNama")->text().isEmpty())
+                    record({{"e", "pick"}, {"goods", picked}, {"found", false}}, kode->text(), t0, before);
+                const int n = pick(1, 9);
+                typeOver(qty, QString::number(n));
+                t0 = LedgerWriter::now();
+                before = desk.boxes;
+                const QString code = kode->text();
                 click(f, "CmdTambah");
                 settle();
                 // An accepted line clears the entry; a refused one keeps it (told in a box).
-                if (goods->currentIndex() == -1 && qty->text().isEmpty()) {
+                const bool taken = goods->currentIndex() == -1 && qty->text().isEmpty();
+                record({{"e", "add"}, {"goods", picked}, {"qty", n}, {"ok", taken}}, code, t0, before);
+                if (taken) {
                     ++lines;
                     refusedInARow = 0;
                 } else {
                     ++refusedLines;
                     ++refusedInARow;
+                    refused();
                 }
             }
             if (pick(1, 10) == 1) {
                 click(f, "CmdKeluar");
                 ++left;
             } else {
-                const QString code = child<QLineEdit>(f, "txtKode")->text();
+                const QString code = kode->text();
+                const QString shown = totalBayar->text();
+                t0 = LedgerWriter::now();
+                before = desk.boxes;
                 click(f, "CmdSimpan");
                 FPenjualan* now = ui::Windows::instance<FPenjualan>();
-                if (now != f || child<QLineEdit>(now, "txtKode")->text() != code) {
+                const bool saved = now != f || child<QLineEdit>(now, "txtKode")->text() != code;
+                record({{"e", "save"}, {"total", shown}, {"ok", saved}}, code, t0, before);
+                if (saved) {
                     ++sales;
                 } else {
                     // Refused (told in a box): the cashier gives up this sale code.
                     ++refusedSaves;
                     click(f, "CmdKeluar");
+                    refused();
                 }
             }
             settle();
