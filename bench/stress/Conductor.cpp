@@ -31,7 +31,6 @@ void say(const QString& text)
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
-
 bool Conductor::newPhase(Phase& ph, const QString& name)
 {
     ++m_phaseNo;
@@ -363,9 +362,10 @@ bool Conductor::meetServer()
                             text(2), text(3));
     // Where it keeps its data and its socket, for the runs that stop it or stand between it
     // and a till; a server that will not say (a user without the right) is not stopped.
-    sql::Statement where(db.get(), QStringLiteral("SELECT current_setting('data_directory'), "
-                                                  "current_setting('unix_socket_directories'), "
-                                                  "current_setting('port')"));
+    sql::Statement where(db.get(),
+                         QStringLiteral("SELECT current_setting('data_directory'), "
+                                        "current_setting('unix_socket_directories'), "
+                                        "current_setting('port')"));
     auto said = [&](int i) {
         const QByteArrayView t = where.columnText(i);
         return QString::fromUtf8(t.data(), t.size());
@@ -577,7 +577,6 @@ void Conductor::printViolations()
             std::printf("  (the shop folders hold DORVA.conf naming the databases kept on the server)\n");
     }
 }
-
 
 int conduct(const Options& options)
 {

@@ -33,8 +33,11 @@ QString ServerControl::prepare(const QString& dataFolder, const QString& pgCtl)
             if (QFileInfo::exists(version.filePath() + QStringLiteral("/bin/pg_ctl")))
                 found << version.filePath() + QStringLiteral("/bin/pg_ctl");
         // The newest version: the folders are named by their major version.
-        auto version = [](const QString& pgCtl) { return QFileInfo(pgCtl).dir().absolutePath().section('/', -2, -2).toInt(); };
-        std::sort(found.begin(), found.end(), [&](const QString& a, const QString& b) { return version(a) < version(b); });
+        auto version = [](const QString& pgCtl) {
+            return QFileInfo(pgCtl).dir().absolutePath().section('/', -2, -2).toInt();
+        };
+        std::sort(found.begin(), found.end(),
+                  [&](const QString& a, const QString& b) { return version(a) < version(b); });
         m_pgCtl = found.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("pg_ctl")) : found.last();
     }
     if (m_pgCtl.isEmpty())
@@ -48,8 +51,9 @@ QString ServerControl::prepare(const QString& dataFolder, const QString& pgCtl)
     }
     // Beside the server's own log where scripts/pg-cluster keeps it, else in the data folder.
     const QFileInfo log(QFileInfo(m_data).dir().filePath(QStringLiteral("server.log")));
-    m_log = log.exists() && log.ownerId() == data.ownerId() ? log.absoluteFilePath()
-                                                              : QDir(m_data).filePath(QStringLiteral("stress-server.log"));
+    m_log = log.exists() && log.ownerId() == data.ownerId()
+        ? log.absoluteFilePath()
+        : QDir(m_data).filePath(QStringLiteral("stress-server.log"));
     return {};
 }
 
@@ -197,8 +201,7 @@ void Proxy::loop()
         }
         if (::poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR)
             break;
-        while (::read(m_wake[0], buf, sizeof buf) > 0) {
-        }
+        while (::read(m_wake[0], buf, sizeof buf) > 0) { }
         if (const int wanted = m_cutRequests.load(); wanted != m_cutDone.load()) {
             for (const Pair& p : m_pairs) {
                 ::shutdown(p.client, SHUT_RDWR);

@@ -110,7 +110,7 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
         sql::Statement st(db.get(), QStringLiteral("SELECT KodeJual, TotalBayar FROM Penjualan"));
         while (st.isValid() && st.step() == SQLITE_ROW)
             saved[text(st, 0)] << (st.columnType(1) == sql::ValueType::Null ? QStringLiteral("null")
-                                                                             : NumberToText(st.columnDouble(1)));
+                                                                            : NumberToText(st.columnDouble(1)));
     }
     {
         sql::Statement st(db.get(), QStringLiteral("SELECT KodeJual, KodeBarang, Qty FROM DetailPenjualan"));
@@ -141,7 +141,9 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
     QMap<QString, qint64> added, refused; // code, goods, quantity → "Tambah" taken, told failed
     QMap<QString, QList<Entry>> savedOk; // sale code → the saves told done
     QMap<QString, qint64> saveFailed;
-    QMap<QString, QSet<int>> workedOn; // sale code → the tills that had lines under it
+    // sale code → the tills that had lines under it, and how: lines taken, the sale saved, a
+    // window opened on lines already there
+    QMap<QString, QMap<int, QSet<QString>>> workedOn;
     for (const Entry& e : std::as_const(entries)) {
         const QString kind = e.e();
         if (kind == QLatin1String("open")) {
@@ -150,9 +152,11 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
                 ++f.opensTold;
             const int shown = e.o.value(QStringLiteral("goods")).toInt();
             if (shown < goods)
-                noGoods(e, QStringLiteral("a sales window opened with %1 of the %2 goods in its list").arg(shown).arg(goods));
-            if (e.o.value(QStringLiteral("lines")).toInt() > 0)
-                workedOn[e.code()].insert(e.till);
+                noGoods(
+                    e,
+                    QStringLiteral("a sales window opened with %1 of the %2 goods in its list").arg(shown).arg(goods));
+            if (const int lines = e.o.value(QStringLiteral("lines")).toInt(); lines > 0)
+                workedOn[e.code()][e.till].insert(QStringLiteral("opened on %1 lines").arg(lines));
         } else if (kind == QLatin1String("pick")) {
             if (!e.o.value(QStringLiteral("found")).toBool())
                 noGoods(e, QStringLiteral("picking %1 brought no goods up").arg(e.goods()));
@@ -161,7 +165,7 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
             if (e.ok()) {
                 ++f.addsOk;
                 ++added[key];
-                workedOn[e.code()].insert(e.till);
+                workedOn[e.code()][e.till].insert(QStringLiteral("lines taken"));
             } else {
                 ++f.addsFailed;
                 ++refused[key];
@@ -170,7 +174,7 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
             if (e.ok()) {
                 ++f.savesOk;
                 savedOk[e.code()] << e;
-                workedOn[e.code()].insert(e.till);
+                workedOn[e.code()][e.till].insert(QStringLiteral("saved"));
             } else {
                 ++f.savesFailed;
                 ++saveFailed[e.code()];
@@ -204,13 +208,17 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
                           QStringLiteral("line ") + key);
             if (twice > 0)
                 violation(Violation::Duplicate,
-                          QStringLiteral("%1: written %2 times, \"Tambah\" pressed %3 times").arg(line).arg(inDb).arg(ok + failed),
+                          QStringLiteral("%1: written %2 times, \"Tambah\" pressed %3 times")
+                              .arg(line)
+                              .arg(inDb)
+                              .arg(ok + failed),
                           QStringLiteral("line ") + key);
         } else if (inDb < ok) {
             f.lost += ok - inDb;
-            violation(Violation::Told,
-                      QStringLiteral("%1: taken by the window %2 times, the database holds %3").arg(line).arg(ok).arg(inDb),
-                      QStringLiteral("lost ") + key);
+            violation(
+                Violation::Told,
+                QStringLiteral("%1: taken by the window %2 times, the database holds %3").arg(line).arg(ok).arg(inDb),
+                QStringLiteral("lost ") + key);
         }
     }
 
@@ -226,7 +234,10 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
         if (rows.size() > 1 || toldSaved.size() > 1) {
             ++f.salesSavedTwice;
             violation(Violation::Duplicate,
-                      QStringLiteral("sale %1 saved %2 times, told saved %3 times").arg(code).arg(rows.size()).arg(toldSaved.size()),
+                      QStringLiteral("sale %1 saved %2 times, told saved %3 times")
+                          .arg(code)
+                          .arg(rows.size())
+                          .arg(toldSaved.size()),
                       code);
         }
         if (!rows.isEmpty() && toldSaved.isEmpty()) {
@@ -241,11 +252,16 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
         if (rows.isEmpty() && !toldSaved.isEmpty()) {
             ++f.lost;
             violation(Violation::Told,
-                      QStringLiteral("sale %1: told saved by till %2, not in the database").arg(code).arg(toldSaved.first().till),
+                      QStringLiteral("sale %1: told saved by till %2, not in the database")
+                          .arg(code)
+                          .arg(toldSaved.first().till),
                       QStringLiteral("sale ") + code);
         }
         for (const Entry& e : toldSaved) {
-            const QString shown = e.o.value(QStringLiteral("total")).toString();
+            // A window with no lines shows an empty amount payable, and saves 0.
+            QString shown = e.o.value(QStringLiteral("total")).toString();
+            if (shown.isEmpty())
+                shown = NumberToText(0);
             if (!rows.isEmpty() && !rows.contains(shown)) {
                 ++f.otherAmount;
                 violation(Violation::Told,
@@ -262,13 +278,14 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
         if (it.value().size() < 2)
             continue;
         ++f.codesShared;
-        QList<int> tills(it.value().cbegin(), it.value().cend());
-        std::sort(tills.begin(), tills.end());
-        QStringList names;
-        for (int t : tills)
-            names << QString::number(t);
+        QStringList tills;
+        for (auto t = it.value().cbegin(); t != it.value().cend(); ++t) {
+            QStringList how(t.value().cbegin(), t.value().cend());
+            how.sort();
+            tills << QStringLiteral("till %1 (%2)").arg(t.key()).arg(how.join(QStringLiteral(", ")));
+        }
         violation(Violation::Shared,
-                  QStringLiteral("sale %1: tills %2 each had lines under it").arg(it.key(), names.join(QStringLiteral(", "))),
+                  QStringLiteral("sale %1 worked on by %2").arg(it.key(), tills.join(QStringLiteral(" and "))),
                   QStringLiteral("shared ") + it.key());
     }
     return f;

@@ -34,8 +34,9 @@ qint64 Conductor::endSessions(const QString& applicationName)
     const auto db = sql::connectServer(serverWith(m_o.conninfo, QStringLiteral("postgres")), &code, &problem);
     if (!db)
         return -1;
-    sql::Statement st(db.get(), QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) "
-                                               "FROM pg_stat_activity WHERE application_name = ?1"));
+    sql::Statement st(db.get(),
+                      QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) "
+                                     "FROM pg_stat_activity WHERE application_name = ?1"));
     st.bind(1, applicationName);
     return st.step() == SQLITE_ROW ? st.columnInt64(0) : -1;
 }
@@ -55,7 +56,8 @@ bool Conductor::outageRun(Phase& ph, Outages& out)
                                "data_directory): name it with --pg-data"));
             return false;
         }
-        if (!m_serverData.isEmpty() && QFileInfo(data).canonicalFilePath() != QFileInfo(m_serverData).canonicalFilePath()) {
+        if (!m_serverData.isEmpty()
+            && QFileInfo(data).canonicalFilePath() != QFileInfo(m_serverData).canonicalFilePath()) {
             say(QStringLiteral("--pg-data %1 is not the folder of the server named (%2)").arg(data, m_serverData));
             return false;
         }
@@ -83,8 +85,8 @@ bool Conductor::outageRun(Phase& ph, Outages& out)
     for (int i = 1; i <= m_o.outageTills; ++i) {
         const QString folder = QDir(ph.folder).filePath(QStringLiteral("till-%1").arg(i));
         QDir().mkpath(folder);
-        QString conninfo = serverWith(m_o.conninfo, ph.shop.database)
-            + QStringLiteral(" application_name=%1").arg(applicationName(i));
+        QString conninfo =
+            serverWith(m_o.conninfo, ph.shop.database) + QStringLiteral(" application_name=%1").arg(applicationName(i));
         if (!restarts) {
             auto proxy = std::make_unique<Proxy>();
             const QString at = QDir(m_root).filePath(QStringLiteral("px%1-%2").arg(m_phaseNo).arg(i));
@@ -117,6 +119,7 @@ bool Conductor::outageRun(Phase& ph, Outages& out)
     for (int k = 1; k <= out.events; ++k) {
         wait(pick(400, 1500)); // the tills at work in between
         Disturbance d{LedgerWriter::now(), 0, 0};
+        int kind = 0; // cuts: 0 sessions ended, 1 paused, 2 paused then cut
         if (restarts) {
             if (const QString e = control.stop(); !e.isEmpty())
                 find(ph.name, QStringLiteral("the server could not be stopped: %1").arg(e));
@@ -128,7 +131,7 @@ bool Conductor::outageRun(Phase& ph, Outages& out)
             }
         } else {
             d.till = pick(1, m_o.outageTills);
-            const int kind = pick(0, 2);
+            kind = pick(0, 2);
             if (kind == 0) {
                 const qint64 ended = endSessions(applicationName(d.till));
                 if (ended < 0)
@@ -151,7 +154,7 @@ bool Conductor::outageRun(Phase& ph, Outages& out)
         }
         d.to = LedgerWriter::now();
         disturbed << d;
-        if (d.to > d.from) {
+        if (restarts || kind != 0) {
             const double s = (d.to - d.from) / 1000.0;
             out.longest = std::max(out.longest, s);
             out.shortest = out.shortest == 0 ? s : std::min(out.shortest, s);
@@ -176,7 +179,7 @@ void Conductor::printOutages(const Phase& ph, const Outages& out) const
                     out.shortest, out.longest);
     else
         std::printf("sessions cut: %d (a till's sessions ended with pg_terminate_backend %d times, %lld sessions; "
-                    "its way to the server paused %d times, paused then cut %d times; %.1f to %.1f s)",
+                    "its way to the server paused %d times, paused then cut %d times, %.1f to %.1f s each)",
                     out.events, out.terminated, static_cast<long long>(out.sessionsEnded), out.paused,
                     out.pausedThenCut, out.shortest, out.longest);
     std::printf("; %d tills at work; lines %lld, sales %lld, unsaved %lld; %.1f s\n", out.tills,
@@ -184,9 +187,9 @@ void Conductor::printOutages(const Phase& ph, const Outages& out) const
                 static_cast<long long>(ph.end.unsaved), ph.seconds);
     std::printf("  the tills were told: %lld windows opened (%lld with a message), %lld lines taken and %lld "
                 "refused, %lld sales saved and %lld refused\n",
-                static_cast<long long>(l.opens), static_cast<long long>(l.opensTold),
-                static_cast<long long>(l.addsOk), static_cast<long long>(l.addsFailed),
-                static_cast<long long>(l.savesOk), static_cast<long long>(l.savesFailed));
+                static_cast<long long>(l.opens), static_cast<long long>(l.opensTold), static_cast<long long>(l.addsOk),
+                static_cast<long long>(l.addsFailed), static_cast<long long>(l.savesOk),
+                static_cast<long long>(l.savesFailed));
     std::printf("  sales told as failed that were saved %lld, lines told as failed that were written %lld\n"
                 "  sales saved twice %lld, lines written twice %lld\n"
                 "  codes shared between tills %lld\n"

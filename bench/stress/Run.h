@@ -128,5 +128,4 @@ private:
     bool m_outages = false; // a run held the tills' ledgers against the database
 };
 
-
 } // namespace dorva::stress
