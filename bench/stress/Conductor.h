@@ -26,6 +26,7 @@ struct Options {
     int restarts = 0; // times the server is stopped and started during the restart run (0: none)
     int cuts = 0; // a till's sessions ended or its way to the server paused (0: no such run)
     int outageTills = 3; // tills at work in those two runs
+    QList<int> cutKinds{0, 1, 2}; // what a cut may be: 0 sessions ended, 1 paused, 2 paused then cut
     QString pgData; // the server's data folder (default: the one it says it runs on)
     QString pgCtl; // pg_ctl (default: the newest one installed)
 };

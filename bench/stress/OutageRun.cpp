@@ -131,7 +131,7 @@ bool Conductor::outageRun(Phase& ph, Outages& out)
             }
         } else {
             d.till = pick(1, m_o.outageTills);
-            kind = pick(0, 2);
+            kind = m_o.cutKinds.value(pick(0, int(m_o.cutKinds.size()) - 1));
             if (kind == 0) {
                 const qint64 ended = endSessions(applicationName(d.till));
                 if (ended < 0)

@@ -23,7 +23,7 @@ const char* const kUsage =
     "                    [--seed N] [--no-goods-window] [--wal-compare] [--no-raw] [--file keyed|handmade]\n"
     "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--engine sqlite|postgresql]\n"
     "                    [--server CONNINFO] [--server-restarts N] [--cut-sessions N] [--outage-tills N]\n"
-    "                    [--pg-data FOLDER] [--pg-ctl PATH] [--help]\n"
+    "                    [--cut-kinds end,pause,cut] [--pg-data FOLDER] [--pg-ctl PATH] [--help]\n"
     "  --tills       tills at once, one run for each number given (default 3)\n"
     "  --buyers      purchase windows at work beside the tills in each run, bringing the same goods\n"
     "                in (default 0)\n"
@@ -48,6 +48,7 @@ const char* const kUsage =
     "  --cut-sessions a run of its own on the server: N times one till's sessions ended\n"
     "                (pg_terminate_backend), or its way to the server (a proxy socket of its own)\n"
     "                paused for up to 3 s, or paused and then cut; the same ledgers checked\n"
+    "  --cut-kinds   which of those the cuts may be: end,pause,cut (default all three)\n"
     "  --outage-tills tills at work in those two runs (default 3)\n"
     "  --pg-data     the server's data folder for --server-restarts (default: the one it runs on)\n"
     "  --pg-ctl      pg_ctl for --server-restarts (default: the newest installed), run as the data\n"
@@ -161,6 +162,15 @@ int main(int argc, char** argv)
         } else if (a == "--cut-sessions" && hasValue && number(argv[i + 1], &n) && n >= 0) {
             o.cuts = int(n);
             ++i;
+        } else if (a == "--cut-kinds" && hasValue) {
+            o.cutKinds.clear();
+            for (const QByteArray& part : QByteArray(argv[++i]).split(',')) {
+                const int kind = part == "end" ? 0 : part == "pause" ? 1 : part == "cut" ? 2 : -1;
+                if (kind < 0)
+                    return usage();
+                if (!o.cutKinds.contains(kind))
+                    o.cutKinds << kind;
+            }
         } else if (a == "--outage-tills" && hasValue && number(argv[i + 1], &n) && n >= 1 && n <= 64) {
             o.outageTills = int(n);
             ++i;
