@@ -169,6 +169,8 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
             } else {
                 ++f.addsFailed;
                 ++refused[key];
+                if (e.o.value(QStringLiteral("done")).toBool())
+                    ++f.addsDoneWithBox;
             }
         } else if (kind == QLatin1String("save")) {
             if (e.ok()) {
@@ -178,6 +180,8 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
             } else {
                 ++f.savesFailed;
                 ++saveFailed[e.code()];
+                if (e.o.value(QStringLiteral("done")).toBool())
+                    ++f.savesDoneWithBox;
             }
         }
     }

@@ -19,8 +19,10 @@ namespace dorva::stress {
 // and ended, in ms of the clock):
 //   open  a sales window opened: "goods" codes in its list, "lines" in its grid, "total" shown
 //   pick  a goods code picked in the list: "goods", "found" (its name and price came up)
-//   add   "Tambah": "goods", "qty", "ok" (the window took the line: its entry was cleared)
-//   save  "Simpan": "total" shown before it, "ok" (the window moved on to the next sale)
+//   add   "Tambah": "goods", "qty", "done" (the window took the line: its entry was cleared)
+//   save  "Simpan": "total" shown before it, "done" (the window moved on to the next sale)
+// and "ok" beside "done": done, and no box said otherwise (for a save, no box of its own
+// window). A box during an action tells the cashier it failed, whatever the window did after.
 class LedgerWriter final {
 public:
     explicit LedgerWriter(const QString& path); // empty: writes nothing
@@ -48,6 +50,7 @@ struct LedgerFigures {
     qint64 opens = 0, opensTold = 0; // sales windows opened; of them, with a box
     qint64 addsOk = 0, addsFailed = 0; // "Tambah" taken, and told as failed
     qint64 savesOk = 0, savesFailed = 0; // "Simpan" the same
+    qint64 addsDoneWithBox = 0, savesDoneWithBox = 0; // of those told failed: the window did it
     qint64 salesToldFailedSaved = 0; // a sale no till was told was saved, saved
     qint64 linesToldFailedWritten = 0; // a line told as failed, written
     qint64 salesSavedTwice = 0; // a sale code saved more than once, or told saved twice

@@ -186,10 +186,12 @@ void Conductor::printOutages(const Phase& ph, const Outages& out) const
                 static_cast<long long>(ph.end.lines), static_cast<long long>(ph.end.sales),
                 static_cast<long long>(ph.end.unsaved), ph.seconds);
     std::printf("  the tills were told: %lld windows opened (%lld with a message), %lld lines taken and %lld "
-                "refused, %lld sales saved and %lld refused\n",
+                "refused (%lld of them taken by the window after a message), %lld sales saved and %lld refused "
+                "(%lld the same)\n",
                 static_cast<long long>(l.opens), static_cast<long long>(l.opensTold), static_cast<long long>(l.addsOk),
-                static_cast<long long>(l.addsFailed), static_cast<long long>(l.savesOk),
-                static_cast<long long>(l.savesFailed));
+                static_cast<long long>(l.addsFailed), static_cast<long long>(l.addsDoneWithBox),
+                static_cast<long long>(l.savesOk), static_cast<long long>(l.savesFailed),
+                static_cast<long long>(l.savesDoneWithBox));
     std::printf("  sales told as failed that were saved %lld, lines told as failed that were written %lld\n"
                 "  sales saved twice %lld, lines written twice %lld\n"
                 "  codes shared between tills %lld\n"

@@ -124,7 +124,7 @@ public:
                 || box.text == QLatin1String("Yakin Untuk Menghapus"))
                 return ui::BoxYes;
             ++boxes;
-            lastBox = box.text;
+            shown << std::make_pair(box.text, static_cast<const void*>(ui::Windows::instance<FPenjualan>()));
             if (firstBoxes.size() < 3 && !firstBoxes.contains(box.text))
                 firstBoxes << box.text;
             std::fprintf(stderr, "box: %s\n", box.text.toUtf8().constData());
@@ -146,9 +146,22 @@ public:
         figures.insert(QStringLiteral("firstBoxes"), QJsonValue::fromVariant(firstBoxes));
     }
 
+    // The boxes shown since the first of them, from `from` on, while this sales window was
+    // the open one (any window: null); the text of the first.
+    int boxesSince(int from, const void* window, QString* first) const
+    {
+        int n = 0;
+        for (qsizetype i = from; i < shown.size(); ++i)
+            if (!window || shown[i].second == window) {
+                if (n++ == 0)
+                    *first = shown[i].first;
+            }
+        return n;
+    }
+
     int boxes = 0;
-    QString lastBox;
     QStringList firstBoxes;
+    QList<std::pair<QString, const void*>> shown; // every box but the questions, and the sales window open then
 
 private:
     QMdiArea m_area;
@@ -189,22 +202,38 @@ int runTill(const RoleOptions& o, int argc, char** argv)
         if (!o.ledger.isEmpty())
             pause(100);
     };
+    // And now and then the cashier stops a while, talking to a customer, with the window open:
+    // the server may go and come back meanwhile, and the next press finds the window's
+    // connection gone.
+    auto chat = [&] {
+        if (!o.ledger.isEmpty() && pick(1, 6) == 1)
+            pause(pick(300, 2500));
+    };
     {
         Desk desk;
         // One entry of the ledger: what was done under which sale code, and the boxes shown
         // meanwhile.
-        auto record = [&](QJsonObject entry, const QString& code, qint64 t0, int boxesBefore) {
+        // meanwhile (for a save, those of its own window: the next sale's window opens in it).
+        // Any box but the questions tells of a failure: an action counts as told done only when
+        // the window did it without one.
+        auto record = [&](QJsonObject entry, const QString& code, qint64 t0, int boxesBefore,
+                          const void* window = nullptr) {
+            QString first;
+            const int boxes = desk.boxesSince(boxesBefore, window, &first);
             entry.insert(QStringLiteral("code"), code);
-            entry.insert(QStringLiteral("boxes"), desk.boxes - boxesBefore);
-            if (desk.boxes > boxesBefore)
-                entry.insert(QStringLiteral("box"), desk.lastBox);
+            entry.insert(QStringLiteral("boxes"), boxes);
+            if (boxes > 0)
+                entry.insert(QStringLiteral("box"), first);
+            if (entry.contains(QStringLiteral("done")))
+                entry.insert(QStringLiteral("ok"), entry.value(QStringLiteral("done")).toBool() && boxes == 0);
             entry.insert(QStringLiteral("t0"), double(t0));
             entry.insert(QStringLiteral("t1"), double(LedgerWriter::now()));
             ledger.write(entry);
+            return boxes;
         };
         while (!enough()) {
             qint64 t0 = LedgerWriter::now();
-            int before = desk.boxes;
+            int before = int(desk.shown.size());
             FPenjualan* f = ui::Windows::show<FPenjualan>();
             settle();
             auto* goods = child<QComboBox>(f, "CmbKodeBarang");
@@ -230,7 +259,7 @@ int runTill(const RoleOptions& o, int argc, char** argv)
             for (int k = 0; k < wanted && !enough(); ++k) {
                 const int g = pick(0, goods->count() - 1);
                 t0 = LedgerWriter::now();
-                before = desk.boxes;
+                before = int(desk.shown.size());
                 goods->setCurrentIndex(g);
                 emit goods->activated(g);
                 const QString picked = goods->currentText();
@@ -238,14 +267,15 @@ int runTill(const RoleOptions& o, int argc, char** argv)
                     record({{"e", "pick"}, {"goods", picked}, {"found", false}}, kode->text(), t0, before);
                 const int n = pick(1, 9);
                 typeOver(qty, QString::number(n));
+                chat();
                 t0 = LedgerWriter::now();
-                before = desk.boxes;
+                before = int(desk.shown.size());
                 const QString code = kode->text();
                 click(f, "CmdTambah");
                 settle();
                 // An accepted line clears the entry; a refused one keeps it (told in a box).
                 const bool taken = goods->currentIndex() == -1 && qty->text().isEmpty();
-                record({{"e", "add"}, {"goods", picked}, {"qty", n}, {"ok", taken}}, code, t0, before);
+                record({{"e", "add"}, {"goods", picked}, {"qty", n}, {"done", taken}}, code, t0, before);
                 if (taken) {
                     ++lines;
                     refusedInARow = 0;
@@ -259,14 +289,15 @@ int runTill(const RoleOptions& o, int argc, char** argv)
                 click(f, "CmdKeluar");
                 ++left;
             } else {
+                chat();
                 const QString code = kode->text();
                 const QString shown = totalBayar->text();
                 t0 = LedgerWriter::now();
-                before = desk.boxes;
+                before = int(desk.shown.size());
                 click(f, "CmdSimpan");
                 FPenjualan* now = ui::Windows::instance<FPenjualan>();
                 const bool saved = now != f || child<QLineEdit>(now, "txtKode")->text() != code;
-                record({{"e", "save"}, {"total", shown}, {"ok", saved}}, code, t0, before);
+                record({{"e", "save"}, {"total", shown}, {"done", saved}}, code, t0, before, f);
                 if (saved) {
                     ++sales;
                 } else {
