@@ -250,6 +250,13 @@ private slots:
         QCOMPARE(selector->markedRow(), 2);
         QCOMPARE(sectionImage(selector, 1), plain);
         QVERIFY(sectionImage(selector, 2) != plain);
+
+        // So does a click on a row's selector.
+        const QPoint fourth(selector->width() / 2, selector->sectionViewportPosition(3) + selector->sectionSize(3) / 2);
+        QTest::mouseClick(selector->viewport(), Qt::LeftButton, {}, fourth);
+        QCOMPARE(f->TxtKode->text(), goodsCode(4));
+        QCOMPARE(selector->markedRow(), 3);
+        QVERIFY(sectionImage(selector, 3) != plain);
     }
 
     void salesGridHasTheSelectorToo()

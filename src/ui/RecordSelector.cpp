@@ -16,7 +16,8 @@ RecordSelector::RecordSelector(QTableView* grid)
 {
     setObjectName(QStringLiteral("RecordSelector"));
     setFixedWidth(twips(WidthTwips));
-    setSectionsClickable(false);
+    // A click on a row's selector makes that record current, as a click on the row does.
+    setSectionsClickable(true);
     setHighlightSections(false);
 }
 
@@ -45,8 +46,6 @@ void RecordSelector::paintSection(QPainter* painter, const QRect& rect, int logi
     opt.section = logicalIndex;
     opt.text.clear();
     opt.position = QStyleOptionHeader::Middle;
-    if (!isEnabled())
-        opt.state &= ~QStyle::State_Enabled;
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
     if (logicalIndex != markedRow())
         return;
