@@ -149,6 +149,10 @@ public:
     // record to the end reads (for a pick list). The cursor does not move.
     QStringList columnTexts(int column);
 
+    // The length of the column's longest text over the snapshot, as a text box counts it or
+    // more (0 on an empty snapshot or after a reported failure). The cursor does not move.
+    int longestText(int column);
+
     // Up to limit texts of the column that begin with prefix (capitals as typed), in the
     // column's order, for completing what the user types. The cursor does not move.
     QStringList textsStartingWith(int column, const QString& prefix, int limit);

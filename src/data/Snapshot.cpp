@@ -501,6 +501,41 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const sql
     return true;
 }
 
+std::optional<int> Snapshot::longestText(int column)
+{
+    if (!beginRead())
+        return std::nullopt;
+    if (column < 0 || column >= columnCount())
+        return std::nullopt;
+    // Counted in the bytes of the text's UTF-8: as many as the UTF-16 units a text box counts
+    // or more (exact for plain letters and digits), without decoding a character.
+    const QString col = sql::quoteIdentifier(m_columns[column]);
+    const QString bytes = m_conn->engine() == sql::Engine::Postgres
+        ? QStringLiteral("octet_length(CAST(") + col + QStringLiteral(" AS TEXT))")
+        : QStringLiteral("length(CAST(") + col + QStringLiteral(" AS BLOB))");
+    sql::Statement st(m_conn, QStringLiteral("SELECT max(") + bytes + QStringLiteral(")") + fromClause());
+    if (!st.isValid()) {
+        fail(st.prepareCode());
+        return std::nullopt;
+    }
+    bindSource(st);
+    const int rc = st.step();
+    if (rc != SQLITE_ROW) {
+        fail(rc);
+        return std::nullopt;
+    }
+    int longest = int(st.columnInt64(0));
+    const auto take = [&](const QVariant& value) {
+        if (!value.isNull())
+            longest = std::max(longest, int(valueText(value).size()));
+    };
+    for (const QVariantList& values : std::as_const(m_modified))
+        take(values.value(column));
+    for (const Row& r : m_appended)
+        take(r.values.value(column));
+    return longest;
+}
+
 bool Snapshot::textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts)
 {
     if (!beginRead())

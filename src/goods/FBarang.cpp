@@ -134,6 +134,8 @@ void FBarang::Form_Load()
     ui::bindTextBox(TxtNama, &Adodc1, 1);
     ui::bindTextBox(TxtHarga, &Adodc1, 2);
     ui::bindTextBox(txtStok, &Adodc1, 3);
+    // Codes run past BRG-999 to eight characters and more: the search takes the longest.
+    ui::capToLongest(TxtCari, &Adodc1, 0);
     // After the binding, so that the emptied price is what reaches the record.
     connect(TxtHarga, &QLineEdit::textChanged, this, &FBarang::TxtHarga_Change);
 
