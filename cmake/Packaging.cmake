@@ -46,9 +46,42 @@ if(NOT DORVA_SHOP_LAYOUT)
                 ${PROJECT_SOURCE_DIR}/docs/report-templates.md
           DESTINATION ${dorva_docdir})
 
+  # The manual pages and the changelog, compressed as Debian keeps them: gzip -9 without a
+  # name or time of its own, so the same source makes the same bytes. The package's version
+  # has no Debian revision (a native package), so its changelog is changelog.gz.
+  find_program(DORVA_GZIP gzip REQUIRED)
+  set(dorva_compressed)
+  foreach(page dorva.1 dorva-admin.1)
+    list(APPEND dorva_compressed ${dorva_data}/man/${page})
+  endforeach()
+  list(APPEND dorva_compressed ${dorva_data}/changelog)
+  set(dorva_gz_outputs)
+  foreach(source ${dorva_compressed})
+    get_filename_component(name ${source} NAME)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name}.gz)
+    add_custom_command(OUTPUT ${out}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packaging
+                       COMMAND ${DORVA_GZIP} -9 -n -c ${source} > ${out}
+                       DEPENDS ${source} VERBATIM)
+    list(APPEND dorva_gz_outputs ${out})
+  endforeach()
+  add_custom_target(dorva_packaging_files ALL DEPENDS ${dorva_gz_outputs})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/dorva.1.gz ${CMAKE_CURRENT_BINARY_DIR}/packaging/dorva-admin.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${dorva_docdir})
+
+  # What a stripped program still carries of its compiler's notes, as Debian's tools drop it.
+  if(CMAKE_OBJCOPY)
+    foreach(program dorva dorva-admin)
+      install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DORVA_INSTALL_BINDIR}/${program}\")")
+    endforeach()
+  endif()
+
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME dorva)
   set(CPACK_PACKAGE_VENDOR "DORVA authors")
+  set(CPACK_PACKAGE_CONTACT "DORVA authors <dorva@example.org>")
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "goods, sales and stock of a small shop")
   string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -60,7 +93,7 @@ if(NOT DORVA_SHOP_LAYOUT)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DORVA authors")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DORVA authors <dorva@example.org>")
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # Depends comes from the libraries the programs really link (dpkg-shlibdeps).

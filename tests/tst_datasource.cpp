@@ -255,7 +255,7 @@ private slots:
                        .arg(i % 600 + 1, 3, 10, QLatin1Char('0'));
         f.execScript(sql);
         // About 3000 pages were written; the log starts over after every checkpoint of 1000.
-        QVERIFY2(QFileInfo(f.path() + "-wal").size() < 6 * 1024 * 1024,
+        QVERIFY2(QFileInfo(f.path() + "-wal").size() < qint64(6) * 1024 * 1024,
                  qPrintable(QString::number(QFileInfo(f.path() + "-wal").size())));
         // The snapshot still reads on, from the rows it holds.
         QCOMPARE(a.fieldText(0), "BRG-301");
@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(walk(a).last(), "BRG-NEW");
     }
 
-    void updateWritesOnlyChangedFields()
+    void updateWritesOnlyOnTheRecordAsShown()
     {
         Fixture f;
         f.makeFresh();
@@ -327,8 +327,14 @@ private slots:
         ds.setDatabasePath(f.path());
         ds.setRecordSource(RecordSource::wholeTable("Barang"));
         QVERIFY(ds.refresh());
-        // A sale elsewhere takes 3 off after this snapshot was read.
+        // A sale elsewhere takes 3 off after this snapshot was read: the record is no longer
+        // as shown, and nothing is written until it is read again.
         f.exec("UPDATE Barang SET Stok = Stok - 3");
+        ds.setField(1, "Sabun Mandi");
+        QVERIFY(!ds.update());
+        QVERIFY(takeLastFailure().contains("sudah diubah atau dihapus"));
+        QCOMPARE(f.rows("SELECT NamaBarang, Stok FROM Barang").first(), (QVariantList{"Sabun", 7}));
+        QVERIFY(ds.refresh());
         ds.setField(1, "Sabun Mandi");
         QVERIFY(ds.update());
         QCOMPARE(f.rows("SELECT NamaBarang, Stok FROM Barang").first(), (QVariantList{"Sabun Mandi", 7}));

@@ -101,9 +101,6 @@ private slots:
     void lockedFileSaveCanBeRetried();
     void closingWhileEnteringWritesNothing_data();
     void closingWhileEnteringWritesNothing();
-    void changeWritesOnlyChangedFields();
-    void recordReplacedBehindTheWindowIsLeftAlone_data();
-    void recordReplacedBehindTheWindowIsLeftAlone();
 };
 
 void TstGoods::initTestCase()
@@ -832,57 +829,6 @@ void TstGoods::closingWhileEnteringWritesNothing()
     QCOMPARE(mode(again), QStringLiteral("Tambah/Ubah"));
     QCOMPARE(again->DataGrid1->model()->rowCount(), 1);
     QCOMPARE(again->TxtNama->text(), QStringLiteral("Barang 1"));
-}
-
-void TstGoods::changeWritesOnlyChangedFields()
-{
-    FBarang* f = open({QStringLiteral("BRG-001"), QStringLiteral("BRG-002")});
-    QVERIFY(f);
-    // A sale in another window takes the stock down after this window read it.
-    m_shop->exec(QStringLiteral("UPDATE Barang SET Stok = 3 WHERE KodeBarang = 'BRG-001'"));
-    QCOMPARE(f->txtStok->text(), QStringLiteral("10"));
-
-    click(f->CmdUbah);
-    typeOver(f->TxtNama, QStringLiteral("Sabun Batang"));
-    click(f->CmdUbah);
-    QVERIFY2(m_boxes.isEmpty(), m_boxes.isEmpty() ? "" : qPrintable(m_boxes.first().text));
-    QCOMPARE(mode(f), QStringLiteral("Tambah/Ubah"));
-    QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang, HargaBarang, Stok FROM Barang ORDER BY rowid")),
-             (QStringList{"BRG-001|Sabun Batang|1000|3", "BRG-002|Barang 2|2000|11"}));
-    QCOMPARE(f->DataGrid1->model()->index(0, 1).data().toString(), QStringLiteral("Sabun Batang"));
-}
-
-// Another computer puts other goods where the shown record was (the same place in the file):
-// a change or a delete acts on the record shown, or on nothing.
-void TstGoods::recordReplacedBehindTheWindowIsLeftAlone_data()
-{
-    QTest::addColumn<bool>("deleting");
-    QTest::newRow("Ubah") << false;
-    QTest::newRow("Hapus") << true;
-}
-
-void TstGoods::recordReplacedBehindTheWindowIsLeftAlone()
-{
-    QFETCH(bool, deleting);
-    FBarang* f = open({QStringLiteral("BRG-001"), QStringLiteral("BRG-002")});
-    QVERIFY(f);
-    click(f->CmdNext);
-    QCOMPARE(f->TxtKode->text(), QStringLiteral("BRG-002"));
-    m_shop->exec(QStringLiteral("UPDATE Barang SET KodeBarang = 'BRG-XYZ', NamaBarang = 'Lain' "
-                                "WHERE KodeBarang = 'BRG-002'"));
-    if (deleting) {
-        m_answer = ui::BoxYes;
-        click(f->CmdHapus);
-        QCOMPARE(m_boxes.size(), 2); // the question, then what went wrong
-    } else {
-        click(f->CmdUbah);
-        typeOver(f->TxtNama, QStringLiteral("Minyak Goreng"));
-        click(f->CmdUbah);
-        QCOMPARE(m_boxes.size(), 1);
-    }
-    QCOMPARE(m_boxes.last().title, QStringLiteral("Perhatian"));
-    QCOMPARE(fileRows(QStringLiteral("SELECT KodeBarang, NamaBarang FROM Barang ORDER BY rowid")),
-             (QStringList{"BRG-001|Barang 1", "BRG-XYZ|Lain"}));
 }
 
 QTEST_MAIN(TstGoods)

@@ -244,11 +244,18 @@ void ReportsTest::goodsReportOnHandMadeFile()
     shop.makeHandMade();
     installTemplates(shop);
     shop.exec("INSERT INTO Barang VALUES ('BRG-001', 'Beras', '10500', '20', 'Rak 3')");
+    QStringList lines{"1\tBRG-001\tBeras\tRp 10.500\t20"};
+    if (!shop.onServer()) {
+        // A name converted from another program in Latin-1 bytes: printed with a replacement
+        // character for the byte that is not UTF-8 (a server holds only UTF-8 text).
+        shop.exec("INSERT INTO Barang VALUES ('BRG-002', CAST(X'436166E92053757375' AS TEXT), 4500, 2, NULL)");
+        lines << QStringLiteral("2\tBRG-002\tCaf\uFFFD Susu\tRp 4.500\t2");
+    }
     setProgramFolderForTesting(shop.dir());
     auto* form = ui::Windows::show<FLBarang>();
     QTest::mouseClick(form->cmdCetak, Qt::LeftButton);
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
-    QCOMPARE(recordLines(form->CR.report()->text()), QStringList{"1\tBRG-001\tBeras\tRp 10.500\t20"});
+    QCOMPARE(recordLines(form->CR.report()->text()), lines);
 }
 
 void ReportsTest::goodsReportReadsProgramFolder()

@@ -55,6 +55,7 @@ private slots:
     void stockStaysRightWhenTwoCopiesSell();
     void fileGoneWhileChoosingWritesNothing();
     void goodsChangedAfterChoosingWritesNothing();
+    void nameStoredInAnotherEncodingSells();
     void onlyExactNumbersAreSold_data();
     void onlyExactNumbersAreSold();
     void codeHeldByAnotherTillIsPassedOver();
@@ -613,6 +614,32 @@ void TstSales::goodsChangedAfterChoosingWritesNothing()
     QVERIFY(text("txtTotalBayar").isEmpty());
 }
 
+// A name a converted file keeps in Latin-1 bytes ("Caf\xE9 Susu"): the goods are the goods as
+// stored, so they sell, and the name shows the byte it cannot read as a replacement character.
+void TstSales::nameStoredInAnotherEncodingSells()
+{
+    if (m_fx->onServer())
+        QSKIP("a server database holds only UTF-8 text");
+    m_fx->exec("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) "
+               "VALUES ('BRG-003', CAST(X'436166E92053757375' AS TEXT), 4500, 12)");
+    open();
+    pick("BRG-003");
+    QCOMPARE(text("txtNama"), QStringLiteral("Caf\uFFFD Susu"));
+    QCOMPARE(text("txtHarga"), QStringLiteral("4500"));
+    typeQty("2");
+    press("CmdTambah");
+    const auto boxes = takeBoxes();
+    QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
+    QCOMPARE(gridRows(), 1);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("9000"));
+    QCOMPARE(m_fx->rows("SELECT KodeJual, KodeBarang, Qty, Total FROM DetailPenjualan"),
+             (QList<QVariantList>{{"J-001", "BRG-003", 2, 9000}}));
+    QCOMPARE(stock("BRG-003"), 10.0);
+    // The name stays as it was stored.
+    QCOMPARE(m_fx->scalar("SELECT hex(NamaBarang) FROM Barang WHERE KodeBarang = 'BRG-003'").toString(),
+             QStringLiteral("436166E92053757375"));
+}
+
 void TstSales::onlyExactNumbersAreSold_data()
 {
     QTest::addColumn<QString>("stock"); // SQL literal
@@ -731,8 +758,17 @@ void TstSales::savedTotalIsTheSumOfTheLinesInTheFile()
     open();
     addLine("BRG-001", "2");
     // A line that reached the file another way (an older copy of the program) belongs to
-    // the sale all the same.
+    // the sale, but is never paid for unseen: "Simpan" says so, shows it, and saves nothing
+    // until it is pressed again on the total shown.
     m_fx->addLine("J-001", "BRG-002", 1, 100);
+    takeBoxes();
+    press("CmdSimpan");
+    const QList<ui::ShownBox> boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes[1].text.contains("Penjualan J-001 tidak disimpan"), qPrintable(boxes[1].text));
+    QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM Penjualan").toInt(), 0);
+    QCOMPARE(text("txtTotalBayar"), QStringLiteral("600"));
+    QCOMPARE(gridRows(), 2);
     press("CmdSimpan");
     QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan"), (QList<QVariantList>{{"J-001", 600}}));
 }

@@ -1,6 +1,4 @@
-#include "Conductor.h"
-
-#include "Shop.h"
+#include "Run.h"
 
 #include "database/Database.h"
 #include "engine/Sql.h"
@@ -28,104 +26,10 @@
 
 namespace dorva::stress {
 
-namespace {
-
 void say(const QString& text)
 {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
-
-// One process of a run, started from this program with a role.
-struct Proc {
-    QString role;
-    int id = 0;
-    QStringList extra; // arguments of its role
-    int restarts = 0;
-    std::unique_ptr<QProcess> p;
-    QElapsedTimer age;
-    bool killed = false;
-    QJsonObject figures;
-    QString log;
-};
-
-// What one run (one file) gave.
-struct Phase {
-    QString name;
-    QString folder;
-    Shop shop;
-    qint64 largestWal = 0;
-    QList<QJsonObject> tills; // figures of tills that ended on their own
-    QList<QJsonObject> others; // goods window, viewer, raw
-    Findings end;
-    double seconds = 0;
-};
-
-// One number of tills at once: their run, and the raw writes of as many processes.
-struct TillRow {
-    int tills;
-    Phase ph;
-    Phase raw;
-};
-
-QString mb(qint64 bytes);
-double sum(const QList<QJsonObject>& list, const char* key);
-void rates(const QList<QJsonObject>& procs, double* each, double* all);
-
-class Conductor final {
-public:
-    explicit Conductor(const Options& o)
-        : m_o(o)
-    {
-    }
-
-    int run();
-
-private:
-    int runParts();
-    bool meetServer();
-    void dropDatabases();
-    bool newPhase(Phase& ph, const QString& name);
-    Proc* spawn(Phase& ph, const QString& role, int id, const QStringList& extra = {});
-    void start(Phase& ph, Proc* pr);
-    void sample(Phase& ph);
-    void waitUntil(Phase& ph, const std::function<bool()>& done, int timeoutMs = -1);
-    void finish(Phase& ph, Proc* pr);
-    void stopAll(Phase& ph, QList<Proc*> procs);
-    void find(const QString& phase, const QString& what, const QString& when = {},
-              Violation::Kind kind = Violation::Other, const QString& subject = {});
-    void check(Phase& ph, const QString& when);
-
-    bool tillsRun(int tills, bool goodsWindow, bool viewer, const QString& name, Phase& ph);
-    bool rawRun(int procs, int lines, Phase& ph);
-    bool killRun(Phase& ph, int* tillKills, int* goodsKills);
-
-    void printHeader() const;
-    void printTillRuns(const std::vector<TillRow>& rows) const;
-    void printLogComparison(const Phase& alone, const Phase& withWindows);
-    void printKills(const Phase& kills, int tillKills, int goodsKills) const;
-    void printViolations();
-    // The largest -wal seen, or n/a on a server.
-    QString wal(qint64 bytes) const { return m_o.server ? QStringLiteral("n/a") : mb(bytes); }
-
-    quint64 seedFor(int phase, const QString& role, int id, int restart) const
-    {
-        return m_seed * 1000003ULL + quint64(phase) * 10007ULL + quint64(qHash(role) % 97) * 101ULL
-            + quint64(id) * 31ULL + quint64(restart);
-    }
-
-    Options m_o;
-    quint64 m_seed = 0;
-    int m_phaseNo = 0;
-    QString m_root;
-    std::unique_ptr<QTemporaryDir> m_tmp;
-    std::vector<std::unique_ptr<Proc>> m_procs;
-    QStringList m_violations;
-    QSet<QString> m_seen;
-    QMap<int, int> m_kinds;
-    std::mt19937_64 m_rng;
-    QString m_serverInfo; // the server's version and settings, for the header
-    QStringList m_databases; // the runs' databases on the server
-};
 
 bool Conductor::newPhase(Phase& ph, const QString& name)
 {
@@ -154,12 +58,13 @@ bool Conductor::newPhase(Phase& ph, const QString& name)
     return true;
 }
 
-Proc* Conductor::spawn(Phase& ph, const QString& role, int id, const QStringList& extra)
+Proc* Conductor::spawn(Phase& ph, const QString& role, int id, const QStringList& extra, const QString& folder)
 {
     auto pr = std::make_unique<Proc>();
     pr->role = role;
     pr->id = id;
     pr->extra = extra;
+    pr->folder = folder;
     Proc* raw = pr.get();
     m_procs.push_back(std::move(pr));
     start(ph, raw);
@@ -175,7 +80,7 @@ void Conductor::start(Phase& ph, Proc* pr)
                      QStringLiteral("--id"),   QString::number(pr->id),
                      QStringLiteral("--seed"), QString::number(seedFor(m_phaseNo, pr->role, pr->id, pr->restarts))};
     args << pr->extra;
-    pr->p->setWorkingDirectory(ph.folder);
+    pr->p->setWorkingDirectory(pr->folder.isEmpty() ? ph.folder : pr->folder);
     pr->p->setStandardErrorFile(pr->log);
     pr->p->start(QCoreApplication::applicationFilePath(), args);
     if (!pr->p->waitForStarted(30000))
@@ -455,6 +360,22 @@ bool Conductor::meetServer()
     m_serverInfo = QStringLiteral("PostgreSQL %1 at %2 (fsync %3, synchronous_commit %4, full_page_writes %5)")
                        .arg(text(0), sql::serverName(m_o.conninfo).section(QStringLiteral(" di server "), 1), text(1),
                             text(2), text(3));
+    // Where it keeps its data and its socket, for the runs that stop it or stand between it
+    // and a till; a server that will not say (a user without the right) is not stopped.
+    sql::Statement where(db.get(),
+                         QStringLiteral("SELECT current_setting('data_directory'), "
+                                        "current_setting('unix_socket_directories'), "
+                                        "current_setting('port')"));
+    auto said = [&](int i) {
+        const QByteArrayView t = where.columnText(i);
+        return QString::fromUtf8(t.data(), t.size());
+    };
+    if (where.step() == SQLITE_ROW) {
+        m_serverData = said(0);
+        const QString dir = said(1).section(QLatin1Char(','), 0, 0).trimmed();
+        if (!dir.isEmpty() && !dir.startsWith(QLatin1Char('@')))
+            m_serverSocket = QStringLiteral("%1/.s.PGSQL.%2").arg(dir, said(2));
+    }
     return true;
 }
 
@@ -526,12 +447,25 @@ int Conductor::runParts()
     if (m_o.kills > 0 && !killRun(kills, &tillKills, &goodsKills))
         return 2;
 
+    Phase restartRun, cutRun;
+    Outages restarts, cuts;
+    restarts.mode = QStringLiteral("restarts");
+    cuts.mode = QStringLiteral("cuts");
+    if (m_o.restarts > 0 && !outageRun(restartRun, restarts))
+        return 2;
+    if (m_o.cuts > 0 && !outageRun(cutRun, cuts))
+        return 2;
+
     printHeader();
     printTillRuns(rows);
     if (m_o.walCompare)
         printLogComparison(alone, withWindows);
     if (m_o.kills > 0)
         printKills(kills, tillKills, goodsKills);
+    if (m_o.restarts > 0)
+        printOutages(restartRun, restarts);
+    if (m_o.cuts > 0)
+        printOutages(cutRun, cuts);
     printViolations();
     std::printf("whole run %.1f s\n", total.elapsed() / 1000.0);
     return m_violations.isEmpty() ? 0 : 1;
@@ -626,6 +560,11 @@ void Conductor::printViolations()
                 static_cast<long long>(m_violations.size()), m_kinds.value(Violation::Integrity),
                 m_kinds.value(Violation::Stock), m_kinds.value(Violation::Total), m_kinds.value(Violation::Duplicate),
                 m_kinds.value(Violation::Other));
+    if (m_outages)
+        std::printf("  of them held against the tills' ledgers: told wrongly (failed but written, taken but lost, "
+                    "another amount) %d, codes shared %d, empty goods lists %d\n",
+                    m_kinds.value(Violation::Told), m_kinds.value(Violation::Shared),
+                    m_kinds.value(Violation::EmptyList));
     for (int i = 0; i < m_violations.size() && i < m_o.shown; ++i)
         std::printf("  %s\n", m_violations[i].toUtf8().constData());
     if (m_violations.size() > m_o.shown)
@@ -638,8 +577,6 @@ void Conductor::printViolations()
             std::printf("  (the shop folders hold DORVA.conf naming the databases kept on the server)\n");
     }
 }
-
-} // namespace
 
 int conduct(const Options& options)
 {

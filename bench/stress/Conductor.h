@@ -23,6 +23,12 @@ struct Options {
     bool server = false; // each run's shop on a database server instead of the file
     QString conninfo; // that server, in libpq's key=value words, without dbname
     int shown = 10; // violations listed
+    int restarts = 0; // times the server is stopped and started during the restart run (0: none)
+    int cuts = 0; // a till's sessions ended or its way to the server paused (0: no such run)
+    int outageTills = 3; // tills at work in those two runs
+    QList<int> cutKinds{0, 1, 2}; // what a cut may be: 0 sessions ended, 1 paused, 2 paused then cut
+    QString pgData; // the server's data folder (default: the one it says it runs on)
+    QString pgCtl; // pg_ctl (default: the newest one installed)
 };
 
 // Runs every part the options ask for and prints the figures; 1 when any invariant was

@@ -1,5 +1,6 @@
 #include "Roles.h"
 
+#include "Ledger.h"
 #include "Shop.h"
 
 #include "goods/FBarang.h"
@@ -123,6 +124,7 @@ public:
                 || box.text == QLatin1String("Yakin Untuk Menghapus"))
                 return ui::BoxYes;
             ++boxes;
+            shown << std::make_pair(box.text, static_cast<const void*>(ui::Windows::instance<FPenjualan>()));
             if (firstBoxes.size() < 3 && !firstBoxes.contains(box.text))
                 firstBoxes << box.text;
             std::fprintf(stderr, "box: %s\n", box.text.toUtf8().constData());
@@ -144,8 +146,22 @@ public:
         figures.insert(QStringLiteral("firstBoxes"), QJsonValue::fromVariant(firstBoxes));
     }
 
+    // The boxes shown since the first of them, from `from` on, while this sales window was
+    // the open one (any window: null); the text of the first.
+    int boxesSince(int from, const void* window, QString* first) const
+    {
+        int n = 0;
+        for (qsizetype i = from; i < shown.size(); ++i)
+            if (!window || shown[i].second == window) {
+                if (n++ == 0)
+                    *first = shown[i].first;
+            }
+        return n;
+    }
+
     int boxes = 0;
     QStringList firstBoxes;
+    QList<std::pair<QString, const void*>> shown; // every box but the questions, and the sales window open then
 
 private:
     QMdiArea m_area;
@@ -179,13 +195,57 @@ int runTill(const RoleOptions& o, int argc, char** argv)
         return stopped() || (o.lines > 0 && lines >= o.lines) || (o.seconds > 0 && clock.elapsed() >= o.seconds * 1000)
             || refusedInARow >= giveUpAfter;
     };
+    LedgerWriter ledger(o.ledger);
+    // With a ledger the server may be away for a while: a cashier turned down waits a moment
+    // before trying again.
+    auto refused = [&] {
+        if (!o.ledger.isEmpty())
+            pause(100);
+    };
+    // And now and then the cashier stops a while, talking to a customer, with the window open:
+    // the server may go and come back meanwhile, and the next press finds the window's
+    // connection gone.
+    auto chat = [&] {
+        if (!o.ledger.isEmpty() && pick(1, 6) == 1)
+            pause(pick(300, 2500));
+    };
     {
         Desk desk;
+        // One entry of the ledger: what was done under which sale code, and the boxes shown
+        // meanwhile.
+        // meanwhile (for a save, those of its own window: the next sale's window opens in it).
+        // Any box but the questions tells of a failure: an action counts as told done only when
+        // the window did it without one.
+        auto record = [&](QJsonObject entry, const QString& code, qint64 t0, int boxesBefore,
+                          const void* window = nullptr) {
+            QString first;
+            const int boxes = desk.boxesSince(boxesBefore, window, &first);
+            entry.insert(QStringLiteral("code"), code);
+            entry.insert(QStringLiteral("boxes"), boxes);
+            if (boxes > 0)
+                entry.insert(QStringLiteral("box"), first);
+            if (entry.contains(QStringLiteral("done")))
+                entry.insert(QStringLiteral("ok"), entry.value(QStringLiteral("done")).toBool() && boxes == 0);
+            entry.insert(QStringLiteral("t0"), double(t0));
+            entry.insert(QStringLiteral("t1"), double(LedgerWriter::now()));
+            ledger.write(entry);
+            return boxes;
+        };
         while (!enough()) {
+            qint64 t0 = LedgerWriter::now();
+            int before = int(desk.shown.size());
             FPenjualan* f = ui::Windows::show<FPenjualan>();
             settle();
             auto* goods = child<QComboBox>(f, "CmbKodeBarang");
             auto* qty = child<QLineEdit>(f, "txtQty");
+            auto* kode = child<QLineEdit>(f, "txtKode");
+            auto* totalBayar = child<QLineEdit>(f, "txtTotalBayar");
+            const QAbstractItemModel* grid = child<QTableView>(f, "GRID")->model();
+            record({{"e", "open"},
+                    {"goods", goods->count()},
+                    {"lines", grid ? grid->rowCount() : 0},
+                    {"total", totalBayar->text()}},
+                   kode->text(), t0, before);
             if (goods->count() == 0) {
                 // The file could not be read (told in a box): leave and come back.
                 ++openFailed;
@@ -198,33 +258,53 @@ int runTill(const RoleOptions& o, int argc, char** argv)
             const int wanted = pick(1, 5);
             for (int k = 0; k < wanted && !enough(); ++k) {
                 const int g = pick(0, goods->count() - 1);
+                t0 = LedgerWriter::now();
+                before = int(desk.shown.size());
                 goods->setCurrentIndex(g);
                 emit goods->activated(g);
-                typeOver(qty, QString::number(pick(1, 9)));
+                const QString picked = goods->currentText();
+                if (child<QLineEdit>(f, "txtNama")->text().isEmpty())
+                    record({{"e", "pick"}, {"goods", picked}, {"found", false}}, kode->text(), t0, before);
+                const int n = pick(1, 9);
+                typeOver(qty, QString::number(n));
+                chat();
+                t0 = LedgerWriter::now();
+                before = int(desk.shown.size());
+                const QString code = kode->text();
                 click(f, "CmdTambah");
                 settle();
                 // An accepted line clears the entry; a refused one keeps it (told in a box).
-                if (goods->currentIndex() == -1 && qty->text().isEmpty()) {
+                const bool taken = goods->currentIndex() == -1 && qty->text().isEmpty();
+                record({{"e", "add"}, {"goods", picked}, {"qty", n}, {"done", taken}}, code, t0, before);
+                if (taken) {
                     ++lines;
                     refusedInARow = 0;
                 } else {
                     ++refusedLines;
                     ++refusedInARow;
+                    refused();
                 }
             }
             if (pick(1, 10) == 1) {
                 click(f, "CmdKeluar");
                 ++left;
             } else {
-                const QString code = child<QLineEdit>(f, "txtKode")->text();
+                chat();
+                const QString code = kode->text();
+                const QString shown = totalBayar->text();
+                t0 = LedgerWriter::now();
+                before = int(desk.shown.size());
                 click(f, "CmdSimpan");
                 FPenjualan* now = ui::Windows::instance<FPenjualan>();
-                if (now != f || child<QLineEdit>(now, "txtKode")->text() != code) {
+                const bool saved = now != f || child<QLineEdit>(now, "txtKode")->text() != code;
+                record({{"e", "save"}, {"total", shown}, {"done", saved}}, code, t0, before, f);
+                if (saved) {
                     ++sales;
                 } else {
                     // Refused (told in a box): the cashier gives up this sale code.
                     ++refusedSaves;
                     click(f, "CmdKeluar");
+                    refused();
                 }
             }
             settle();

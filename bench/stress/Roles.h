@@ -13,6 +13,7 @@ struct RoleOptions {
     int lines = 0; // till, raw: lines to write (0: until stopped)
     double seconds = 0; // till: stop after this long (0: no limit)
     QString path; // raw: the shop's DORVA.mdb (the server its DORVA.conf names, if there is one)
+    QString ledger; // till: where it records what its window told it (see Ledger.h); empty: nowhere
 };
 
 // A till: opens the sales window through the window registry, picks goods in its list,

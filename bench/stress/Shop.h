@@ -50,6 +50,9 @@ struct Violation {
         Total, // a saved TotalBayar that is not the sum of its lines
         Duplicate, // a sale code saved more than once
         Other, // a line of goods the shop never had, a quantity that is no number, a process
+        Told, // a till told a sale or line failed that was written, or saved that was not
+        Shared, // one sale code worked on by two tills
+        EmptyList, // a sales window or a pick without the shop's goods
     };
     Kind kind;
     QString text;

@@ -3,7 +3,8 @@
 // stock accounted for by a line, every saved sale paying exactly for its lines, no sale code
 // twice. Prints its figures; exits 1 when anything was found. With --engine postgresql each
 // run's shop is put on a database of its own on a PostgreSQL server and the same windows and
-// checks work there.
+// checks work there, also while the server is stopped and started or a till's sessions are
+// cut, each till then telling what its windows said so that it can be held against the data.
 
 #include "Conductor.h"
 #include "Roles.h"
@@ -22,7 +23,8 @@ const char* const kUsage =
     "usage: dorva-stress [--tills N[,N...]] [--buyers N] [--lines L] [--duration S] [--kills K] [--kill-tills N]\n"
     "                    [--seed N] [--no-goods-window] [--wal-compare] [--no-raw] [--file keyed|handmade]\n"
     "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--engine sqlite|postgresql]\n"
-    "                    [--server CONNINFO] [--help]\n"
+    "                    [--server CONNINFO] [--server-restarts N] [--cut-sessions N] [--outage-tills N]\n"
+    "                    [--cut-kinds end,pause,cut] [--pg-data FOLDER] [--pg-ctl PATH] [--help]\n"
     "  --tills       tills at once, one run for each number given (default 3)\n"
     "  --buyers      purchase windows at work beside the tills in each run, bringing the same goods\n"
     "                in (default 0)\n"
@@ -40,7 +42,18 @@ const char* const kUsage =
     "  --engine      sqlite: the shop's DORVA.mdb (default); postgresql: each run's shop made as a file,\n"
     "                copied into a new database of its own on the server and named in DORVA.conf, so\n"
     "                every window works on the server; the database is dropped at the end (--keep keeps it)\n"
-    "  --server      that server in libpq's key=value words, without dbname (default: $DORVA_TEST_PG)\n";
+    "  --server      that server in libpq's key=value words, without dbname (default: $DORVA_TEST_PG)\n"
+    "  --server-restarts  a run of its own on the server: tills at work while the server is stopped\n"
+    "                (pg_ctl stop -m fast) and started N times; every till's ledger of what its window\n"
+    "                told it then held against the database. Stops the server: use one of its own\n"
+    "  --cut-sessions a run of its own on the server: N times one till's sessions ended\n"
+    "                (pg_terminate_backend), or its way to the server (a proxy socket of its own)\n"
+    "                paused for up to 3 s, or paused and then cut; the same ledgers checked\n"
+    "  --cut-kinds   which of those the cuts may be: end,pause,cut (default all three)\n"
+    "  --outage-tills tills at work in those two runs (default 3)\n"
+    "  --pg-data     the server's data folder for --server-restarts (default: the one it runs on)\n"
+    "  --pg-ctl      pg_ctl for --server-restarts (default: the newest installed), run as the data\n"
+    "                folder's owner\n";
 
 bool number(const char* text, long long* out)
 {
@@ -76,6 +89,8 @@ int main(int argc, char** argv)
                 r.seconds = std::atof(value);
             else if (key == "--path")
                 r.path = QString::fromLocal8Bit(value);
+            else if (key == "--ledger")
+                r.ledger = QString::fromLocal8Bit(value);
         }
         int qtArgc = 1;
         // Each process is started in the run's shop folder, and names its shop as the program
@@ -145,6 +160,28 @@ int main(int argc, char** argv)
             o.server = QByteArray(argv[++i]) == "postgresql";
         } else if (a == "--server" && hasValue) {
             o.conninfo = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--server-restarts" && hasValue && number(argv[i + 1], &n) && n >= 0) {
+            o.restarts = int(n);
+            ++i;
+        } else if (a == "--cut-sessions" && hasValue && number(argv[i + 1], &n) && n >= 0) {
+            o.cuts = int(n);
+            ++i;
+        } else if (a == "--cut-kinds" && hasValue) {
+            o.cutKinds.clear();
+            for (const QByteArray& part : QByteArray(argv[++i]).split(',')) {
+                const int kind = part == "end" ? 0 : part == "pause" ? 1 : part == "cut" ? 2 : -1;
+                if (kind < 0)
+                    return usage();
+                if (!o.cutKinds.contains(kind))
+                    o.cutKinds << kind;
+            }
+        } else if (a == "--outage-tills" && hasValue && number(argv[i + 1], &n) && n >= 1 && n <= 64) {
+            o.outageTills = int(n);
+            ++i;
+        } else if (a == "--pg-data" && hasValue) {
+            o.pgData = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--pg-ctl" && hasValue) {
+            o.pgCtl = QString::fromLocal8Bit(argv[++i]);
         } else if (a == "--keep") {
             o.keep = true;
         } else if (a == "--help") {
@@ -156,6 +193,11 @@ int main(int argc, char** argv)
     }
     if (o.lines == 0 && o.seconds <= 0)
         return usage(); // a till would never stop
+    if ((o.restarts > 0 || o.cuts > 0) && !o.server) {
+        std::fputs("dorva-stress: --server-restarts and --cut-sessions work on a server: add --engine postgresql\n",
+                   stderr);
+        return 2;
+    }
     if (o.server) {
         if (o.conninfo.isEmpty())
             o.conninfo = qEnvironmentVariable("DORVA_TEST_PG");

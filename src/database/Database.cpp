@@ -516,6 +516,11 @@ std::shared_ptr<Database> Database::ifOpen(const QString& path)
     return nullptr;
 }
 
+qint64 Database::writesFoundSavedLate() const
+{
+    return m_writer->writesFoundSavedLate();
+}
+
 void Database::addUndo(std::function<void()> undo)
 {
     if (m_txDepth > 0)

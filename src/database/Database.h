@@ -60,6 +60,9 @@ public:
     // A read connection no longer needed, for the next data source (any thread may take it).
     void giveBack(sql::Connection* connection) const;
     sql::Connection* writer() const { return m_writer; }
+    // Writes told as not known yet that the server later said were saved (see
+    // sql::Connection::writesFoundSavedLate); a window compares it before and after a write.
+    qint64 writesFoundSavedLate() const;
 
     // Nesting depth of the write transaction on writer(); see WriteTransaction.
     int transactionDepth() const { return m_txDepth; }

@@ -16,6 +16,7 @@ QString& last()
     return l;
 }
 thread_local FailureCapture* t_capture = nullptr;
+thread_local quint64 t_reported = 0;
 } // namespace
 
 FailureCapture::FailureCapture()
@@ -34,8 +35,14 @@ void setFailureSink(FailureSink s)
     sink() = std::move(s);
 }
 
+quint64 failuresReported()
+{
+    return t_reported;
+}
+
 void reportFailure(const QString& message)
 {
+    ++t_reported;
     if (t_capture) {
         if (t_capture->m_text.isEmpty())
             t_capture->m_text = message;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -12,6 +13,10 @@ using FailureSink = std::function<void(const QString& message)>;
 
 void setFailureSink(FailureSink sink);
 void reportFailure(const QString& message);
+
+// How many failures were reported on this thread so far: work that must stop at any failure
+// told (a write the operator was told of a failure in) compares it before and after.
+quint64 failuresReported();
 
 // The last text reported (for the admin tool and the tests); cleared by takeLastFailure().
 QString lastFailure();

@@ -33,8 +33,25 @@ QVariant Statement::column(int index) const
     case ValueType::Blob: return m_impl->text(index).toByteArray();
     case ValueType::Text: break;
     }
-    const QByteArrayView t = m_impl->text(index);
-    return QString::fromUtf8(t.data(), t.size());
+    return textValue(m_impl->text(index));
+}
+
+QVariant textValue(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    // Registered once, before the first such value exists: every reading of it as text
+    // (toString, a report, a grid) shows its UTF-8 reading.
+    static const bool registered = QMetaType::registerConverter<StoredText, QString>(&StoredText::shown);
+    Q_UNUSED(registered);
+    return QVariant::fromValue(StoredText{bytes.toByteArray()});
+}
+
+std::optional<QByteArray> storedTextBytes(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<StoredText>())
+        return std::nullopt;
+    return value.value<StoredText>().bytes;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -21,6 +22,22 @@ namespace dorva::sql {
 
 enum class Engine { Sqlite, Postgres };
 enum class ValueType { Null, Integer, Float, Text, Blob };
+
+// Text a file holds in bytes that are not UTF-8 (a name written by another program in its own
+// encoding), kept as it was stored: bound again on the file it is the same bytes, so a record
+// read with it is found again as it was read, and what is written back is what was there. It
+// reads as text (QVariant::toString) in its UTF-8 reading, each byte that is not UTF-8 a
+// replacement character, and a server is given that reading. Every other text is read as a
+// QString.
+struct StoredText {
+    QByteArray bytes;
+    QString shown() const { return QString::fromUtf8(bytes); }
+    friend bool operator==(const StoredText& a, const StoredText& b) { return a.bytes == b.bytes; }
+};
+// The value read for these bytes of text: a QString, or a StoredText when they are not UTF-8.
+QVariant textValue(QByteArrayView bytes);
+// The bytes of a StoredText value; nothing for any other value.
+std::optional<QByteArray> storedTextBytes(const QVariant& value);
 
 // One prepared statement of one engine.
 class StatementImpl {
@@ -53,6 +70,12 @@ public:
     virtual QString errorMessage() const = 0;
     virtual int errorCode() const = 0; // the extended code of the last failure
     virtual bool inTransaction() const = 0;
+    // False while a COMMIT whose answer was lost with the server's session could not yet be
+    // looked up there: whether it was carried out is not known.
+    virtual bool outcomeKnown() const { return true; }
+    // How many writes told as not known yet were found saved later, when the server could be
+    // asked again: a window then shows them as the database holds them.
+    virtual qint64 writesFoundSavedLate() const { return 0; }
     // The table's columns in their order, without the engine's own row number; empty when
     // there is no such table (*code tells a failure apart).
     virtual QStringList tableColumns(const QString& table, int* code) = 0;

@@ -6,6 +6,9 @@
 
 #include <map>
 #include <memory>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace dorva {
 
@@ -15,13 +18,32 @@ class Connection;
 
 class ShopDatabase;
 
+// What became of a hold, as a value: held by this program, held by another, or not to be
+// had at all (and then why, in the operator's words).
+struct Hold {
+    enum State { Held, Elsewhere, Failed };
+    State state = Failed;
+    // Why the code is not this program's: for Failed, what stands in the way ("file kunci
+    // ... tidak bisa dipakai: ..."); for Elsewhere after check(), how this program's own hold
+    // was lost. One clause, no advice; empty for a code simply held by another till.
+    QString problem;
+    explicit operator bool() const { return state == Held; }
+};
+
 // Record codes held by this program, so that two tills on one file never open the same new
-// sale. A code is held by a lock on one byte of a small lock file beside the database
-// ("DORVA.mdb-kode"), at a place the code decides; the system lets go of the locks of a
-// program that ends in any way, a crash included, so a code is never held by nobody.
-// Nothing is written into the database for it. For a database on a server (DORVA.conf in
-// the shop folder) the hold is the server's own lock for the session of one connection this
-// object keeps, which the server lets go of when the program or its connection ends.
+// sale. Nothing is written into the database for it.
+//
+// On a file a code is held by two locks on one byte each, at a place the code decides: one in
+// a small lock file beside the database ("DORVA.mdb-kode"), which every copy of the program
+// looks at, and one in the database file itself, far past anything SQLite reads or locks,
+// which no deleted or replaced lock file can take away. The system lets go of the locks of a
+// program that ends in any way, a crash included, so a code is never held by nobody. A code
+// whose locks cannot be taken (the lock file not writable, a folder in its place, a file
+// system that refuses locks) is not held, and the caller is told why.
+//
+// For a database on a server (DORVA.conf in the shop folder) the hold is the server's own lock
+// for the session of one connection this object keeps, which the server lets go of when the
+// program or its connection ends; check() finds out, before a write, whether that happened.
 //
 // One CodeHolds object stands for one program: the program's own holds count as free for
 // it. The program uses instance(); a test makes a second object to play another till.
@@ -34,25 +56,65 @@ public:
 
     static CodeHolds& instance();
 
-    // Holds the code of this kind ("Penjualan") for the database file. True when this
-    // program holds it now (or held it already); false when another program holds it.
-    // When the lock file cannot be used at all the code counts as free: the database's own
-    // checks still keep a saved code unique.
-    bool hold(const ShopDatabase& shop, const QString& kind, const QString& code);
+    // Holds the code of this kind ("Penjualan") for the database: Held when this program
+    // holds it now (or held it already), Elsewhere when another program holds it, Failed
+    // when it cannot be held or told.
+    Hold hold(const ShopDatabase& shop, const QString& kind, const QString& code);
+    // Before a write under the code: whether this program's hold still stands (its lock file
+    // and database file are still the ones at their names; its server session is still the
+    // one that took the lock). A hold found lost is taken again when nobody else has taken it
+    // meanwhile; a code not held yet is taken.
+    Hold check(const ShopDatabase& shop, const QString& kind, const QString& code);
     void release(const ShopDatabase& shop, const QString& kind, const QString& code);
     bool holds(const ShopDatabase& shop, const QString& kind, const QString& code) const;
     // The codes of this kind this program holds for the database, in order.
     QStringList heldCodes(const ShopDatabase& shop, const QString& kind) const;
     // The same for the shop's database at this path, named here (another till in a test).
-    bool hold(const QString& databasePath, const QString& kind, const QString& code);
+    Hold hold(const QString& databasePath, const QString& kind, const QString& code);
+    Hold check(const QString& databasePath, const QString& kind, const QString& code);
     void release(const QString& databasePath, const QString& kind, const QString& code);
+    bool holds(const QString& databasePath, const QString& kind, const QString& code) const;
+    QStringList heldCodes(const QString& databasePath, const QString& kind) const;
+
+    // For tests of a file system that refuses locks: every lock taken from now on fails with
+    // this error number (0: as the system answers).
+    static void refuseLocksForTesting(int error);
 
 private:
+    struct Entry {
+        QString database; // the database file's absolute path, or the server's conninfo
+        bool onServer = false;
+        off_t place = 0;
+        int lockFile = -1; // the descriptor of DORVA.mdb-kode whose lock holds it
+        int anchor = -1; // the descriptor of the database file whose lock holds it
+    };
+    // A descriptor of the database file itself: never closed while the program runs, since
+    // closing any descriptor of a file drops every lock the program's SQLite connections hold
+    // on it.
+    struct Anchor {
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+
     static QString keyOf(const QString& databasePath, const QString& kind, const QString& code);
-    // The connection the server's holds of this program live on; null when it cannot be had.
-    sql::Connection* serverConnection(const QString& conninfo);
-    QHash<QString, int> m_held; // key → the descriptor whose lock holds it (-1: on the server)
-    QHash<QString, QString> m_heldOn; // key → the server's conninfo
+    Hold holdOnFile(const QString& key, const QString& databasePath, off_t place);
+    Hold holdOnServer(const QString& key, const QString& conninfo, off_t place);
+    Hold checkOnFile(const QString& key, const QString& databasePath, const QString& kind, const QString& code);
+    Hold checkOnServer(const QString& key, const QString& kind, const QString& code);
+    // The descriptor of the database file now at the path (opened when it is new to this
+    // object), or Failed with why not.
+    Hold anchorFor(const QString& databasePath, Anchor* anchor);
+    void forget(const QString& key);
+    // The connection the server's holds of this program live on; null when it cannot be had
+    // (*problem then says why).
+    sql::Connection* serverConnection(const QString& conninfo, QString* problem);
+    // One number from the server's holds connection, asked again once on a connection that
+    // turned out dead; false (with *problem) when the server gives no answer.
+    bool askServer(const QString& conninfo, const QString& text, off_t place, qint64* answer, QString* problem);
+
+    QHash<QString, Entry> m_held;
+    std::map<QString, std::vector<Anchor>> m_anchors; // database path → its files, newest last
     std::map<QString, std::unique_ptr<sql::Connection>> m_servers;
 };
 

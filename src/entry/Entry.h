@@ -15,8 +15,22 @@ struct CodeScheme;
 
 // The code a new sale or purchase opens on: proposed from the last header row, stepping over
 // the codes a saved row bears or another till holds, and held for this program until it
-// lets go (the kind, "Penjualan" or "Pembelian", keeps the two apart).
-QString ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QString& kind);
+// lets go (the kind, "Penjualan" or "Pembelian", keeps the two apart). When no code can be
+// held (the lock file cannot be used, the server does not answer) none is proposed, and
+// problem is the message for the operator.
+struct ProposedCode {
+    QString code;
+    QString problem;
+};
+ProposedCode ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QString& kind);
+
+// Before a write under the open code: empty when this program holds the code (taken again
+// where its hold was lost and nobody took it meanwhile); otherwise the message for the
+// operator, beginning with what was not written ("Baris tidak disimpan").
+QString CheckHeldCode(DataSource& headers, const QString& kind, const QString& code, const QString& notWritten);
+
+// Whether two amounts are the same number, exactly; what is no number is the same as nothing.
+bool SameAmount(const QVariant& a, const QVariant& b);
 
 // The amounts in one column of every line of the data source, added up exactly. Nothing
 // when one of them cannot be (told already, naming the line, the entry and its code).

@@ -134,6 +134,8 @@ void FBarang::Form_Load()
     ui::bindTextBox(TxtNama, &Adodc1, 1);
     ui::bindTextBox(TxtHarga, &Adodc1, 2);
     ui::bindTextBox(txtStok, &Adodc1, 3);
+    // Codes run past BRG-999 to eight characters and more: the search takes the longest.
+    ui::capToLongest(TxtCari, &Adodc1, 0);
     // After the binding, so that the emptied price is what reaches the record.
     connect(TxtHarga, &QLineEdit::textChanged, this, &FBarang::TxtHarga_Change);
 
@@ -223,10 +225,10 @@ void FBarang::CmdTambah_Click()
 
 void FBarang::saveEntry()
 {
-    // A refused save (a code already taken, text in a number column, a locked file) has
-    // been reported by the data source; the fields stay as typed for another try. Only the
-    // fields the user changed are written: a stock that a sale took down since the window
-    // opened stays as the sale left it.
+    // A refused save (a code already taken, text in a number column, a locked file, goods
+    // another copy or a sale changed since this window showed them) has been reported by the
+    // data source; the fields stay as typed for another try. Only the fields the user changed
+    // are written, and only on the record as this window shows it.
     if (!Adodc1.update()) {
         TxtNama->setFocus();
         return;

@@ -11,6 +11,7 @@
 #include "ui/Windows.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,7 +36,8 @@ bool isPositive(const QVariant& number)
 FPembelian::FPembelian(QWidget* parent)
     : ui::Form(true, parent)
     , m_entry({QLatin1String(schema::Pembelian), QLatin1String(schema::DetailPembelian), QStringLiteral("KodeBeli"),
-               LineTotal, QLatin1String(schema::PurchaseSavedAt), purchaseCodeScheme(), ui::StockMove::In},
+               LineTotal, QLatin1String(schema::PurchaseSavedAt), QStringLiteral("Total Beli"), purchaseCodeScheme(),
+               ui::StockMove::In},
               ADOBarang, ADOBeli, ADODBeli, m_goodsList)
 {
     setObjectName(QStringLiteral("FPembelian"));
@@ -125,6 +127,8 @@ FPembelian::~FPembelian()
 void FPembelian::Form_Load()
 {
     m_entry.loadGoods(CmbKodeBarang);
+    // When the goods could not be read, the list is read again at the next key or click on it.
+    CmbKodeBarang->installEventFilter(this);
     GenerateKode();
     m_entry.takeLines(txtKode->text());
     ui::bindGrid(GRID, &ADODBeli);
@@ -144,7 +148,14 @@ void FPembelian::Form_Load()
 void FPembelian::GenerateKode()
 {
     // Held for this till until the purchase is saved, apart from the sale codes.
-    txtKode->setText(m_entry.proposeCode());
+    m_entry.proposeCode(txtKode);
+}
+
+bool FPembelian::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CmbKodeBarang && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        m_entry.listGoods(CmbKodeBarang);
+    return ui::Form::eventFilter(watched, event);
 }
 
 void FPembelian::CmbKodeBarang_Click()

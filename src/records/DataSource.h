@@ -113,15 +113,20 @@ public:
     // Appends an empty record to the snapshot and makes it current.
     bool addNew();
     // Writes the current record's changed fields (all set fields of a new record). A text
-    // in a number column must read wholly as a number; otherwise nothing is written.
+    // in a number column must read wholly as a number; otherwise nothing is written. An empty
+    // number field is written as 0: those a new record leaves empty, and those a changed
+    // record shows empty. A change is written only while the record in the file is still, in
+    // every column, as this data source shows it; otherwise nothing is written and the user is
+    // told.
     bool update();
     // Drops what is pending on the current record (a new record disappears).
     void cancelPending();
     bool hasPending() const;
     bool isNewRecord() const;
 
-    // Removes the current record from the file and the snapshot; the cursor then stands on
-    // the record that followed it, or on the new last record.
+    // Removes the current record from the file and the snapshot, only while it is still in
+    // every column as shown; the cursor then stands on the record that followed it, or on the
+    // new last record.
     bool deleteCurrent();
 
     // The current record's key, keeping what it shows in the given columns (invalid when
@@ -148,6 +153,10 @@ public:
     // The texts of one column for every record, in order: what a walk from the first
     // record to the end reads (for a pick list). The cursor does not move.
     QStringList columnTexts(int column);
+
+    // The length of the column's longest text over the snapshot, as a text box counts it or
+    // more (0 on an empty snapshot or after a reported failure). The cursor does not move.
+    int longestText(int column);
 
     // Up to limit texts of the column that begin with prefix (capitals as typed), in the
     // column's order, for completing what the user types. The cursor does not move.
@@ -228,6 +237,7 @@ public:
 private:
     std::shared_ptr<Database> m_db;
     bool m_active = false;
+    quint64 m_failuresBefore = 0; // a failure told during the write undoes it
 };
 
 } // namespace dorva

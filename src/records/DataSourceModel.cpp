@@ -117,11 +117,8 @@ QVariant DataSourceModel::headerData(int section, Qt::Orientation orientation, i
         const QString caption = m_captions.value(section);
         return caption.isEmpty() ? m_source->columnName(section) : caption;
     }
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Horizontal)
-        return {};
-    return section + 1;
+    // Rows are not numbered: the grid marks the current one.
+    return {};
 }
 
 } // namespace dorva

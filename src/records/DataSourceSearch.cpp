@@ -158,6 +158,13 @@ QStringList DataSource::columnTexts(int column)
     return texts;
 }
 
+int DataSource::longestText(int column)
+{
+    if (!ensureOpen() || column < 0 || column >= m_snapshot->columnCount())
+        return 0;
+    return m_snapshot->longestText(column).value_or(0);
+}
+
 bool DataSource::contains(int column, const QString& text)
 {
     if (!ensureOpen() || column < 0 || column >= m_snapshot->columnCount())

@@ -6,6 +6,7 @@
 #include "database/Schema.h"
 #include "engine/Failure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,6 +46,50 @@ QString goneMessage(const QVariant& code, const QString& table, const QString& p
 {
     return QStringLiteral("Data \"%1\" di tabel %2 sudah diubah atau dihapus di %3 sejak ditampilkan. %4")
         .arg(valueText(code), table, path, outcomeOf(what));
+}
+
+// The record as it was shown: its row, still holding in each column kept the value it showed
+// there, compared as stored (a number as the number, text byte for byte, an empty field as
+// empty). Its parameters are numbered from first on.
+class Identity final {
+public:
+    Identity(const QStringList& columns, qint64 row, const QHash<int, QVariant>& shown, int first)
+        : m_row(row)
+        , m_shown(shown)
+        , m_kept(shown.keys())
+        , m_first(first)
+    {
+        std::sort(m_kept.begin(), m_kept.end());
+        m_where = QStringLiteral(" WHERE rowid = ?") + QString::number(first);
+        for (int i = 0; i < m_kept.size(); ++i)
+            m_where += QStringLiteral(" AND ") + sql::quoteIdentifier(columns.value(m_kept[i]))
+                + QStringLiteral(" IS ?") + QString::number(first + 1 + i);
+    }
+    const QString& where() const { return m_where; }
+    // The first parameter after the identity's own.
+    int next() const { return m_first + 1 + int(m_kept.size()); }
+    void bind(sql::Statement& st) const
+    {
+        st.bind(m_first, m_row);
+        for (int i = 0; i < m_kept.size(); ++i)
+            st.bind(m_first + 1 + i, m_shown.value(m_kept[i]));
+    }
+
+private:
+    qint64 m_row;
+    QHash<int, QVariant> m_shown;
+    QList<int> m_kept;
+    int m_first;
+    QString m_where;
+};
+
+// Every column of a record as it is shown.
+QHash<int, QVariant> everyColumn(const QVariantList& values)
+{
+    QHash<int, QVariant> shown;
+    for (int i = 0; i < values.size(); ++i)
+        shown.insert(i, values[i]);
+    return shown;
 }
 
 } // namespace
@@ -110,6 +155,10 @@ bool DataSource::numbersChecked(QHash<int, QVariant>& values)
         const QVariant& v = it.value();
         if (!schema::isNumberColumn(m_source.table, it.key()))
             continue;
+        if (!v.isValid() || v.isNull()) {
+            it.value() = QVariant(qlonglong(0));
+            continue;
+        }
         if (v.typeId() != QMetaType::QString)
             continue;
         const QString text = v.toString().trimmed();
@@ -218,6 +267,15 @@ bool DataSource::update()
     if (!isNew && m_pending.isEmpty())
         return true;
     QHash<int, QVariant> values = m_pending;
+    const QVariantList shown = currentValuesOf(*m_snapshot, m_current->row);
+    // An empty number field is stored as 0, never as an empty value: on a new record every
+    // number field left empty, on a changed one every number field it shows empty.
+    for (int c = 0; c < m_snapshot->columnCount(); ++c) {
+        const QVariant& was = shown.value(c);
+        if (schema::isNumberColumn(m_source.table, c) && !values.contains(c)
+            && (isNew || !was.isValid() || was.isNull()))
+            values.insert(c, QVariant());
+    }
     if (!numbersChecked(values))
         return false;
     const QString what = isNew ? QStringLiteral("Data") : QStringLiteral("Perubahan");
@@ -256,29 +314,29 @@ bool DataSource::update()
         rowid = writer->lastInsertRowid();
     } else {
         QStringList sets;
-        for (int k : keys)
-            sets << sql::quoteIdentifier(columns[k]) + QStringLiteral(" = ?");
-        // The record shown, by its row and its code: never another one that took its place.
-        const QVariant shownCode = currentValuesOf(*m_snapshot, m_current->row).value(0);
+        for (int i = 0; i < keys.size(); ++i)
+            sets << sql::quoteIdentifier(columns[keys[i]]) + QStringLiteral(" = ?") + QString::number(i + 1);
+        // The record shown, as it was shown in every column: never another one that took its
+        // place (a row number freed by a delete comes back on a file), nor the same one since
+        // changed by another copy of the program.
+        const Identity identity(columns, rowid, everyColumn(shown), int(keys.size()) + 1);
         sql::Statement st(writer,
                           QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                              + QStringLiteral(" WHERE rowid = ? AND ") + sql::quoteIdentifier(columns[0])
-                              + QStringLiteral(" IS ?"));
+                              + identity.where());
         if (!st.isValid())
             return writeFailed(st.prepareCode(), what);
         for (int i = 0; i < keys.size(); ++i)
             st.bind(i + 1, values.value(keys[i]));
-        st.bind(int(keys.size()) + 1, rowid);
-        st.bind(int(keys.size()) + 2, shownCode);
+        identity.bind(st);
         const int rc = st.step();
         if (rc != SQLITE_DONE)
             return writeFailed(rc, what);
         if (writer->changes() != 1) {
-            reportFailure(goneMessage(shownCode, m_source.table, m_db->where(), what));
+            reportFailure(goneMessage(shown.value(0), m_source.table, m_db->where(), what));
             return false;
         }
     }
-    QVariantList stored = currentValuesOf(*m_snapshot, m_current->row);
+    QVariantList stored = shown;
     for (int k : keys)
         stored[k] = values.value(k);
     if (auto back = readRow(writer, m_source.table, rowid))
@@ -398,25 +456,15 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     const QStringList& columns = m_snapshot->columns();
     const QString table = sql::quoteIdentifier(m_source.table);
     // The record as it was chosen: its row, still showing the values the user saw.
-    QString identity = QStringLiteral(" WHERE rowid = ?1");
-    QList<int> shownColumns = key.m_shown.keys();
-    std::sort(shownColumns.begin(), shownColumns.end());
-    for (int i = 0; i < shownColumns.size(); ++i)
-        identity += QStringLiteral(" AND ") + sql::quoteIdentifier(columns.value(shownColumns[i]))
-            + QStringLiteral(" IS ?") + QString::number(i + 2);
-    const auto bindKey = [&](sql::Statement& st) {
-        st.bind(1, key.m_row);
-        for (int i = 0; i < shownColumns.size(); ++i)
-            st.bind(i + 2, key.m_shown.value(shownColumns[i]));
-    };
+    const Identity identity(columns, key.m_row, key.m_shown, 1);
     const QVariant code = key.m_shown.contains(0) ? key.m_shown.value(0) : QVariant();
 
     sql::Statement read(writer,
                         QStringLiteral("SELECT ") + sql::quoteIdentifier(columns[position]) + QStringLiteral(" FROM ")
-                            + table + identity);
+                            + table + identity.where());
     if (!read.isValid())
         return writeFailed(read.prepareCode(), what);
-    bindKey(read);
+    identity.bind(read);
     int rc = read.step();
     if (rc == SQLITE_DONE) {
         reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
@@ -443,11 +491,11 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     sql::Statement st(writer,
                       QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ")
                           + column + (adding ? QStringLiteral(" + ?") : QStringLiteral(" - ?"))
-                          + QString::number(shownColumns.size() + 2) + identity);
+                          + QString::number(identity.next()) + identity.where());
     if (!st.isValid())
         return writeFailed(st.prepareCode(), what);
-    bindKey(st);
-    st.bind(int(shownColumns.size()) + 2, *ExactNumber(amount));
+    identity.bind(st);
+    st.bind(identity.next(), *ExactNumber(amount));
     rc = st.step();
     if (rc != SQLITE_DONE)
         return writeFailed(rc, what);
@@ -485,16 +533,15 @@ bool DataSource::deleteCurrent()
         return false;
     const qint64 pos = m_index;
     sql::Connection* writer = m_db->writer();
-    // The record shown, by its row and its code: never another one that took its place.
-    const QVariant shownCode = currentValuesOf(*m_snapshot, m_current->row).value(0);
-    sql::Statement st(writer,
-                      QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(m_source.table)
-                          + QStringLiteral(" WHERE rowid = ?1 AND ")
-                          + sql::quoteIdentifier(m_snapshot->columns().value(0)) + QStringLiteral(" IS ?2"));
+    // The record shown, as it was shown in every column: never another one that took its
+    // place, nor the same one since changed by another copy of the program.
+    const QVariantList shown = currentValuesOf(*m_snapshot, m_current->row);
+    const QVariant shownCode = shown.value(0);
+    const Identity identity(m_snapshot->columns(), m_current->row.rowid, everyColumn(shown), 1);
+    sql::Statement st(writer, QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(m_source.table) + identity.where());
     if (!st.isValid())
         return writeFailed(st.prepareCode(), QStringLiteral("Penghapusan"));
-    st.bind(1, m_current->row.rowid);
-    st.bind(2, shownCode);
+    identity.bind(st);
     const int rc = st.step();
     if (rc != SQLITE_DONE)
         return writeFailed(rc, QStringLiteral("Penghapusan"));

@@ -118,6 +118,12 @@ bool Snapshot::begin()
     }
     for (int i = 0; i < probe.columnCount(); ++i)
         m_columns << probe.columnName(i);
+    // A server answers the look at the columns only when it runs it: a table locked there
+    // (a lock timeout) leaves no columns, told as what it is before anything else is read.
+    if (m_columns.isEmpty()) {
+        fail(m_conn->errorCode());
+        return false;
+    }
     // The snapshot holds the rows there are now: the highest row number marks its end.
     sql::Statement high(m_conn, QStringLiteral("SELECT max(rowid) FROM ") + sql::quoteIdentifier(m_source.table));
     if (!high.isValid()) {
@@ -493,6 +499,41 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const sql
     if (m_baseCount < 0)
         m_baseCount = position;
     return true;
+}
+
+std::optional<int> Snapshot::longestText(int column)
+{
+    if (!beginRead())
+        return std::nullopt;
+    if (column < 0 || column >= columnCount())
+        return std::nullopt;
+    // Counted in the bytes of the text's UTF-8: as many as the UTF-16 units a text box counts
+    // or more (exact for plain letters and digits), without decoding a character.
+    const QString col = sql::quoteIdentifier(m_columns[column]);
+    const QString bytes = m_conn->engine() == sql::Engine::Postgres
+        ? QStringLiteral("octet_length(CAST(") + col + QStringLiteral(" AS TEXT))")
+        : QStringLiteral("length(CAST(") + col + QStringLiteral(" AS BLOB))");
+    sql::Statement st(m_conn, QStringLiteral("SELECT max(") + bytes + QStringLiteral(")") + fromClause());
+    if (!st.isValid()) {
+        fail(st.prepareCode());
+        return std::nullopt;
+    }
+    bindSource(st);
+    const int rc = st.step();
+    if (rc != SQLITE_ROW) {
+        fail(rc);
+        return std::nullopt;
+    }
+    int longest = int(st.columnInt64(0));
+    const auto take = [&](const QVariant& value) {
+        if (!value.isNull())
+            longest = std::max(longest, int(valueText(value).size()));
+    };
+    for (const QVariantList& values : std::as_const(m_modified))
+        take(values.value(column));
+    for (const Row& r : m_appended)
+        take(r.values.value(column));
+    return longest;
 }
 
 bool Snapshot::textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts)

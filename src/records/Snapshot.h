@@ -73,6 +73,10 @@ public:
     scanColumn(int column,
                const std::function<bool(qint64 position, const sql::Statement& row, const QVariant* changed)>& visit);
 
+    // How long the longest text of the column is in the visible records, this source's own
+    // changes included (0 for none): one pass over the column, or over its index.
+    std::optional<int> longestText(int column);
+
     // File rows whose column text lies in [from, to), in the column's order.
     bool textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts);
 

@@ -32,6 +32,7 @@ WriteTransaction::WriteTransaction(DataSource& anyOfTheFile)
     }
     m_db->m_txDepth = 1;
     m_active = true;
+    m_failuresBefore = failuresReported();
 }
 
 WriteTransaction::~WriteTransaction()
@@ -43,10 +44,21 @@ bool WriteTransaction::commit()
 {
     if (!m_active)
         return false;
+    // The operator was told something failed on the way (a read the write relied on): the
+    // write then reaches nothing, so that a failure told is always a write not made.
+    if (failuresReported() != m_failuresBefore) {
+        rollback();
+        return false;
+    }
     const int rc = sql::exec(m_db->writer(), QStringLiteral("COMMIT"));
     if (rc != SQLITE_OK) {
-        reportFailure(sql::describeError(m_db->writer(), rc, m_db->name()) + QLatin1Char(' ')
-                      + QLatin1String(schema::NotSaved));
+        // Told as not saved only when it is known that nothing was written.
+        reportFailure(m_db->writer()->outcomeKnown()
+                          ? sql::describeError(m_db->writer(), rc, m_db->name()) + QLatin1Char(' ')
+                              + QLatin1String(schema::NotSaved)
+                          : QStringLiteral("Belum bisa dipastikan apakah data sudah tersimpan di %1: %2. Jangan "
+                                           "ulangi dulu; penulisan berikutnya memeriksanya lebih dulu.")
+                                .arg(m_db->name(), m_db->writer()->errorMessage()));
         rollback();
         return false;
     }

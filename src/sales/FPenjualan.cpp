@@ -11,6 +11,7 @@
 #include "ui/Windows.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +38,7 @@ const QList<ui::GridColumn> kLineColumns = {
 FPenjualan::FPenjualan(QWidget* parent)
     : ui::Form(true, parent)
     , m_entry({QLatin1String(schema::Penjualan), QLatin1String(schema::DetailPenjualan), QStringLiteral("KodeJual"), 3,
-               QLatin1String(schema::SaleSavedAt), saleCodeScheme(), ui::StockMove::Out},
+               QLatin1String(schema::SaleSavedAt), QStringLiteral("Total Bayar"), saleCodeScheme(), ui::StockMove::Out},
               ADOBarang, ADOJual, ADODJual, m_goodsList)
 {
     setObjectName(QStringLiteral("FPenjualan"));
@@ -124,6 +125,8 @@ FPenjualan::~FPenjualan()
 void FPenjualan::Form_Load()
 {
     m_entry.loadGoods(CmbKodeBarang);
+    // When the goods could not be read, the list is read again at the next key or click on it.
+    CmbKodeBarang->installEventFilter(this);
     GenerateKode();
     m_entry.takeLines(txtKode->text());
     // The four columns of a line, each wide enough to read at once, the amounts to the right.
@@ -136,7 +139,14 @@ void FPenjualan::Form_Load()
 void FPenjualan::GenerateKode()
 {
     // The code proposed is held for this till until its sale is saved.
-    txtKode->setText(m_entry.proposeCode());
+    m_entry.proposeCode(txtKode);
+}
+
+bool FPenjualan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CmbKodeBarang && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        m_entry.listGoods(CmbKodeBarang);
+    return ui::Form::eventFilter(watched, event);
 }
 
 void FPenjualan::CmbKodeBarang_Click()

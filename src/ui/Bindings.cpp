@@ -3,13 +3,17 @@
 #include "records/DataSource.h"
 #include "records/DataSourceModel.h"
 #include "ui/Controls.h"
+#include "ui/RecordSelector.h"
 #include "ui/Twips.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace dorva::ui {
 
@@ -84,6 +88,72 @@ private:
     bool m_reading = false;
 };
 
+class LongestCap final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LongestCap)
+
+public:
+    LongestCap(QLineEdit* box, DataSource* source, int column)
+        : QObject(box)
+        , m_box(box)
+        , m_source(source)
+        , m_column(column)
+        , m_designMax(box->maxLength())
+    {
+        box->installEventFilter(this);
+        // A fresh snapshot may hold longer values, or no longer the longest: read again at
+        // the next use. A record written here shows its value at once.
+        connect(source, &DataSource::snapshotReset, this, [this] { m_known = false; });
+        connect(source, &DataSource::recordChanged, this, &LongestCap::recordWritten);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && !m_known) {
+            switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::InputMethod:
+            case QEvent::MouseButtonPress:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::Drop: readLongest(); break;
+            default: break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void readLongest()
+    {
+        if (!m_source)
+            return;
+        m_known = true;
+        grow(m_source->longestText(m_column));
+    }
+
+    void recordWritten(qint64 position)
+    {
+        if (m_known && m_source)
+            grow(int(valueText(m_source->valueAt(position, m_column)).size()));
+    }
+
+    void grow(int longest)
+    {
+        // Never under the design's cap, nor under what the box already holds.
+        const int cap = std::max({m_designMax, longest, int(m_box->text().size())});
+        if (m_box->maxLength() != cap)
+            m_box->setMaxLength(cap);
+    }
+
+    QLineEdit* m_box;
+    QPointer<DataSource> m_source;
+    int m_column;
+    int m_designMax;
+    bool m_known = false;
+};
+
 class GridBinding final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GridBinding)
@@ -99,6 +169,8 @@ public:
         // Every row as high as the first: the grid never measures a hundred thousand rows.
         // Set before the model comes, while the grid has no rows: on rows already there Qt
         // resizes them one by one, which at a million goods takes a tenth of a second.
+        // The rows are marked, not numbered: a record selector at a fixed width.
+        useRecordSelector(grid);
         QHeaderView* rows = grid->verticalHeader();
         rows->setSectionResizeMode(QHeaderView::Fixed);
         rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
@@ -109,6 +181,7 @@ public:
             m_model->setColumns(captions);
         }
         grid->setModel(m_model);
+        followCurrentRow(grid);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -190,6 +263,11 @@ void bindTextBox(QLineEdit* box, DataSource* source, int column)
 {
     showFromStart(box);
     new TextBoxBinding(box, source, column);
+}
+
+void capToLongest(QLineEdit* box, DataSource* source, int column)
+{
+    new LongestCap(box, source, column);
 }
 
 void bindGrid(QTableView* grid, DataSource* source, const QList<GridColumn>& columns)

@@ -18,6 +18,12 @@ namespace dorva::ui {
 // value longer than that is shown whole, and typing is capped at its length on that record.
 void bindTextBox(QLineEdit* box, DataSource* source, int column);
 
+// A box where the user types a value to look for in one column: its cap on typing (the
+// MaxLength set before) grows to the column's longest text, so that every value can be
+// typed whole. The longest is read when the user first acts on the box (a key, a paste, a
+// drop), not while the window opens, and follows what the data source writes afterwards.
+void capToLongest(QLineEdit* box, DataSource* source, int column);
+
 // One column of a grid as the window's layout gives it.
 struct GridColumn {
     int widthTwips = 0;

@@ -2,6 +2,7 @@
 
 #include "common/Amounts.h"
 #include "common/Conversions.h"
+#include "database/Database.h"
 #include "database/Schema.h"
 #include "entry/CodeHold.h"
 #include "entry/Entry.h"
@@ -31,16 +32,27 @@ LineEntry::LineEntry(LineEntryKind kind, DataSource& goods, DataSource& headers,
 
 void LineEntry::loadGoods(QComboBox* picker)
 {
-    m_goods.refresh();
-    m_goodsList.refresh();
+    if (m_goods.refresh())
+        m_goodsList.refresh();
     picker->setModel(new DataSourceListModel(&m_goodsList, 0, picker));
     picker->setCurrentIndex(-1);
 }
 
-QString LineEntry::proposeCode()
+void LineEntry::listGoods(QComboBox* picker)
 {
-    m_code = ProposeHeldCode(m_headers, m_kind.scheme, m_kind.header);
-    return m_code;
+    if (m_goodsList.isOpen())
+        return;
+    m_goodsList.refresh();
+    picker->setCurrentIndex(-1);
+}
+
+void LineEntry::proposeCode(QLineEdit* codeBox)
+{
+    const ProposedCode proposed = ProposeHeldCode(m_headers, m_kind.scheme, m_kind.header);
+    m_code = proposed.code;
+    codeBox->setText(proposed.code);
+    if (!proposed.problem.isEmpty())
+        MsgBox(proposed.problem, BoxStyle::CriticalOk);
 }
 
 void LineEntry::takeLines(const QString& code)
@@ -57,12 +69,13 @@ void LineEntry::showLines(QTableView* grid)
     refreshGrid(m_grid);
 }
 
-void LineEntry::takeUpLeftLines(QLineEdit* payable)
+void LineEntry::takeUpLeftLines(QLineEdit* payableBox)
 {
+    m_payableBox = payableBox;
     if (!m_lines.isEmpty()) {
         m_payable = linesTotal().value_or(QVariant());
         m_lines.moveFirst();
-        payable->setText(payableText());
+        m_payableBox->setText(payableText());
     }
 }
 
@@ -108,7 +121,10 @@ std::optional<QVariant> LineEntry::payableWith(const std::optional<QVariant>& am
 
 bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const QVariant& qty, const QVariant& payable)
 {
+    const auto db = Database::ifOpen(m_lines.database().absolutePath());
+    const qint64 savedLateBefore = db ? db->writesFoundSavedLate() : 0;
     bool ok = false;
+    QString refused;
     {
         // The line and its stock movement are written together or not at all; the stock
         // changes in the file itself, so what other tills did meanwhile is kept. On a failure
@@ -116,14 +132,17 @@ bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const 
         // stays as it was, ready to try again.
         WriteTransaction tx(m_lines);
         if (tx.isActive()) {
-            // An entry already saved takes no more lines, whoever saved it.
-            m_headers.refresh();
-            if (m_headers.contains(0, m_code)) {
-                MsgBox(QStringLiteral("%1 %2 sudah disimpan. Baris tidak disimpan; tutup jendela ini dan buka lagi "
-                                      "untuk %3 baru.")
-                           .arg(m_kind.header, m_code, m_kind.header.toLower()),
-                       BoxStyle::CriticalOk);
-            } else {
+            // Only under a code this till holds now, and never under an entry already saved,
+            // whoever saved it.
+            refused = CheckHeldCode(m_headers, m_kind.header, m_code, QStringLiteral("Baris tidak disimpan"));
+            if (refused.isEmpty()) {
+                m_headers.refresh();
+                if (m_headers.contains(0, m_code))
+                    refused = QStringLiteral("%1 %2 sudah disimpan. Baris tidak disimpan; tutup jendela ini dan buka "
+                                             "lagi untuk %3 baru.")
+                                  .arg(m_kind.header, m_code, m_kind.header.toLower());
+            }
+            if (refused.isEmpty()) {
                 m_lines.addNew();
                 for (int i = 0; i < line.size(); ++i)
                     m_lines.setField(i, line[i]);
@@ -139,9 +158,22 @@ bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const 
         }
     }
     refreshGrid(m_grid);
-    if (ok)
-        m_payable = payable;
-    return ok;
+    if (!refused.isEmpty())
+        MsgBox(refused, BoxStyle::CriticalOk);
+    if (!ok && db && db->writesFoundSavedLate() != savedLateBefore) {
+        // The line pressed before, whose saving the server could not confirm then, was saved
+        // after all: the window shows the entry's lines as the database holds them, and the
+        // line is cleared, so that it is not added twice.
+        m_lines.refresh();
+        refreshGrid(m_grid);
+        if (const auto stored = linesTotal())
+            m_payable = *stored;
+        return true;
+    }
+    if (!ok)
+        return false;
+    m_payable = payable;
+    return true;
 }
 
 bool LineEntry::save()
@@ -149,13 +181,24 @@ bool LineEntry::save()
     if (MsgBox(QStringLiteral("Yakin untuk menyimpan"), BoxStyle::YesNo) != BoxYes)
         return false;
     bool ok = false;
+    QString refused;
+    std::optional<QVariant> inFile;
     {
-        // The amount payable is the sum of the lines the file holds for this entry, read in
-        // the same transaction that writes the entry, so the two always agree.
+        // The amount payable written is the one shown, and only while it is the sum of the
+        // lines the file holds for this entry, read in the same transaction that writes the
+        // entry: the two always agree, and no line this window did not show is paid for unseen.
         WriteTransaction tx(m_headers);
         if (tx.isActive()) {
-            m_lines.refresh();
-            if (const auto total = linesTotal()) {
+            refused = CheckHeldCode(m_headers, m_kind.header, m_code,
+                                    QStringLiteral("%1 %2 tidak disimpan").arg(m_kind.header, m_code).simplified());
+            std::optional<QVariant> total;
+            if (refused.isEmpty()) {
+                m_lines.refresh();
+                total = linesTotal();
+            }
+            if (total && !SameAmount(*total, m_payable)) {
+                inFile = total;
+            } else if (total) {
                 m_headers.addNew();
                 m_headers.setField(0, m_code);
                 m_headers.setField(1, *total);
@@ -171,10 +214,28 @@ bool LineEntry::save()
     }
     if (!ok) {
         refreshGrid(m_grid);
+        if (!refused.isEmpty())
+            MsgBox(refused, BoxStyle::CriticalOk);
+        if (inFile)
+            showLinesInFile(*inFile);
         return false;
     }
     CodeHolds::instance().release(m_headers.database(), m_kind.header, m_code);
     return true;
+}
+
+void LineEntry::showLinesInFile(const QVariant& total)
+{
+    MsgBox(
+        QStringLiteral("%1 %2 tidak disimpan: baris-barisnya di file berjumlah %3, sedangkan %4 yang tampil %5. Ada "
+                       "baris yang ditulis bukan dari jendela ini (kasir lain atau salinan program yang lebih lama). "
+                       "Baris dan %4 kini tampil seperti di file; periksa dulu, lalu tekan Simpan lagi bila benar.")
+            .arg(m_kind.header, m_code, NumberToText(total.toDouble()), m_kind.payableCaption,
+                 NumberToText(m_payable.toDouble())),
+        BoxStyle::CriticalOk);
+    m_payable = total;
+    if (m_payableBox)
+        m_payableBox->setText(NumberToText(total.toDouble()));
 }
 
 void LineEntry::leave()

@@ -31,6 +31,7 @@ struct LineEntryKind {
     QString lineCode; // the lines' column that names their entry: "KodeJual"
     int lineAmount = 0; // the lines' column that holds the line's amount
     QString savedAt; // the header's column for when it was saved, where the file has one
+    QString payableCaption; // the amount payable as the window labels it: "Total Bayar"
     CodeScheme scheme;
     StockMove stock = StockMove::Out;
 };
@@ -49,17 +50,24 @@ public:
 
     // The goods as they stand now, and every goods code in the pick list, none chosen; the
     // list reads the codes as it shows them, so a hundred thousand goods open as fast as ten.
+    // When the goods cannot be read (told once), the list stays unread until listGoods().
     void loadGoods(QComboBox* picker);
-    // A new code, proposed from the last saved entry past the codes saved or held elsewhere,
-    // and held for this till.
-    QString proposeCode();
+    // The goods codes of the pick list, read again when they could not be read before (the
+    // server was away, a table locked): never an empty list as if the shop had no goods. For
+    // the window to call at the next key or click on the list.
+    void listGoods(QComboBox* picker);
+    // A new code into the box, proposed from the last saved entry past the codes saved or
+    // held elsewhere, and held for this till; a till that cannot hold one opens on none, and
+    // its operator is told why.
+    void proposeCode(QLineEdit* codeBox);
     // The lines of the entry with this code, for the grid to be bound to.
     void takeLines(const QString& code);
     // Shows in the grid the lines the file holds for the entry.
     void showLines(QTableView* grid);
     // Lines left by an earlier "Keluar" belong to the entry: the amount payable starts at
-    // their sum, so the saved entry pays for them all.
-    void takeUpLeftLines(QLineEdit* payable);
+    // their sum, so the saved entry pays for them all. The box shows the amount payable from
+    // now on.
+    void takeUpLeftLines(QLineEdit* payableBox);
 
     // Whether goods are chosen for the line and were read from the file; otherwise the
     // operator is told and the pick list takes the focus.
@@ -69,13 +77,19 @@ public:
     // added up exactly.
     std::optional<QVariant> payableWith(const std::optional<QVariant>& amount, const QString& goodsCode) const;
     // Writes the line (its values in the lines' column order) and moves qty of the chosen
-    // goods' stock, together or not at all; refused, after telling the operator, when the
-    // entry has been saved meanwhile. On success the amount payable becomes payable.
+    // goods' stock, together or not at all, only under a code this till holds now and never
+    // under an entry saved meanwhile (refused after telling the operator). True when the line
+    // stands in the database: written now (the amount payable becomes payable), or found
+    // saved after all when the server could not confirm an earlier press (the lines and the
+    // amount payable then shown as the database holds them, so it is not added twice); the
+    // window then clears the line for the next one.
     bool addLine(const QVariantList& line, const RecordKey& goods, const QVariant& qty, const QVariant& payable);
-    // Asks to be sure, then writes the header: the code, the sum of the lines the file holds
-    // for it (read in the same transaction), when and by whom where the file keeps it. A
-    // saved entry's code is let go. False when the operator said no or the write failed
-    // (told already; the entry stays open with its lines).
+    // Asks to be sure, then writes the header under the code this till holds: the code, the
+    // amount payable shown, and only while it is the sum of the lines the file holds for the
+    // entry, read in the same transaction (otherwise the operator is told, and the file's sum
+    // is shown from then on), when and by whom where the file keeps it. A saved entry's code
+    // is let go. False when the operator said no or the write was refused (told already; the
+    // entry stays open with its lines).
     bool save();
     // The window goes: an entry without lines is nobody's, its code let go.
     void leave();
@@ -87,6 +101,9 @@ public:
 
 private:
     std::optional<QVariant> linesTotal();
+    // Tells that the lines the file holds add up to another amount than the one shown, and
+    // shows that amount from now on.
+    void showLinesInFile(const QVariant& total);
 
     LineEntryKind m_kind;
     DataSource& m_goods;
@@ -94,6 +111,7 @@ private:
     DataSource& m_lines;
     DataSource& m_goodsList;
     QTableView* m_grid = nullptr;
+    QLineEdit* m_payableBox = nullptr;
     QString m_code;
     // The amount payable so far, exact.
     QVariant m_payable = qlonglong(0);

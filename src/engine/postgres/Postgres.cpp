@@ -1,9 +1,10 @@
 #include "engine/postgres/Postgres.h"
+#include "engine/postgres/PostgresText.h"
 
-#include "engine/ShopTables.h"
-
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -11,11 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace dorva::sql {
 
 namespace {
+
+using pg::translate;
+using pg::translated;
+using pg::Translation;
 
 // How long one statement may take on the server, so a till never hangs on a stuck server.
 constexpr int StatementTimeoutMs = 60000;
@@ -68,135 +74,6 @@ QString messageOf(const PGresult* r, int code)
     if (code == SQLITE_CONSTRAINT_NOTNULL)
         return QStringLiteral("NOT NULL constraint failed: %1.%2").arg(table, field(r, PG_DIAG_COLUMN_NAME));
     return field(r, PG_DIAG_MESSAGE_PRIMARY);
-}
-
-// One statement in the server's words: $N parameters numbered in order of first use (the
-// server wants every number it is given to be used), the hidden row number column for
-// rowid, IS NOT DISTINCT FROM for IS.
-struct Translation {
-    QByteArray text;
-    std::vector<int> parameters; // server parameter k+1 → our parameter number
-    bool hidesKey = false; // SELECT * also brings dorva_id: dropped from the result
-    bool returnsKey = false; // INSERT: the new row's number comes back
-};
-
-// The shop's tables and columns are made on the server with their names in double quotes,
-// as the program writes them; a name written bare in a statement is put in quotes too, so
-// the server does not fold it to small letters.
-const QHash<QString, QString>& knownNames()
-{
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> n;
-        QStringList tables = schema::tableNames() + schema::purchaseTableNames();
-        for (const QString& t : std::as_const(tables)) {
-            n.insert(t.toLower(), t);
-            for (const QString& c : schema::columnsOf(t))
-                n.insert(c.toLower(), c);
-        }
-        for (const char* c : {schema::SaleSavedAt, schema::SavedBy})
-            n.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
-        return n;
-    }();
-    return names;
-}
-
-Translation translate(const QString& sqlite, bool statement = true)
-{
-    Translation t;
-    QString out;
-    out.reserve(sqlite.size() + 32);
-    std::map<int, int> numbers;
-    int highest = 0;
-    const qsizetype n = sqlite.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = sqlite[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sqlite[j] == c) {
-                    if (j + 1 < n && sqlite[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += QStringView(sqlite).mid(i, j + 1 - i);
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('?')) {
-            qsizetype j = i + 1;
-            while (j < n && sqlite[j].isDigit())
-                ++j;
-            const int ours = j > i + 1 ? QStringView(sqlite).mid(i + 1, j - i - 1).toInt() : highest + 1;
-            highest = std::max(highest, ours);
-            auto it = numbers.find(ours);
-            if (it == numbers.end()) {
-                t.parameters.push_back(ours);
-                it = numbers.emplace(ours, int(t.parameters.size())).first;
-            }
-            out += QLatin1Char('$') + QString::number(it->second);
-            i = j;
-            continue;
-        }
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            qsizetype j = i + 1;
-            while (j < n && (sqlite[j].isLetterOrNumber() || sqlite[j] == QLatin1Char('_')))
-                ++j;
-            const QStringView word = QStringView(sqlite).mid(i, j - i);
-            const QString lower = word.toString().toLower();
-            if (lower == QLatin1String("rowid")) {
-                out += QLatin1String("dorva_id");
-            } else if (const auto known = knownNames().constFind(lower); known != knownNames().constEnd()) {
-                out += QLatin1Char('"') + *known + QLatin1Char('"');
-            } else if (word.toString() != word.toString().toUpper() && word.toString() != lower) {
-                // Capitals and small letters together: a name of the shop's own ("Lokasi"),
-                // never one of the words of the language, which are written in capitals.
-                out += QLatin1Char('"') + word.toString() + QLatin1Char('"');
-            } else {
-                out += word;
-            }
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    static thread_local const QRegularExpression isNot(QStringLiteral("\\bIS\\s+NOT\\s+(\\$\\d+)"),
-                                                       QRegularExpression::CaseInsensitiveOption);
-    static thread_local const QRegularExpression is(QStringLiteral("\\bIS\\s+(\\$\\d+)"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-    static thread_local const QRegularExpression binary(QStringLiteral("\\s+COLLATE\\s+BINARY\\b"),
-                                                        QRegularExpression::CaseInsensitiveOption);
-    static thread_local const QRegularExpression star(QStringLiteral("^\\s*SELECT\\s+(dorva_id\\s*,\\s*)?\\*\\s"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-    static thread_local const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s"),
-                                                        QRegularExpression::CaseInsensitiveOption);
-    out.replace(isNot, QStringLiteral("IS DISTINCT FROM \\1"));
-    out.replace(is, QStringLiteral("IS NOT DISTINCT FROM \\1"));
-    out.replace(binary, QString());
-    t.hidesKey = star.match(out).hasMatch();
-    if (statement && insert.match(out).hasMatch() && !out.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
-        out += QLatin1String(" RETURNING dorva_id");
-        t.returnsKey = true;
-    }
-    t.text = out.toUtf8();
-    return t;
-}
-
-// The same statements come again and again (a page, a lookup): each thread keeps the
-// translations it made last.
-const Translation& translated(const QString& sqlite)
-{
-    constexpr int Kept = 512;
-    thread_local QHash<QString, Translation> made;
-    if (const auto it = made.constFind(sqlite); it != made.constEnd())
-        return *it;
-    if (made.size() >= Kept)
-        made.clear();
-    return *made.insert(sqlite, translate(sqlite));
 }
 
 class PgConnection;
@@ -274,8 +151,20 @@ public:
             return run("BEGIN ISOLATION LEVEL REPEATABLE READ");
         if (trimmed.compare(QLatin1String("BEGIN IMMEDIATE"), Qt::CaseInsensitive) == 0)
             return beginWrite();
+        if (trimmed.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+            return commit();
+        if (trimmed.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0) {
+            m_writing = false;
+            if (m_lost) {
+                // The server ended that transaction with the session: nothing of it stays.
+                m_lost = false;
+                return SQLITE_OK;
+            }
+        }
         return run(translate(text, false).text.constData());
     }
+    bool outcomeKnown() const override { return m_doubt.isEmpty(); }
+    qint64 writesFoundSavedLate() const override { return m_foundSavedLate; }
     qint64 changes() const override { return m_changes; }
     qint64 lastInsertRowid() const override { return m_lastRowid; }
     QString errorMessage() const override { return m_message; }
@@ -283,7 +172,7 @@ public:
     bool inTransaction() const override
     {
         const PGTransactionStatusType s = PQtransactionStatus(m_conn);
-        return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+        return m_lost || s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
     }
     QStringList tableColumns(const QString& table, int* code) override
     {
@@ -328,9 +217,10 @@ public:
     }
 
     PGconn* handle() { return m_conn; }
-    // A connection the server dropped (restarted, network gone a moment) is taken up again
-    // before the next statement, unless it was inside a transaction: that one is lost and
-    // its failure reported.
+    // A connection the server dropped (restarted, an administrator ended the session, network
+    // gone a moment) is taken up again before the next statement, unless it was inside a
+    // transaction: that one is lost, its failure reported, and every statement of it fails
+    // until it is ended, so that nothing meant for it runs on its own on a new session.
     bool ready()
     {
         if (PQstatus(m_conn) == CONNECTION_OK)
@@ -340,6 +230,35 @@ public:
             return false;
         settle();
         return true;
+    }
+    // Sends one statement. A session found gone when nothing was open on it is made again
+    // and the statement sent once more, silently, when sending it twice cannot do anything
+    // twice: the server that took it first was gone, so it ran nowhere.
+    template <class Send> PGresult* send(const QByteArray& text, Send&& sendIt)
+    {
+        if (m_lost) {
+            m_code = SQLITE_IOERR;
+            m_message = QStringLiteral("sambungan ke server terputus di tengah transaksi");
+            return nullptr;
+        }
+        const bool open = inTransaction();
+        if (!open && !ready())
+            return nullptr;
+        PGresult* r = sendIt();
+        if (!lostWith(r))
+            return r;
+        if (open) {
+            m_lost = true;
+            return r;
+        }
+        if (!repeatable(text))
+            return r;
+        PQclear(r);
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return nullptr;
+        settle();
+        return sendIt();
     }
     void settle()
     {
@@ -356,6 +275,8 @@ public:
             m_changes = n && *n ? std::atoll(n) : 0;
             return SQLITE_OK;
         }
+        if (!r && m_lost)
+            return m_code; // told by send()
         if (!r || PQstatus(m_conn) != CONNECTION_OK) {
             m_code = SQLITE_IOERR;
             m_message = QString::fromUtf8(PQerrorMessage(m_conn)).simplified();
@@ -370,17 +291,121 @@ public:
 private:
     int run(const char* text)
     {
-        if (!inTransaction() && !ready())
-            return noteResult(nullptr);
-        PGresult* r = PQexec(m_conn, text);
+        PGresult* r = send(QByteArray(text), [&] { return PQexec(m_conn, text); });
         const int rc = noteResult(r);
         PQclear(r);
         return rc;
+    }
+    // Whether the session went away under this result: the server said it is ending it (a
+    // restart, pg_terminate_backend) or the connection broke.
+    bool lostWith(const PGresult* r) const
+    {
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return true;
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        return !r || (state && (std::strncmp(state, "57P", 3) == 0 || std::strncmp(state, "08", 2) == 0));
+    }
+    // A statement that changes nothing on its own, outside a transaction: starting one,
+    // a setting of the session, a read.
+    static bool repeatable(const QByteArray& text)
+    {
+        const QByteArray head = text.trimmed().left(8).toUpper();
+        return head.startsWith("BEGIN") || head.startsWith("SET ") || head.startsWith("SELECT")
+            || head.startsWith("SHOW") || head.startsWith("ROLLBACK");
+    }
+    // The one value a statement returns, as text; empty on failure (noted).
+    QByteArray value(const char* text)
+    {
+        PGresult* r = send(QByteArray(text), [&] { return PQexec(m_conn, text); });
+        QByteArray v;
+        if (noteResult(r) == SQLITE_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+            v = PQgetvalue(r, 0, 0);
+        PQclear(r);
+        return v;
+    }
+    // A COMMIT whose answer was lost with the session may have been carried out or not: the
+    // server is asked which, after its writer's lock shows that the old session's
+    // transaction is over, before anything is told. Until the server can be asked, the
+    // outcome stays in doubt and no other write starts.
+    int commit()
+    {
+        if (m_lost) {
+            m_lost = false;
+            m_writing = false;
+            m_code = SQLITE_IOERR;
+            m_message = QStringLiteral("sambungan ke server terputus sebelum penyimpanan selesai");
+            return m_code;
+        }
+        // Only a transaction that wrote has a number; one that wrote nothing has nothing to lose,
+        // and a read (most of them) is not asked.
+        const bool writing = std::exchange(m_writing, false);
+        const QByteArray xid = writing && inTransaction() ? value("SELECT txid_current_if_assigned()") : QByteArray();
+        if (m_lost)
+            return commit();
+        const int rc = run("COMMIT");
+        if (rc == SQLITE_OK || !m_lost || xid.isEmpty()) {
+            m_lost = false;
+            return rc;
+        }
+        m_lost = false;
+        m_doubt = xid;
+        return settleDoubt();
+    }
+    int settleDoubt()
+    {
+        // A restart takes a few seconds: the server is asked again until then.
+        constexpr int AskForMs = 15000;
+        constexpr int PauseMs = 250;
+        QElapsedTimer asking;
+        asking.start();
+        QByteArray status;
+        while (status.isEmpty()) {
+            if (ready()) {
+                status = value(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1, %2); SELECT txid_status(%3)")
+                                   .arg(WriterLockClass)
+                                   .arg(WriterLockObject)
+                                   .arg(QString::fromLatin1(m_doubt))
+                                   .toUtf8()
+                                   .constData());
+                if (inTransaction())
+                    run("ROLLBACK");
+                m_lost = false;
+            }
+            if (status.isEmpty() && asking.elapsed() + PauseMs > AskForMs)
+                break;
+            if (status.isEmpty())
+                QThread::msleep(PauseMs);
+        }
+        if (status == "committed") {
+            m_doubt.clear();
+            return SQLITE_OK;
+        }
+        m_code = SQLITE_IOERR;
+        if (status == "aborted") {
+            m_doubt.clear();
+            m_message = QStringLiteral("sambungan ke server terputus saat menyimpan");
+        } else {
+            m_message = QStringLiteral("sambungan ke server terputus saat menyimpan, dan server belum bisa "
+                                       "ditanya apakah penyimpanan itu selesai");
+        }
+        return m_code;
     }
     // Every write on the server takes the one writer's lock first, waiting no longer than
     // the lock timeout; a deadlock or serialization failure on the way is tried again.
     int beginWrite()
     {
+        // The write before, whose saving the server could not yet confirm, is settled first.
+        if (!m_doubt.isEmpty()) {
+            if (settleDoubt() == SQLITE_OK) {
+                ++m_foundSavedLate;
+                m_code = SQLITE_ABORT;
+                m_message = QStringLiteral("penulisan sebelumnya, yang belum bisa dipastikan, ternyata sudah "
+                                           "tersimpan. Periksa datanya sebelum melanjutkan.");
+                return m_code;
+            }
+            if (!m_doubt.isEmpty())
+                return m_code;
+        }
         constexpr int Attempts = 3;
         int rc = SQLITE_OK;
         for (int attempt = 0; attempt < Attempts; ++attempt) {
@@ -389,8 +414,10 @@ private:
                          .arg(WriterLockObject)
                          .toUtf8()
                          .constData());
-            if (rc == SQLITE_OK)
+            if (rc == SQLITE_OK) {
+                m_writing = true;
                 return rc;
+            }
             const int failed = rc;
             const QString message = m_message;
             run("ROLLBACK");
@@ -409,6 +436,10 @@ private:
     int m_code = SQLITE_OK;
     int m_busyMs = 3000;
     QHash<QString, bool> m_indexed;
+    bool m_lost = false; // the session went away inside a transaction not ended yet
+    bool m_writing = false; // the open transaction is a write (BEGIN IMMEDIATE)
+    QByteArray m_doubt; // the transaction whose COMMIT was not answered, until the server tells
+    qint64 m_foundSavedLate = 0;
 };
 
 PgStatement::PgStatement(PgConnection* conn, Translation t)
@@ -419,8 +450,6 @@ PgStatement::PgStatement(PgConnection* conn, Translation t)
 
 int PgStatement::execute()
 {
-    if (!m_conn->inTransaction() && !m_conn->ready())
-        return m_conn->noteResult(nullptr);
     const int n = int(m_t.parameters.size());
     const auto count = static_cast<std::size_t>(n);
     std::vector<QByteArray> texts(count);
@@ -447,13 +476,17 @@ int PgStatement::execute()
             formats[std::size_t(k)] = 1;
             types[std::size_t(k)] = ByteaOid;
             break;
+        // Text a file held in bytes that are not UTF-8 goes to a server in its UTF-8 reading,
+        // the only text a server takes (a shop copied from such a file).
         default: t = v.toString().toUtf8(); break;
         }
         values[std::size_t(k)] = t.constData();
         lengths[std::size_t(k)] = int(t.size());
     }
-    m_result = PQexecParams(m_conn->handle(), m_t.text.constData(), n, types.data(), values.data(), lengths.data(),
+    m_result = m_conn->send(m_t.text, [&] {
+        return PQexecParams(m_conn->handle(), m_t.text.constData(), n, types.data(), values.data(), lengths.data(),
                             formats.data(), 0);
+    });
     const int rc = m_conn->noteResult(m_result);
     if (rc != SQLITE_OK) {
         clear();
@@ -556,7 +589,9 @@ bool PgStatement::describe()
         m_row = -1;
         return true;
     }
-    PGresult* prepared = PQprepare(m_conn->handle(), "", m_t.text.constData(), int(m_t.parameters.size()), nullptr);
+    PGresult* prepared = m_conn->send(m_t.text, [&] {
+        return PQprepare(m_conn->handle(), "", m_t.text.constData(), int(m_t.parameters.size()), nullptr);
+    });
     const bool ok = m_conn->noteResult(prepared) == SQLITE_OK;
     PQclear(prepared);
     if (!ok)

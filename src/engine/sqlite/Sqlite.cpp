@@ -42,7 +42,8 @@ public:
             break;
         }
         default: {
-            const QByteArray t = value.toString().toUtf8();
+            // Text read in bytes that are not UTF-8 goes back as those bytes.
+            const QByteArray t = storedTextBytes(value).value_or(value.toString().toUtf8());
             sqlite3_bind_text(m_st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
