@@ -11,7 +11,6 @@
 #include "ui/Windows.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -127,8 +126,6 @@ FPembelian::~FPembelian()
 void FPembelian::Form_Load()
 {
     m_entry.loadGoods(CmbKodeBarang);
-    // When the goods could not be read, the list is read again at the next key or click on it.
-    CmbKodeBarang->installEventFilter(this);
     GenerateKode();
     m_entry.takeLines(txtKode->text());
     ui::bindGrid(GRID, &ADODBeli);
@@ -149,13 +146,6 @@ void FPembelian::GenerateKode()
 {
     // Held for this till until the purchase is saved, apart from the sale codes.
     m_entry.proposeCode(txtKode);
-}
-
-bool FPembelian::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == CmbKodeBarang && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
-        m_entry.listGoods(CmbKodeBarang);
-    return ui::Form::eventFilter(watched, event);
 }
 
 void FPembelian::CmbKodeBarang_Click()

@@ -28,8 +28,6 @@ public:
 
 protected:
     void Form_Load() override;
-    // A key or a click on the goods list reads it again when it could not be read before.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void GenerateKode();

@@ -11,7 +11,6 @@
 #include "ui/Windows.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,8 +124,6 @@ FPenjualan::~FPenjualan()
 void FPenjualan::Form_Load()
 {
     m_entry.loadGoods(CmbKodeBarang);
-    // When the goods could not be read, the list is read again at the next key or click on it.
-    CmbKodeBarang->installEventFilter(this);
     GenerateKode();
     m_entry.takeLines(txtKode->text());
     // The four columns of a line, each wide enough to read at once, the amounts to the right.
@@ -140,13 +137,6 @@ void FPenjualan::GenerateKode()
 {
     // The code proposed is held for this till until its sale is saved.
     m_entry.proposeCode(txtKode);
-}
-
-bool FPenjualan::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == CmbKodeBarang && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
-        m_entry.listGoods(CmbKodeBarang);
-    return ui::Form::eventFilter(watched, event);
 }
 
 void FPenjualan::CmbKodeBarang_Click()

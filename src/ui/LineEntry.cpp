@@ -12,9 +12,38 @@
 #include "ui/MessageBox.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 
+#include <functional>
+
 namespace dorva::ui {
+
+namespace {
+
+// Reads the goods list again at a key or a click on the pick list, while it could not be read.
+class ReadAgainOnTouch final : public QObject {
+public:
+    ReadAgainOnTouch(QComboBox* picker, std::function<void()> read)
+        : QObject(picker)
+        , m_read(std::move(read))
+    {
+        picker->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+            m_read();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_read;
+};
+
+} // namespace
 
 LineEntry::LineEntry(LineEntryKind kind, DataSource& goods, DataSource& headers, DataSource& lines,
                      DataSource& goodsList)
@@ -36,6 +65,7 @@ void LineEntry::loadGoods(QComboBox* picker)
         m_goodsList.refresh();
     picker->setModel(new DataSourceListModel(&m_goodsList, 0, picker));
     picker->setCurrentIndex(-1);
+    new ReadAgainOnTouch(picker, [this, picker] { listGoods(picker); });
 }
 
 void LineEntry::listGoods(QComboBox* picker)

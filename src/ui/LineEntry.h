@@ -50,12 +50,9 @@ public:
 
     // The goods as they stand now, and every goods code in the pick list, none chosen; the
     // list reads the codes as it shows them, so a hundred thousand goods open as fast as ten.
-    // When the goods cannot be read (told once), the list stays unread until listGoods().
+    // When the goods cannot be read (told once), the list is read again at the next key or
+    // click on it: never an empty list as if the shop had no goods.
     void loadGoods(QComboBox* picker);
-    // The goods codes of the pick list, read again when they could not be read before (the
-    // server was away, a table locked): never an empty list as if the shop had no goods. For
-    // the window to call at the next key or click on the list.
-    void listGoods(QComboBox* picker);
     // A new code into the box, proposed from the last saved entry past the codes saved or
     // held elsewhere, and held for this till; a till that cannot hold one opens on none, and
     // its operator is told why.
@@ -100,6 +97,9 @@ public:
     QString payableText() const;
 
 private:
+    // The goods codes of the pick list, read again when they could not be read before (the
+    // server was away, a table locked).
+    void listGoods(QComboBox* picker);
     std::optional<QVariant> linesTotal();
     // Tells that the lines the file holds add up to another amount than the one shown, and
     // shows that amount from now on.
