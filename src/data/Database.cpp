@@ -7,10 +7,12 @@
 #include "data/Sqlite.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -64,6 +66,30 @@ QString checkHeader(const QString& path)
     return QStringLiteral("File %1 bukan database SQLite.").arg(path);
 }
 
+// One of the shop's settings on a new connection; *value is its first column when it gives
+// a row. Taking a file made by hand into the write-ahead log is a write of its own: when
+// another copy of the program makes the same change at that moment, or another program
+// writes the file, SQLite turns the change away at once instead of waiting as it does for
+// any other lock. It is tried again, a little later each time, for as long as a statement
+// waits for a lock; several tills started together each open in their turn.
+int runSetting(sqlite3* db, const char* pragma, QString* value)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (int attempt = 1;; ++attempt) {
+        sqlite3_stmt* st = nullptr;
+        int step = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
+        if (step == SQLITE_OK)
+            step = sqlite3_step(st);
+        if (step == SQLITE_ROW)
+            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if ((step & 0xff) != SQLITE_BUSY || waited.elapsed() >= g_busyTimeoutMs)
+            return step;
+        sqlite3_sleep(std::min(attempt, 10));
+    }
+}
+
 // walStarted: set when the connection took the file into the write-ahead log.
 sqlite3* connectFile(const QString& path, QString* error, bool shopSettings, bool* walStarted)
 {
@@ -89,20 +115,13 @@ sqlite3* connectFile(const QString& path, QString* error, bool shopSettings, boo
         return db;
     // A written sale must survive a power cut; two copies of the program may share the file.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
-        sqlite3_stmt* st = nullptr;
-        int step = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
-        if (step == SQLITE_OK)
-            step = sqlite3_step(st);
-        const QString mode = step == SQLITE_ROW
-            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-            : QString();
+        QString mode;
+        const int step = runSetting(db, pragma, &mode);
         if (step != SQLITE_ROW && step != SQLITE_DONE) {
             const auto wrapped = sql::wrapSqlite(db);
-            sqlite3_finalize(st);
             *error = sql::describeError(wrapped.get(), step, path);
             return nullptr;
         }
-        sqlite3_finalize(st);
         // Each window reads its own snapshot while others write: without the write-ahead
         // log (a folder that cannot hold it, such as some network shares) every write would
         // wait for the readers, so such a file is refused with the reason.
