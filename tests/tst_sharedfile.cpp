@@ -4,6 +4,7 @@
 // another copy reads without a pause.
 
 #include "Fixture.h"
+#include "data/DataSource.h"
 #include "data/Database.h"
 #include "data/Sql.h"
 #include "sales/FPenjualan.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QMdiArea>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -67,6 +69,62 @@ int runTill(int argc, char** argv)
     ui::Windows::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui::MessageBoxService::clearAnswerer();
+    return 0;
+}
+
+const char* const WriterRole = "--writer";
+constexpr int Goods = 6000;
+constexpr qint64 Stock = 100000;
+// The bound the log keeps to, however long the tills write.
+constexpr qint64 LogBound = 16 * 1024 * 1024;
+
+// Goods enough for the table to take some sixty pages.
+void fillGoods(Fixture& f)
+{
+    QString goods = QStringLiteral("BEGIN;");
+    for (int i = 1; i <= Goods; ++i)
+        goods += QStringLiteral("INSERT INTO Barang VALUES ('BRG-%1', 'Barang nomor %1 untuk toko', %2, %3);")
+                     .arg(i, 4, 10, QLatin1Char('0'))
+                     .arg(i * 100)
+                     .arg(Stock);
+    f.execScript(goods + QStringLiteral("COMMIT;"));
+}
+
+// One till that writes back to back, started by the test in the shop folder: each action
+// reads what its window shows, then takes stock off twenty goods records in one write, as
+// "Tambah" does, and goes back to waiting for a moment. Prints how many of its writes were
+// committed.
+int runWriter(int argc, char** argv, int writes)
+{
+    QCoreApplication app(argc, argv);
+    // A till that always finds the write lock taken by one that takes it again at once
+    // waits long: a write is never turned away here for waiting.
+    Database::setBusyTimeoutMs(60000);
+    DataSource goods;
+    goods.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
+    if (!goods.refresh())
+        return 4;
+    // Durability is not what is measured: the commits need not wait for the disk.
+    sql::exec(Database::ifOpen(QStringLiteral("DORVA.mdb"))->writer(), QStringLiteral("PRAGMA synchronous=OFF"));
+    int committed = 0;
+    for (int w = 0; w < writes; ++w) {
+        // The window reads the goods afresh; that read is under way while the write waits
+        // for its turn.
+        if (!goods.refresh() || !goods.moveTo((w * 37) % Goods))
+            break;
+        WriteTransaction tx(goods);
+        bool ok = tx.isActive();
+        for (int k = 0; k < 20 && ok; ++k)
+            ok = goods.moveTo((w * 37 + k * 293) % Goods) && goods.subtractFromField(3, 1);
+        if (!ok || !tx.commit())
+            break;
+        ++committed;
+        // Back to waiting, for as long as a key takes to press.
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    std::printf("%d\n", committed);
+    std::fflush(stdout);
     return 0;
 }
 
@@ -132,6 +190,7 @@ private slots:
     void tillsStartedTogetherOnHandMadeFile_data();
     void tillsStartedTogetherOnHandMadeFile();
     void logStaysSmallUnderEndlessReads();
+    void logStaysSmallWhileTillsReadAsTheyWrite();
 };
 
 // Eight tills started at the same moment on a file made with the sqlite3 tool, still in its
@@ -229,19 +288,13 @@ void TstSharedFile::logStaysSmallUnderEndlessReads()
 {
     Fixture f;
     f.makeFresh();
-    QString goods = QStringLiteral("BEGIN;");
-    for (int i = 1; i <= 6000; ++i)
-        goods += QStringLiteral("INSERT INTO Barang VALUES ('BRG-%1', 'Barang nomor %1 untuk toko', %2, 100000);")
-                     .arg(i, 4, 10, QLatin1Char('0'))
-                     .arg(i * 100);
-    f.execScript(goods + QStringLiteral("COMMIT;"));
+    fillGoods(f);
     const auto db = Database::open(f.path());
     QVERIFY(db);
     sql::Connection* writer = db->writer();
     // Durability is not what is measured here: the commits need not wait for the disk.
     QCOMPARE(sql::exec(writer, QStringLiteral("PRAGMA synchronous=OFF")), SQLITE_OK);
     const QString log = f.path() + QStringLiteral("-wal");
-    constexpr qint64 Bound = 16 * 1024 * 1024;
     qint64 largest = 0;
     // Three of them, each beginning its reads at other moments: at no instant is none of
     // them reading.
@@ -261,8 +314,42 @@ void TstSharedFile::logStaysSmallUnderEndlessReads()
         QCOMPARE(reader->failures(), 0L);
         QVERIFY(reader->reads() > 0);
     }
-    QVERIFY2(largest <= Bound, qPrintable(QStringLiteral("largest -wal %1 bytes").arg(largest)));
-    QCOMPARE(f.scalar("SELECT sum(Stok) FROM Barang").toLongLong(), 6000LL * 100000 - 1000 * 120);
+    QVERIFY2(largest <= LogBound, qPrintable(QStringLiteral("largest -wal %1 bytes").arg(largest)));
+    QCOMPARE(f.scalar("SELECT sum(Stok) FROM Barang").toLongLong(), Goods * Stock - 1000 * 120);
+}
+
+// Three tills writing back to back, each with its window reading while its write waits for
+// the others: a checkpoint that holds writes off to wait for the readers must not wait for
+// a till that waits for it. The log stays small all the same.
+void TstSharedFile::logStaysSmallWhileTillsReadAsTheyWrite()
+{
+    Fixture f;
+    f.makeFresh();
+    fillGoods(f);
+    constexpr int Tills = 3;
+    constexpr int Writes = 200;
+    std::vector<std::unique_ptr<QProcess>> tills;
+    for (int i = 0; i < Tills; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setWorkingDirectory(f.dir());
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(WriterRole), QString::number(Writes)});
+        QVERIFY(p->waitForStarted(30000));
+        tills.push_back(std::move(p));
+    }
+    const QString log = f.path() + QStringLiteral("-wal");
+    qint64 largest = 0;
+    for (auto& p : tills) {
+        while (p->state() != QProcess::NotRunning) {
+            p->waitForFinished(2);
+            largest = std::max(largest, QFileInfo(log).size());
+        }
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(p->readAllStandardOutput().trimmed(), QByteArray::number(Writes));
+    }
+    // Some 12,000 pages (close to 50 MB) went through the log.
+    QVERIFY2(largest <= LogBound, qPrintable(QStringLiteral("largest -wal %1 bytes").arg(largest)));
+    QCOMPARE(f.scalar("SELECT sum(Stok) FROM Barang").toLongLong(), Goods * Stock - Tills * Writes * 20);
 }
 
 int main(int argc, char** argv)
@@ -270,6 +357,10 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], TillRole) == 0) {
         int qtArgc = 1;
         return runTill(qtArgc, argv);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], WriterRole) == 0) {
+        int qtArgc = 1;
+        return runWriter(qtArgc, argv, std::atoi(argv[2]));
     }
     QApplication app(argc, argv);
     TstSharedFile test;

@@ -288,13 +288,13 @@ int waitBriefly(void* deadline, int)
 } // namespace
 
 // After every commit on the program's writer, in place of SQLite's own checkpoint. Once the
-// log is a thousand pages long it is moved into the file and cut back to nothing. With
-// several tills reading and writing back to back there is never a moment without a reader
-// in the log, so the checkpoint holds off new writes and waits a little for the reads under
-// way to finish: each read begun meanwhile reads the file itself, and none is left in the
-// log. A read that lasts longer (a report written in the background) is not waited for
-// beyond a tenth of a second; the log is moved as far as it can be and the next wait comes
-// after 500 pages more.
+// log is a thousand pages long it is moved into the file, and the next write starts it over
+// from its beginning: the -wal keeps its length (about 4 MB) and is written over, which
+// costs a till less than a file that grows. With several tills reading and writing back to back there is never a moment
+// without a reader in the log, so the checkpoint holds off new writes and waits a little for the reads under way to
+// finish: each read begun meanwhile reads the file itself, and none is left in the log. A read that lasts longer (a
+// report written in the background) is not waited for beyond a tenth of a second; the log is moved as far as it can be
+// and the next wait comes after 500 pages more.
 int Database::afterCommit(void* file, sqlite3* db, const char* name, int pages)
 {
     auto* self = static_cast<Database*>(file);
@@ -329,7 +329,7 @@ int Database::writerBusy(void* file, int count)
         self->endReads();
     }
     static constexpr int Steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    const int step = count < int(std::size(Steps)) ? Steps[count] : 100;
+    const int step = count >= 0 && count < int(std::size(Steps)) ? Steps[count] : 100;
     const qint64 left = self->m_writerWaitMs - self->m_writerWaiting.elapsed();
     if (left <= 0)
         return 0;
@@ -344,6 +344,9 @@ Database::Database(QString path, QString name, QString conninfo, sql::Connection
     , m_writer(writer)
 {
     if (sqlite3* file = m_writer->sqliteHandle()) {
+        // A log that grew long once (a read that could not be waited for) is cut back to
+        // twice its usual length when it starts over.
+        sqlite3_exec(file, "PRAGMA journal_size_limit=8388608", nullptr, nullptr, nullptr);
         m_writerWaitMs = g_busyTimeoutMs;
         sqlite3_busy_handler(file, &writerBusy, this);
         sqlite3_wal_hook(file, &afterCommit, this);
