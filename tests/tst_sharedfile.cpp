@@ -76,7 +76,7 @@ const char* const WriterRole = "--writer";
 constexpr int Goods = 6000;
 constexpr qint64 Stock = 100000;
 // The bound the log keeps to, however long the tills write.
-constexpr qint64 LogBound = 16 * 1024 * 1024;
+constexpr qint64 LogBound = qint64(16) * 1024 * 1024;
 
 // Goods enough for the table to take some sixty pages.
 void fillGoods(Fixture& f)
@@ -315,7 +315,7 @@ void TstSharedFile::logStaysSmallUnderEndlessReads()
         QVERIFY(reader->reads() > 0);
     }
     QVERIFY2(largest <= LogBound, qPrintable(QStringLiteral("largest -wal %1 bytes").arg(largest)));
-    QCOMPARE(f.scalar("SELECT sum(Stok) FROM Barang").toLongLong(), Goods * Stock - 1000 * 120);
+    QCOMPARE(f.scalar("SELECT sum(Stok) FROM Barang").toLongLong(), Goods * Stock - qint64(1000) * 120);
 }
 
 // Three tills writing back to back, each with its window reading while its write waits for
@@ -349,7 +349,7 @@ void TstSharedFile::logStaysSmallWhileTillsReadAsTheyWrite()
     }
     // Some 12,000 pages (close to 50 MB) went through the log.
     QVERIFY2(largest <= LogBound, qPrintable(QStringLiteral("largest -wal %1 bytes").arg(largest)));
-    QCOMPARE(f.scalar("SELECT sum(Stok) FROM Barang").toLongLong(), Goods * Stock - Tills * Writes * 20);
+    QCOMPARE(f.scalar("SELECT sum(Stok) FROM Barang").toLongLong(), Goods * Stock - qint64(Tills) * Writes * 20);
 }
 
 int main(int argc, char** argv)
