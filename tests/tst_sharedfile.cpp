@@ -275,7 +275,7 @@ void TstSharedFile::tillsStartedTogetherOnHandMadeFile()
             trouble << QStringLiteral("round %1: the file was left in journal mode %2").arg(round).arg(mode);
     }
     QVERIFY2(trouble.isEmpty(),
-             qPrintable(QStringLiteral("%1 of %2 windows: %3")
+             qPrintable(QStringLiteral("%1 findings over %2 windows: %3")
                             .arg(trouble.size())
                             .arg(windows)
                             .arg(trouble.join(QStringLiteral("; ")))));
