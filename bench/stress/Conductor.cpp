@@ -509,6 +509,10 @@ void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
     std::printf("  refused: lines and saves the windows turned down with a message; unsaved: sales left open;\n"
                 "  raw: the same line and stock statements in one BEGIN IMMEDIATE transaction each, as many\n"
                 "  processes, no windows; lines/s/till: each till's lines over its own time, averaged\n");
+    if (!m_o.server)
+        for (const TillRow& r : rows)
+            std::printf("  largest -wal with %d tills: %s (bound: 16 MB)\n", r.tills,
+                        mb(r.ph.largestWal).toUtf8().constData());
     if (m_o.server)
         std::printf("  on the server: raw through the program's own server connection (libpq), BEGIN IMMEDIATE\n"
                     "  taking the one writer's lock; -wal n/a: the server keeps its log to itself\n");

@@ -8,12 +8,16 @@
 #include "engine/Sql.h"
 #include "engine/sqlite/Sqlite.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -97,6 +101,30 @@ QString checkHeader(const QString& path)
     return QStringLiteral("File %1 bukan database SQLite.").arg(path);
 }
 
+// One of the shop's settings on a new connection; *value is its first column when it gives
+// a row. Taking a file made by hand into the write-ahead log is a write of its own: when
+// another copy of the program makes the same change at that moment, or another program
+// writes the file, SQLite turns the change away at once instead of waiting as it does for
+// any other lock. It is tried again, a little later each time, for as long as a statement
+// waits for a lock; several tills started together each open in their turn.
+int runSetting(sqlite3* db, const char* pragma, QString* value)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (int attempt = 1;; ++attempt) {
+        sqlite3_stmt* st = nullptr;
+        int step = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
+        if (step == SQLITE_OK)
+            step = sqlite3_step(st);
+        if (step == SQLITE_ROW)
+            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if ((step & 0xff) != SQLITE_BUSY || waited.elapsed() >= sql::busyTimeoutMs())
+            return step;
+        sqlite3_sleep(std::min(attempt, 10));
+    }
+}
+
 // walStarted: set when the connection took the file into the write-ahead log.
 sqlite3* connectFile(const QString& path, QString* error, bool shopSettings, bool* walStarted)
 {
@@ -122,20 +150,13 @@ sqlite3* connectFile(const QString& path, QString* error, bool shopSettings, boo
         return db;
     // A written sale must survive a power cut; two copies of the program may share the file.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
-        sqlite3_stmt* st = nullptr;
-        int step = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
-        if (step == SQLITE_OK)
-            step = sqlite3_step(st);
-        const QString mode = step == SQLITE_ROW
-            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-            : QString();
+        QString mode;
+        const int step = runSetting(db, pragma, &mode);
         if (step != SQLITE_ROW && step != SQLITE_DONE) {
             const auto wrapped = sql::wrapSqlite(db);
-            sqlite3_finalize(st);
             *error = sql::describeError(wrapped.get(), step, path);
             return nullptr;
         }
-        sqlite3_finalize(st);
         // Each window reads its own snapshot while others write: without the write-ahead
         // log (a folder that cannot hold it, such as some network shares) every write would
         // wait for the readers, so such a file is refused with the reason.
@@ -270,27 +291,83 @@ QString checkExists(const QString& path)
 
 namespace {
 
-// After every commit on the program's writer. Besides the usual checkpoint, a log of a
-// thousand pages or more is moved into the file and cut back to nothing whenever no reader is
-// in it just then: with several tills reading and writing without a pause the log would
-// otherwise never start over, and grow for as long as they sell.
-int afterCommit(void* file, sqlite3* db, const char* name, int pages)
+// The log's length in pages (of 4 KB) past which a commit moves it into the file and makes it
+// start over.
+constexpr int CheckpointPages = 1000;
+// When the readers could not all be waited for, how much longer the log grows before a
+// commit waits for them again.
+constexpr int CheckpointRetryPages = 500;
+// How long such a checkpoint waits for the readers in the log to finish theirs: a till's
+// read lasts one action, and every other till's write waits meanwhile.
+constexpr int CheckpointWaitMs = 100;
+
+struct Deadline {
+    QElapsedTimer clock;
+    int ms;
+};
+
+// Instead of SQLite's waiting steps of up to 100 ms: another till's read is over within a
+// millisecond or so, and looking again often lets the checkpoint go on as soon as it is.
+int waitBriefly(void* deadline, int)
 {
-    constexpr int CheckpointPages = 1000;
-    if (pages < CheckpointPages)
-        return SQLITE_OK;
-    // This program's own reads would keep the log in use; they begin again when needed.
-    static_cast<Database*>(file)->endReads();
-    // Waiting here would hold up every till's next line: a later commit tries again.
-    sqlite3_busy_timeout(db, 0);
-    const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc == SQLITE_BUSY)
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    sqlite3_busy_timeout(db, sql::busyTimeoutMs());
-    return SQLITE_OK;
+    const auto* d = static_cast<const Deadline*>(deadline);
+    if (d->clock.elapsed() >= d->ms)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return 1;
 }
 
 } // namespace
+
+// After every commit on the program's writer, in place of SQLite's own checkpoint. Once the
+// log is a thousand pages long it is moved into the file, and the next write starts it over
+// from its beginning: the -wal keeps its length (about 4 MB) and is written over, which
+// costs a till less than a file that grows. With several tills reading and writing back to back there is never a moment
+// without a reader in the log, so the checkpoint holds off new writes and waits a little for the reads under way to
+// finish: each read begun meanwhile reads the file itself, and none is left in the log. A read that lasts longer (a
+// report written in the background) is not waited for beyond a tenth of a second; the log is moved as far as it can be
+// and the next wait comes after 500 pages more.
+int Database::afterCommit(void* file, sqlite3* db, const char* name, int pages)
+{
+    auto* self = static_cast<Database*>(file);
+    if (pages < CheckpointPages) {
+        self->m_waitedInVainAt = 0;
+        return SQLITE_OK;
+    }
+    // This program's own reads would keep the log in use; they begin again when needed.
+    self->endReads();
+    const bool wait = self->m_waitedInVainAt == 0 || pages >= self->m_waitedInVainAt + CheckpointRetryPages;
+    Deadline deadline{{}, wait ? CheckpointWaitMs : 0};
+    deadline.clock.start();
+    sqlite3_busy_handler(db, &waitBriefly, &deadline);
+    const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_handler(db, &writerBusy, self);
+    if (rc == SQLITE_OK)
+        self->m_waitedInVainAt = 0;
+    else if (wait)
+        self->m_waitedInVainAt = pages;
+    return SQLITE_OK;
+}
+
+// While the writer waits for another copy's write (or for a checkpoint that holds writes
+// off), as SQLite's busy timeout waits, in the same steps. Before the first step this
+// program's own reads are let go: a till waiting to write while its window still reads from
+// the log would keep that checkpoint waiting for it, and both would wait in vain.
+int Database::writerBusy(void* file, int count)
+{
+    auto* self = static_cast<Database*>(file);
+    if (count == 0) {
+        self->m_writerWaiting.start();
+        self->endReads();
+    }
+    static constexpr int Steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int step = count >= 0 && count < int(std::size(Steps)) ? Steps[count] : 100;
+    const qint64 left = self->m_writerWaitMs - self->m_writerWaiting.elapsed();
+    if (left <= 0)
+        return 0;
+    sqlite3_sleep(int(std::min<qint64>(step, left)));
+    return 1;
+}
 
 Database::Database(QString path, QString name, QString conninfo, sql::Connection* writer)
     : m_path(std::move(path))
@@ -298,8 +375,14 @@ Database::Database(QString path, QString name, QString conninfo, sql::Connection
     , m_conninfo(std::move(conninfo))
     , m_writer(writer)
 {
-    if (sqlite3* file = m_writer->sqliteHandle())
+    if (sqlite3* file = m_writer->sqliteHandle()) {
+        // A log that grew long once (a read that could not be waited for) is cut back to
+        // twice its usual length when it starts over.
+        sqlite3_exec(file, "PRAGMA journal_size_limit=8388608", nullptr, nullptr, nullptr);
+        m_writerWaitMs = sql::busyTimeoutMs();
+        sqlite3_busy_handler(file, &writerBusy, this);
         sqlite3_wal_hook(file, &afterCommit, this);
+    }
 }
 
 void Database::noteRead(const void* reader, std::function<void()> end)
@@ -314,6 +397,10 @@ void Database::forgetRead(const void* reader)
 
 void Database::endReads()
 {
+    // Only the window thread's reads are noted, and only that thread ends them.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
     // Ending a read forgets it: work on a copy.
     const auto reads = m_reads;
     for (const auto& r : reads)

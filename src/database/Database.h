@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -7,6 +8,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+struct sqlite3;
 
 namespace dorva {
 
@@ -87,6 +90,10 @@ private:
     friend class WriteTransaction;
     Database(QString path, QString name, QString conninfo, sql::Connection* writer);
     void noteWhatWasOpened(std::unique_ptr<FileUse> use);
+    // The file's commit hook: moves a long log into the file (Database.cpp).
+    static int afterCommit(void* file, sqlite3* db, const char* name, int pages);
+    // The writer's wait for a lock (Database.cpp).
+    static int writerBusy(void* file, int count);
 
     QString m_path;
     QString m_name;
@@ -95,6 +102,11 @@ private:
     int m_txDepth = 0;
     std::vector<std::function<void()>> m_undo;
     std::vector<std::pair<const void*, std::function<void()>>> m_reads;
+    // The log's length when a checkpoint last waited for its readers in vain (0: it did not).
+    int m_waitedInVainAt = 0;
+    // How long the writer waits for a lock (the setting when the file was opened), and since when.
+    int m_writerWaitMs = 0;
+    QElapsedTimer m_writerWaiting;
     mutable std::mutex m_poolMutex;
     mutable std::vector<sql::Connection*> m_pool;
     // On a server: read connections made ahead, while the operator logs in, for the windows.
