@@ -4,6 +4,7 @@
 #include "data/ServerSetting.h"
 #include "data/Sql.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -174,11 +175,9 @@ CodeHolds::CodeHolds()
 
 CodeHolds::~CodeHolds()
 {
+    if (!m_program)
+        dropLeases();
     for (const Entry& e : std::as_const(m_held)) {
-        // A program that ends in order lets its sales go at once; one that ends otherwise
-        // leaves its leases, which go stale (or are seen to be of an ended program).
-        if (e.onServer)
-            dropLease(e);
         if (e.lockFile >= 0)
             ::close(e.lockFile);
         if (e.anchor >= 0)
@@ -193,7 +192,23 @@ CodeHolds::~CodeHolds()
 CodeHolds& CodeHolds::instance()
 {
     static CodeHolds program;
+    // A program that ends in order lets its sales go at once (one that ends otherwise leaves
+    // its leases, which go stale or are seen to be of an ended program): while the application
+    // is taken down, as the statements' own state is gone by the time statics are.
+    static const bool ending = [] {
+        program.m_program = true;
+        qAddPostRoutine([] { program.dropLeases(); });
+        return true;
+    }();
+    Q_UNUSED(ending);
     return program;
+}
+
+void CodeHolds::dropLeases()
+{
+    for (const Entry& e : std::as_const(m_held))
+        if (e.onServer)
+            dropLease(e);
 }
 
 QString CodeHolds::keyOf(const QString& databasePath, const QString& kind, const QString& code)

@@ -135,12 +135,15 @@ private:
     bool claimLease(const Entry& e, QString* problem);
     void dropLease(const Entry& e);
     void unlockOnServer(const Entry& e);
+    // Every lease of this object deleted, as its program ends in order.
+    void dropLeases();
 
     QHash<QString, Entry> m_held;
     std::map<QString, std::vector<Anchor>> m_anchors; // database path → its files, newest last
     std::map<QString, std::unique_ptr<sql::Connection>> m_servers;
     std::map<QString, bool> m_leaseTable; // server → whether its shop keeps leases (asked once per connection)
     QString m_till; // this object's name in the leases: new for every program
+    bool m_program = false; // instance(): its leases go as the application ends
 };
 
 } // namespace dorva
