@@ -4,6 +4,7 @@
 
 #include "Fixture.h"
 
+#include "admin/Admin.h"
 #include "data/CodeHold.h"
 #include "data/Database.h"
 #include "purchases/FPembelian.h"
@@ -88,6 +89,7 @@ private slots:
     void lostServerHoldStaysWithTheTillAtWork();
     void lostServerHoldTakenByAnotherStopsTheTill_data();
     void lostServerHoldTakenByAnotherStopsTheTill();
+    void upgradeGivesAnOlderServerShopItsLeases();
     void saleSavesOnlyTheTotalItShowed_data();
     void saleSavesOnlyTheTotalItShowed();
     void purchaseCodesHeldTheSameWay();
@@ -475,6 +477,38 @@ void TstCodeHold::lostServerHoldTakenByAnotherStopsTheTill()
     verifyOneBox(boxes.mid(1), {"Penjualan J-001 tidak disimpan", "kasir lain"});
     QCOMPARE(sales(), QList<QVariantList>());
     QCOMPARE(text(f, "txtTotalBayar"), QStringLiteral("500"));
+}
+
+// A shop put on its server by an older program keeps no leases; "dorva-admin upgrade" adds
+// the table while a till sells, and from the till's next line on its sale stays its own when
+// its session ends. A second upgrade finds nothing to add.
+void TstCodeHold::upgradeGivesAnOlderServerShopItsLeases()
+{
+    if (!m_fx->onServer())
+        QSKIP("a file keeps no leases");
+    m_fx->exec("DROP TABLE \"KodeDipegang\"");
+    auto* f = openSale();
+    QCOMPARE(text(f, "txtKode"), QStringLiteral("J-001"));
+    addSaleLine("BRG-001", "2");
+    const auto upgrade = [this](QString* said) {
+        QString none;
+        QTextStream in(&none), out(said), err(said);
+        return runAdmin({"upgrade", m_fx->path()}, in, out, err);
+    };
+    QString said;
+    QCOMPARE(upgrade(&said), int(AdminOk));
+    QVERIFY2(said.contains("KodeDipegang"), qPrintable(said));
+    addSaleLine("BRG-002", "1");
+    endHoldingSessions();
+    CodeHolds otherTill;
+    QCOMPARE(otherTill.hold(m_fx->path(), Sale, "J-001").state, Hold::Elsewhere);
+    addSaleLine("BRG-002", "1");
+    QCOMPARE(takeBoxes().size(), 0);
+    saveSale();
+    QCOMPARE(sales(), (QList<QVariantList>{{"J-001", 700}}));
+    said.clear();
+    QCOMPARE(upgrade(&said), int(AdminOk));
+    QVERIFY2(said.contains("tidak ada yang ditambahkan"), qPrintable(said));
 }
 
 // Till A's session ends with a line of J-001 written; till B opens on the sale left (as after

@@ -490,13 +490,16 @@ bool CodeHolds::keepsLeases(const QString& conninfo, QString* problem)
     if (const auto t = m_leaseTable.find(conninfo); t != m_leaseTable.end())
         return t->second;
     // A shop put on its server by an older program has no table of leases: its holds are the
-    // server's locks alone, as they were.
+    // server's locks alone, as they were. Asked again at every hold and check until it is there
+    // ("dorva-admin upgrade" adds it while the tills sell), then once per connection.
     QVariantList row;
     if (!askServer(conninfo, QStringLiteral("SELECT CASE WHEN to_regclass(?1) IS NULL THEN 0 ELSE 1 END"),
                    {QStringLiteral("\"KodeDipegang\"")}, &row, problem))
         return false;
-    m_leaseTable[conninfo] = row.value(0).toInt() == 1;
-    return m_leaseTable[conninfo];
+    if (row.value(0).toInt() != 1)
+        return false;
+    m_leaseTable[conninfo] = true;
+    return true;
 }
 
 std::optional<bool> CodeHolds::askLeases(const Entry& e, const QString& text, const QVariantList& values,
