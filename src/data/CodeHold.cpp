@@ -439,6 +439,10 @@ sql::Connection* CodeHolds::serverConnection(const QString& conninfo, QString* p
         return it->second.get();
     int code = SQLITE_OK;
     auto c = sql::connectServer(conninfo, &code, problem);
+    // A lease is the tills' own note, not the shop's data: its commits never wait for a
+    // standby server (one that is away would stop the till at every line).
+    if (c)
+        c->exec(QStringLiteral("SET synchronous_commit = local"));
     sql::Connection* raw = c.get();
     m_servers[conninfo] = std::move(c);
     m_leaseTable.erase(conninfo);
