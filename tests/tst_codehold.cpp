@@ -4,6 +4,7 @@
 
 #include "Fixture.h"
 
+#include "admin/Admin.h"
 #include "database/Database.h"
 #include "entry/CodeHold.h"
 #include "purchases/FPembelian.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -84,7 +86,11 @@ private slots:
     void unusableLockFileHoldsNoCode();
     void lockFileMadeForEveryTillOfTheDatabase();
     void lostServerHoldIsTakenAgain();
+    void lostServerHoldStaysWithTheTillAtWork();
+    void lostServerHoldTakenByAnotherStopsTheTill_data();
     void lostServerHoldTakenByAnotherStopsTheTill();
+    void upgradeGivesAnOlderServerShopItsLeases();
+    void saleSavesOnlyTheTotalItShowed_data();
     void saleSavesOnlyTheTotalItShowed();
     void purchaseCodesHeldTheSameWay();
 
@@ -116,6 +122,9 @@ private:
     // Ends every server session of this shop's database that holds a code, as the server does
     // when it is restarted or the till's network goes away; waits until they are gone.
     void endHoldingSessions();
+    // The leases on the server as a till that ended long ago leaves them, or without the table
+    // of leases at all (a shop put on its server by an older program).
+    void leaveLeases(const QString& how);
     // The boxes shown since the last call.
     QList<ui::ShownBox> takeBoxes() { return std::exchange(m_boxes, {}); }
     // One box, titled "Perhatian", saying all of these.
@@ -198,6 +207,25 @@ void TstCodeHold::endHoldingSessions()
     for (const QVariantList& pid : pids)
         QVERIFY(m_fx->scalar("SELECT pg_terminate_backend(?1, 60000)", {pid.value(0)}).toBool());
     QCOMPARE(m_fx->rows(holding).size(), 0);
+}
+
+void TstCodeHold::leaveLeases(const QString& how)
+{
+    if (how == "no table of leases")
+        m_fx->exec("DROP TABLE \"KodeDipegang\"");
+    else if (how == "lease gone stale")
+        m_fx->exec("UPDATE \"KodeDipegang\" SET \"Diperbarui\" = now() - interval '11 minutes'");
+    else if (how == "its program ended") {
+        // A process of this system that has ended; its number is not reused this soon.
+        QProcess ended;
+        ended.start("true");
+        QVERIFY(ended.waitForStarted());
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        m_fx->exec("UPDATE \"KodeDipegang\" SET \"Proses\" = regexp_replace(\"Proses\", '[0-9]+$', ?1)",
+                   {QString::number(pid)});
+    } else
+        QFAIL(qPrintable(how));
 }
 
 void TstCodeHold::verifyOneBox(const QList<ui::ShownBox>& boxes, const QStringList& says)
@@ -375,24 +403,67 @@ void TstCodeHold::lostServerHoldIsTakenAgain()
     QCOMPARE(text(f, "txtKode"), QStringLiteral("J-001"));
     addSaleLine("BRG-001", "2");
     endHoldingSessions();
+    // In the gap another till looks for a code: the lock is free, but this till's lease says
+    // the sale is still being sold, so it steps on.
+    CodeHolds otherTill;
+    QCOMPARE(otherTill.hold(m_fx->path(), Sale, "J-001").state, Hold::Elsewhere);
+    QVERIFY(otherTill.hold(m_fx->path(), Sale, "J-002"));
     addSaleLine("BRG-002", "1");
     QCOMPARE(takeBoxes().size(), 0);
     QCOMPARE(saleLines(), 2);
-    CodeHolds otherTill;
-    QCOMPARE(otherTill.hold(m_fx->path(), Sale, "J-001").state, Hold::Elsewhere);
+    CodeHolds thirdTill;
+    QCOMPARE(thirdTill.hold(m_fx->path(), Sale, "J-001").state, Hold::Elsewhere);
     saveSale();
     QCOMPARE(sales(), (QList<QVariantList>{{"J-001", 600}}));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM \"KodeDipegang\" WHERE \"Kode\" = 'J-001'").toInt(), 0);
 }
 
-// The session is lost and another till opens on the code meanwhile: this till writes no line
-// and saves no sale under it any more, and says so.
+// Till A's holds session ends while its sale J-001 is open with a line: this till's sales
+// window, opened in the gap, steps on to J-002 and shows none of A's lines; A takes its lock
+// again at its next write and saves its own total.
+void TstCodeHold::lostServerHoldStaysWithTheTillAtWork()
+{
+    if (!m_fx->onServer())
+        QSKIP("a server session's lock");
+    CodeHolds tillA;
+    QVERIFY(tillA.hold(m_fx->path(), Sale, "J-001"));
+    m_fx->addLine("J-001", "BRG-001", 2, 500);
+    endHoldingSessions();
+
+    auto* f = openSale();
+    QCOMPARE(text(f, "txtKode"), QStringLiteral("J-002"));
+    QCOMPARE(gridRows(f), 0);
+    QCOMPARE(takeBoxes().size(), 0);
+    addSaleLine("BRG-002", "1");
+    QCOMPARE(takeBoxes().size(), 0);
+
+    QVERIFY(tillA.check(m_fx->path(), Sale, "J-001")); // A's next write
+    m_fx->addLine("J-001", "BRG-002", 3, 300);
+    CodeHolds tillC;
+    QCOMPARE(tillC.hold(m_fx->path(), Sale, "J-001").state, Hold::Elsewhere);
+    saveSale();
+    QCOMPARE(sales(), (QList<QVariantList>{{"J-002", 100}}));
+}
+
+void TstCodeHold::lostServerHoldTakenByAnotherStopsTheTill_data()
+{
+    QTest::addColumn<QString>("leases");
+    QTest::newRow("lease gone stale") << "lease gone stale";
+    QTest::newRow("shop without the table of leases") << "no table of leases";
+}
+
+// The session is lost and another till opens on the code meanwhile (this till's lease went
+// stale, or the shop keeps none): this till writes no line and saves no sale under it any
+// more, and says so.
 void TstCodeHold::lostServerHoldTakenByAnotherStopsTheTill()
 {
     if (!m_fx->onServer())
         QSKIP("a server session's lock");
+    QFETCH(QString, leases);
     auto* f = openSale();
     addSaleLine("BRG-001", "2");
     endHoldingSessions();
+    leaveLeases(leases);
     CodeHolds otherTill;
     QVERIFY(otherTill.hold(m_fx->path(), Sale, "J-001"));
 
@@ -408,17 +479,62 @@ void TstCodeHold::lostServerHoldTakenByAnotherStopsTheTill()
     QCOMPARE(text(f, "txtTotalBayar"), QStringLiteral("500"));
 }
 
+// A shop put on its server by an older program keeps no leases; "dorva-admin upgrade" adds
+// the table while a till sells, and from the till's next line on its sale stays its own when
+// its session ends. A second upgrade finds nothing to add.
+void TstCodeHold::upgradeGivesAnOlderServerShopItsLeases()
+{
+    if (!m_fx->onServer())
+        QSKIP("a file keeps no leases");
+    m_fx->exec("DROP TABLE \"KodeDipegang\"");
+    auto* f = openSale();
+    QCOMPARE(text(f, "txtKode"), QStringLiteral("J-001"));
+    addSaleLine("BRG-001", "2");
+    const auto upgrade = [this](QString* said) {
+        QString none;
+        QTextStream in(&none), out(said), err(said);
+        return runAdmin({"upgrade", m_fx->path()}, in, out, err);
+    };
+    QString said;
+    QCOMPARE(upgrade(&said), int(AdminOk));
+    QVERIFY2(said.contains("KodeDipegang"), qPrintable(said));
+    addSaleLine("BRG-002", "1");
+    endHoldingSessions();
+    CodeHolds otherTill;
+    QCOMPARE(otherTill.hold(m_fx->path(), Sale, "J-001").state, Hold::Elsewhere);
+    addSaleLine("BRG-002", "1");
+    QCOMPARE(takeBoxes().size(), 0);
+    saveSale();
+    QCOMPARE(sales(), (QList<QVariantList>{{"J-001", 700}}));
+    said.clear();
+    QCOMPARE(upgrade(&said), int(AdminOk));
+    QVERIFY2(said.contains("tidak ada yang ditambahkan"), qPrintable(said));
+}
+
 // Till A's session ends with a line of J-001 written; till B opens on the sale left (as after
 // a crash) and shows it; a line A wrote afterwards, unchecked (an older copy), is never paid for
 // unseen: B's "Simpan" saves only the total B shows.
+void TstCodeHold::saleSavesOnlyTheTotalItShowed_data()
+{
+    QTest::addColumn<QString>("leases");
+    QTest::newRow("lease gone stale") << "lease gone stale";
+    QTest::newRow("its program ended") << "its program ended";
+}
+
 void TstCodeHold::saleSavesOnlyTheTotalItShowed()
 {
+    QFETCH(QString, leases);
+    if (!m_fx->onServer() && leases != "lease gone stale")
+        QSKIP("a file keeps no leases");
     CodeHolds tillA;
     QVERIFY(tillA.hold(m_fx->path(), Sale, "J-001"));
     m_fx->addLine("J-001", "BRG-001", 2, 500);
-    if (m_fx->onServer())
+    if (m_fx->onServer()) {
+        // A's program ended with its session: its lease is left, gone stale or of a process
+        // that is seen to have ended.
         endHoldingSessions();
-    else
+        leaveLeases(leases);
+    } else
         tillA.release(m_fx->path(), Sale, "J-001"); // as its end would
 
     auto* f = openSale();
@@ -456,6 +572,7 @@ void TstCodeHold::purchaseCodesHeldTheSameWay()
     QCOMPARE(takeBoxes().size(), 0);
     if (m_fx->onServer()) {
         endHoldingSessions();
+        leaveLeases("lease gone stale");
         CodeHolds otherTill;
         QVERIFY(otherTill.hold(m_fx->path(), purchase, "B-001"));
         addPurchaseLine(f, "BRG-002", "50", "2");

@@ -138,7 +138,19 @@ QString serverSchemaSql()
             numbers << isNumberColumn(table, i);
         sql += serverTableSql(table, columns, numbers, true);
     }
-    return sql;
+    return sql + serverHoldTableSql();
+}
+
+QString serverHoldTableSql()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS \"KodeDipegang\" (\n"
+                          "  \"Jenis\" text COLLATE \"C\" NOT NULL,\n"
+                          "  \"Kode\" text COLLATE \"C\" NOT NULL,\n"
+                          "  \"Kasir\" text NOT NULL,\n"
+                          "  \"Proses\" text NOT NULL DEFAULT '',\n"
+                          "  \"Diperbarui\" timestamptz NOT NULL DEFAULT now(),\n"
+                          "  PRIMARY KEY (\"Jenis\", \"Kode\")\n"
+                          ");\n");
 }
 
 } // namespace dorva::schema

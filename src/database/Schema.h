@@ -36,6 +36,9 @@ QString freshSchemaSql();
 QString serverTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
 // Every table a fresh file has, dated sales and purchases included, keyed.
 QString serverSchemaSql();
+// On a server only: the table of the tills' leases on the sale and purchase codes they hold
+// (see CodeHold.h); made when missing, kept when there.
+QString serverHoldTableSql();
 // One table of a file in the same way, for a shop moved back from a server.
 QString fileTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
 

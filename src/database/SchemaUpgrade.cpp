@@ -289,6 +289,38 @@ std::optional<QList<SchemaAddition>> MissingAdditions(sqlite3* db, const QString
     return additionsFor(seen, path, problem);
 }
 
+namespace {
+
+// A shop's database on a server is made whole by "dorva-admin init" or "copy"; one made by an
+// older program gets the table of the tills' leases on their codes (see CodeHold.h), which
+// no till needs to stop for: until it is there the server's locks alone hold the codes.
+QString upgradeServer(const ServerSetting& server, QStringList* added)
+{
+    QString problem;
+    auto db = connectToServer(server, &problem);
+    if (!db)
+        return problem;
+    int rc = SQLITE_OK;
+    if (db->tableColumns(QLatin1String(schema::Penjualan), &rc).isEmpty())
+        return rc != SQLITE_OK ? sql::describeError(db.get(), rc, server.name)
+                               : QStringLiteral("Database %1 belum memiliki tabel Penjualan; buat dengan "
+                                                "\"dorva-admin init\" atau \"dorva-admin copy\".")
+                                     .arg(server.name);
+    const QStringList leases = db->tableColumns(QStringLiteral("KodeDipegang"), &rc);
+    if (rc != SQLITE_OK)
+        return sql::describeError(db.get(), rc, server.name);
+    if (!leases.isEmpty())
+        return {};
+    rc = db->exec(schema::serverHoldTableSql());
+    if (rc != SQLITE_OK)
+        return QStringLiteral("Tidak ada yang diubah. ") + sql::describeError(db.get(), rc, server.name);
+    *added << QStringLiteral("tabel KodeDipegang: kode penjualan dan pembelian yang sedang dibuka kasir tetap "
+                             "dipegang kasir itu bila sambungannya ke server terputus sebentar");
+    return {};
+}
+
+} // namespace
+
 QString UpgradeFile(const QString& path, QStringList* added)
 {
     return UpgradeFile(ShopDatabase::at(path), added);
@@ -300,9 +332,7 @@ QString UpgradeFile(const ShopDatabase& shop, QStringList* added)
     added->clear();
     // The same open rules as the program's own: an existing SQLite file with the four tables.
     if (shop.onServer())
-        return QStringLiteral("Perintah upgrade hanya untuk file DORVA.mdb; database %1 dibuat lengkap oleh "
-                              "\"dorva-admin init\" atau \"dorva-admin copy\".")
-            .arg(shop.server().name);
+        return upgradeServer(shop.server(), added);
     QString error = Database::checkFile(shop);
     if (!error.isEmpty())
         return error;

@@ -4,15 +4,20 @@
 #include "engine/Sql.h"
 #include "engine/postgres/Postgres.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -163,10 +168,15 @@ void CodeHolds::refuseLocksForTesting(int error)
     g_refusedLocks.store(error);
 }
 
-CodeHolds::CodeHolds() = default;
+CodeHolds::CodeHolds()
+    : m_till(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
 
 CodeHolds::~CodeHolds()
 {
+    if (!m_program)
+        dropLeases();
     for (const Entry& e : std::as_const(m_held)) {
         if (e.lockFile >= 0)
             ::close(e.lockFile);
@@ -182,7 +192,23 @@ CodeHolds::~CodeHolds()
 CodeHolds& CodeHolds::instance()
 {
     static CodeHolds program;
+    // A program that ends in order lets its sales go at once (one that ends otherwise leaves
+    // its leases, which go stale or are seen to be of an ended program): while the application
+    // is taken down, as the statements' own state is gone by the time statics are.
+    static const bool ending = [] {
+        program.m_program = true;
+        qAddPostRoutine([] { program.dropLeases(); });
+        return true;
+    }();
+    Q_UNUSED(ending);
     return program;
+}
+
+void CodeHolds::dropLeases()
+{
+    for (const Entry& e : std::as_const(m_held))
+        if (e.onServer)
+            dropLease(e);
 }
 
 QString CodeHolds::keyOf(const QString& databasePath, const QString& kind, const QString& code)
@@ -218,7 +244,7 @@ Hold CodeHolds::hold(const ShopDatabase& shop, const QString& kind, const QStrin
     if (m_held.contains(key))
         return {Hold::Held, {}};
     if (shop.onServer())
-        return holdOnServer(key, shop.server().conninfo, placeOf(kind, code));
+        return holdOnServer(key, Entry{shop.server().conninfo, true, placeOf(kind, code), -1, -1, kind, code});
     return holdOnFile(key, databasePath, placeOf(kind, code));
 }
 
@@ -234,7 +260,7 @@ Hold CodeHolds::check(const ShopDatabase& shop, const QString& kind, const QStri
     const auto it = m_held.constFind(key);
     if (it == m_held.cend())
         return hold(shop, kind, code);
-    return it->onServer ? checkOnServer(key, kind, code) : checkOnFile(key, databasePath, kind, code);
+    return it->onServer ? checkOnServer(key) : checkOnFile(key, databasePath, kind, code);
 }
 
 void CodeHolds::release(const ShopDatabase& shop, const QString& kind, const QString& code)
@@ -259,13 +285,9 @@ void CodeHolds::release(const QString& databasePath, const QString& kind, const 
     if (it == m_held.cend())
         return;
     if (it->onServer) {
-        if (auto s = m_servers.find(it->database); s != m_servers.end() && s->second) {
-            sql::Statement st(s->second.get(), QStringLiteral("SELECT pg_advisory_unlock(?1)"));
-            if (st.isValid()) {
-                st.bind(1, qlonglong(it->place));
-                st.step();
-            }
-        }
+        // The lease goes first: while the lock stands, no other till takes the code up on it.
+        dropLease(*it);
+        unlockOnServer(*it);
     }
     forget(key);
 }
@@ -350,7 +372,7 @@ Hold CodeHolds::holdOnFile(const QString& key, const QString& databasePath, off_
         lockByte(anchor.fd, kDatabasePlaces + place, F_UNLCK);
         return h;
     }
-    m_held.insert(key, Entry{databasePath, false, place, lockFile, anchor.fd});
+    m_held.insert(key, Entry{databasePath, false, place, lockFile, anchor.fd, {}, {}});
     return h;
 }
 
@@ -399,6 +421,44 @@ Hold CodeHolds::checkOnFile(const QString& key, const QString& databasePath, con
 
 // ---- on a server ----
 
+namespace {
+
+// A till's lease on a code it holds, in the shop's database: the server's lock goes with the
+// session that took it, the lease stays, so a till whose session ended keeps its code while
+// it is still at work. A lease renewed within this time, of a program that may still run,
+// holds the code for its till even while the server's lock is free.
+const QString LeaseFresh = QStringLiteral("10 minutes");
+
+// Where this program runs, as far as another program on the same system can tell whether it
+// still does: the system's boot, its process namespace and the process number.
+QString thisProcess()
+{
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    const QByteArray bootId = boot.open(QIODevice::ReadOnly) ? boot.readAll().trimmed() : QByteArray();
+    struct stat ns = {};
+    const qulonglong space = ::stat("/proc/self/ns/pid", &ns) == 0 ? qulonglong(ns.st_ino) : 0;
+    return QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(bootId)).arg(space).arg(qlonglong(::getpid()));
+}
+
+// Whether the program that wrote this lease has ended: only a program on this very system
+// (the same boot and process namespace) can be seen to have ended; of any other, nobody here
+// knows, and its lease holds until it goes stale.
+bool processEnded(const QString& process)
+{
+    static const QString mine = thisProcess();
+    const QStringList theirs = process.split(QLatin1Char(' '));
+    const QStringList ours = mine.split(QLatin1Char(' '));
+    if (theirs.size() != 3 || ours.size() != 3 || theirs[0].isEmpty() || theirs[0] != ours[0] || theirs[1] != ours[1])
+        return false;
+    bool ok = false;
+    const qlonglong pid = theirs[2].toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
 sql::Connection* CodeHolds::serverConnection(const QString& conninfo, QString* problem)
 {
     auto it = m_servers.find(conninfo);
@@ -406,12 +466,18 @@ sql::Connection* CodeHolds::serverConnection(const QString& conninfo, QString* p
         return it->second.get();
     int code = SQLITE_OK;
     auto c = sql::connectServer(conninfo, &code, problem);
+    // A lease is the tills' own note, not the shop's data: its commits never wait for a
+    // standby server (one that is away would stop the till at every line).
+    if (c)
+        c->exec(QStringLiteral("SET synchronous_commit = local"));
     sql::Connection* raw = c.get();
     m_servers[conninfo] = std::move(c);
+    m_leaseTable.erase(conninfo);
     return raw;
 }
 
-bool CodeHolds::askServer(const QString& conninfo, const QString& text, off_t place, qint64* answer, QString* problem)
+bool CodeHolds::askServer(const QString& conninfo, const QString& text, const QVariantList& values, QVariantList* row,
+                          QString* problem)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         sql::Connection* c = serverConnection(conninfo, problem);
@@ -420,10 +486,14 @@ bool CodeHolds::askServer(const QString& conninfo, const QString& text, off_t pl
         sql::Statement st(c, text);
         int rc = st.isValid() ? SQLITE_OK : st.prepareCode();
         if (st.isValid()) {
-            st.bind(1, qlonglong(place));
+            st.bindAll(values);
             rc = st.step();
-            if (rc == SQLITE_ROW) {
-                *answer = st.columnInt64(0);
+            if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+                if (row) {
+                    row->clear();
+                    for (int i = 0; rc == SQLITE_ROW && i < st.columnCount(); ++i)
+                        *row << st.column(i);
+                }
                 return true;
             }
         }
@@ -437,21 +507,131 @@ bool CodeHolds::askServer(const QString& conninfo, const QString& text, off_t pl
     return false;
 }
 
-Hold CodeHolds::holdOnServer(const QString& key, const QString& conninfo, off_t place)
+bool CodeHolds::askServer(const QString& conninfo, const QString& text, off_t place, qint64* answer, QString* problem)
 {
-    if (conninfo.isEmpty())
+    QVariantList row;
+    if (!askServer(conninfo, text, {qlonglong(place)}, &row, problem))
+        return false;
+    *answer = row.value(0).toLongLong();
+    return true;
+}
+
+bool CodeHolds::keepsLeases(const QString& conninfo, QString* problem)
+{
+    if (const auto t = m_leaseTable.find(conninfo); t != m_leaseTable.end())
+        return t->second;
+    // A shop put on its server by an older program has no table of leases: its holds are the
+    // server's locks alone, as they were. Asked again at every hold and check until it is there
+    // ("dorva-admin upgrade" adds it while the tills sell), then once per connection.
+    QVariantList row;
+    if (!askServer(conninfo, QStringLiteral("SELECT CASE WHEN to_regclass(?1) IS NULL THEN 0 ELSE 1 END"),
+                   {QStringLiteral("\"KodeDipegang\"")}, &row, problem))
+        return false;
+    if (row.value(0).toInt() != 1)
+        return false;
+    m_leaseTable[conninfo] = true;
+    return true;
+}
+
+std::optional<bool> CodeHolds::askLeases(const Entry& e, const QString& text, const QVariantList& values,
+                                         QVariantList* row, QString* problem)
+{
+    problem->clear();
+    if (!keepsLeases(e.database, problem))
+        return problem->isEmpty() ? std::optional<bool>(false) : std::nullopt;
+    if (askServer(e.database, text, values, row, problem))
+        return true;
+    // The table taken away under the running till: the locks alone hold from now on.
+    const QString why = std::exchange(*problem, QString());
+    m_leaseTable.erase(e.database);
+    if (!keepsLeases(e.database, problem) && problem->isEmpty())
+        return false;
+    *problem = why;
+    return std::nullopt;
+}
+
+std::optional<CodeHolds::Lease> CodeHolds::leaseOf(const Entry& e, QString* problem)
+{
+    QVariantList row;
+    const std::optional<bool> asked =
+        askLeases(e,
+                  QStringLiteral("SELECT \"Kasir\", \"Proses\", CASE WHEN \"Diperbarui\" > now() - interval '%1' "
+                                 "THEN 1 ELSE 0 END FROM \"KodeDipegang\" WHERE \"Jenis\" = ?1 AND \"Kode\" = ?2")
+                      .arg(LeaseFresh),
+                  {e.kind, e.code}, &row, problem);
+    if (!asked)
+        return std::nullopt;
+    if (!*asked)
+        return Lease::NoTable;
+    if (row.isEmpty())
+        return Lease::None;
+    if (row.value(0).toString() == m_till)
+        return Lease::Mine;
+    return row.value(2).toInt() == 1 && !processEnded(row.value(1).toString()) ? Lease::Fresh : Lease::Left;
+}
+
+bool CodeHolds::claimLease(const Entry& e, QString* problem)
+{
+    static const QString process = thisProcess();
+    // Written only while this program holds the server's lock on the code: no other till
+    // writes the lease meanwhile.
+    return askLeases(e,
+                     QStringLiteral("INSERT INTO \"KodeDipegang\" (\"Jenis\", \"Kode\", \"Kasir\", \"Proses\", "
+                                    "\"Diperbarui\") VALUES (?1, ?2, ?3, ?4, now()) ON CONFLICT (\"Jenis\", \"Kode\") "
+                                    "DO UPDATE SET \"Kasir\" = EXCLUDED.\"Kasir\", \"Proses\" = EXCLUDED.\"Proses\", "
+                                    "\"Diperbarui\" = now() RETURNING \"Kasir\""),
+                     {e.kind, e.code, m_till, process}, nullptr, problem)
+        .has_value();
+}
+
+void CodeHolds::dropLease(const Entry& e)
+{
+    const auto t = m_leaseTable.find(e.database);
+    const auto s = m_servers.find(e.database);
+    if (t == m_leaseTable.end() || !t->second || s == m_servers.end() || !s->second)
+        return;
+    sql::Statement st(s->second.get(),
+                      QStringLiteral("DELETE FROM \"KodeDipegang\" WHERE \"Jenis\" = ?1 AND \"Kode\" = ?2 "
+                                     "AND \"Kasir\" = ?3"));
+    if (st.isValid()) {
+        st.bindAll({e.kind, e.code, m_till});
+        st.step();
+    }
+}
+
+void CodeHolds::unlockOnServer(const Entry& e)
+{
+    if (auto s = m_servers.find(e.database); s != m_servers.end() && s->second) {
+        sql::Statement st(s->second.get(), QStringLiteral("SELECT pg_advisory_unlock(?1)"));
+        if (st.isValid()) {
+            st.bind(1, qlonglong(e.place));
+            st.step();
+        }
+    }
+}
+
+Hold CodeHolds::holdOnServer(const QString& key, Entry e)
+{
+    if (e.database.isEmpty())
         return failed(QStringLiteral("Pengaturan server di DORVA.conf tidak menyebut servernya."));
     qint64 taken = 0;
     QString problem;
-    if (!askServer(conninfo, QStringLiteral("SELECT pg_try_advisory_lock(?1)"), place, &taken, &problem))
+    if (!askServer(e.database, QStringLiteral("SELECT pg_try_advisory_lock(?1)"), e.place, &taken, &problem))
         return failed(problem);
     if (taken == 0)
         return {Hold::Elsewhere, {}};
-    m_held.insert(key, Entry{conninfo, true, place, -1, -1});
+    // The lock is free; the code may still be a till's whose session ended while it sells on:
+    // its lease says so.
+    const std::optional<Lease> lease = leaseOf(e, &problem);
+    if (!lease || *lease == Lease::Fresh || !claimLease(e, &problem)) {
+        unlockOnServer(e);
+        return lease && *lease == Lease::Fresh ? Hold{Hold::Elsewhere, {}} : failed(problem);
+    }
+    m_held.insert(key, e);
     return {Hold::Held, {}};
 }
 
-Hold CodeHolds::checkOnServer(const QString& key, const QString& kind, const QString& code)
+Hold CodeHolds::checkOnServer(const QString& key)
 {
     const Entry e = m_held.value(key);
     // The server's own list of the locks of this session: a session that ended took its locks
@@ -464,17 +644,40 @@ Hold CodeHolds::checkOnServer(const QString& key, const QString& kind, const QSt
                                   "AND ((classid::bigint << 32) | objid::bigint) = ?1"),
                    e.place, &count, &problem))
         return failed(problem);
-    if (count > 0)
+    if (count > 0) {
+        // Renewed at every write: the lease of a till at work never goes stale.
+        if (!claimLease(e, &problem))
+            return failed(problem);
         return {Hold::Held, {}};
-    qint64 taken = 0;
-    if (!askServer(e.database, QStringLiteral("SELECT pg_try_advisory_lock(?1)"), e.place, &taken, &problem))
+    }
+    const std::optional<Lease> lease = leaseOf(e, &problem);
+    if (!lease)
         return failed(problem);
-    if (taken != 0)
+    bool taken = false;
+    if (*lease != Lease::Fresh && *lease != Lease::Left) {
+        // This till's own lease (or none to be had): the code is still this till's, and the
+        // lock is taken again. Another till that finds the lock free holds it a moment while
+        // it reads the lease, and lets go again: asked a few times.
+        const int attempts = *lease == Lease::Mine ? 40 : 1;
+        for (int attempt = 0; attempt < attempts && !taken; ++attempt) {
+            if (attempt > 0)
+                ::usleep(25000);
+            qint64 answer = 0;
+            if (!askServer(e.database, QStringLiteral("SELECT pg_try_advisory_lock(?1)"), e.place, &answer, &problem))
+                return failed(problem);
+            taken = answer != 0;
+        }
+        if (taken && !claimLease(e, &problem)) {
+            unlockOnServer(e);
+            return failed(problem);
+        }
+    }
+    if (taken)
         return {Hold::Held, {}};
     m_held.remove(key);
     return {Hold::Elsewhere,
             QStringLiteral("Sambungan kasir ini ke server terputus, lalu %1 %2 diambil kasir lain.")
-                .arg(kind.toLower(), code)};
+                .arg(e.kind.toLower(), e.code)};
 }
 
 } // namespace dorva

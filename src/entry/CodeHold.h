@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <sys/types.h>
@@ -44,6 +46,11 @@ struct Hold {
 // For a database on a server (DORVA.conf in the shop folder) the hold is the server's own lock
 // for the session of one connection this object keeps, which the server lets go of when the
 // program or its connection ends; check() finds out, before a write, whether that happened.
+// Beside the lock the till keeps a lease on the code in the table KodeDipegang, renewed at
+// every check: a code whose lock is free but whose lease is another till's, renewed lately and
+// of a program not seen to have ended, is held by that till still (its session ended while it
+// sells on), and the till takes its lock again at its next write. Nothing is written for a
+// hold in a file, nor on a server whose shop has no such table (the lock alone holds there).
 //
 // One CodeHolds object stands for one program: the program's own holds count as free for
 // it. The program uses instance(); a test makes a second object to play another till.
@@ -87,6 +94,16 @@ private:
         off_t place = 0;
         int lockFile = -1; // the descriptor of DORVA.mdb-kode whose lock holds it
         int anchor = -1; // the descriptor of the database file whose lock holds it
+        QString kind; // on a server, for its lease
+        QString code;
+    };
+    // What the server's table of leases says of a code.
+    enum class Lease {
+        NoTable, // the shop has none: the lock alone holds
+        None,
+        Mine,
+        Fresh, // another till's, renewed lately, of a program that may still run
+        Left, // another till's, gone stale or of a program seen to have ended
     };
     // A descriptor of the database file itself: never closed while the program runs, since
     // closing any descriptor of a file drops every lock the program's SQLite connections hold
@@ -99,9 +116,9 @@ private:
 
     static QString keyOf(const QString& databasePath, const QString& kind, const QString& code);
     Hold holdOnFile(const QString& key, const QString& databasePath, off_t place);
-    Hold holdOnServer(const QString& key, const QString& conninfo, off_t place);
+    Hold holdOnServer(const QString& key, Entry e);
     Hold checkOnFile(const QString& key, const QString& databasePath, const QString& kind, const QString& code);
-    Hold checkOnServer(const QString& key, const QString& kind, const QString& code);
+    Hold checkOnServer(const QString& key);
     // The descriptor of the database file now at the path (opened when it is new to this
     // object), or Failed with why not.
     Hold anchorFor(const QString& databasePath, Anchor* anchor);
@@ -112,10 +129,29 @@ private:
     // One number from the server's holds connection, asked again once on a connection that
     // turned out dead; false (with *problem) when the server gives no answer.
     bool askServer(const QString& conninfo, const QString& text, off_t place, qint64* answer, QString* problem);
+    // The same for any statement: *row holds its first row (empty when it has none).
+    bool askServer(const QString& conninfo, const QString& text, const QVariantList& values, QVariantList* row,
+                   QString* problem);
+    // Whether the server's shop keeps leases; false with *problem when it cannot tell.
+    bool keepsLeases(const QString& conninfo, QString* problem);
+    // A statement on the leases: true when it ran, false when the shop keeps none (or no longer
+    // does), nothing when the server failed it (*problem says why).
+    std::optional<bool> askLeases(const Entry& e, const QString& text, const QVariantList& values, QVariantList* row,
+                                  QString* problem);
+    std::optional<Lease> leaseOf(const Entry& e, QString* problem);
+    // This till's lease on the code, written or renewed; only while it holds the code's lock.
+    bool claimLease(const Entry& e, QString* problem);
+    void dropLease(const Entry& e);
+    void unlockOnServer(const Entry& e);
+    // Every lease of this object deleted, as its program ends in order.
+    void dropLeases();
 
     QHash<QString, Entry> m_held;
     std::map<QString, std::vector<Anchor>> m_anchors; // database path → its files, newest last
     std::map<QString, std::unique_ptr<sql::Connection>> m_servers;
+    std::map<QString, bool> m_leaseTable; // server → whether its shop keeps leases (asked once per connection)
+    QString m_till; // this object's name in the leases: new for every program
+    bool m_program = false; // instance(): its leases go as the application ends
 };
 
 } // namespace dorva

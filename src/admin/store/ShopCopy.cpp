@@ -329,6 +329,11 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
                                   "di %3, %4 di %5).")
                 .arg(t.name, tallyText(*a), source.name, tallyText(*b), target.name);
     }
+    // The tills' leases on the codes they hold live on the server only.
+    if (to->engine() == sql::Engine::Postgres) {
+        if (const int rc = to->exec(schema::serverHoldTableSql()); rc != SQLITE_OK)
+            return sql::describeError(to, rc, target.name);
+    }
     if (const int rc = to->exec(QStringLiteral("COMMIT")); rc != SQLITE_OK)
         return sql::describeError(to, rc, target.name);
     from->exec(QStringLiteral("COMMIT"));
