@@ -241,6 +241,8 @@ void TstSharedFile::tillsStartedTogetherOnHandMadeFile()
         sqlite3* other = nullptr;
         if (otherWriter) {
             QCOMPARE(sqlite3_open_v2(f.path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            // Its commit waits for the tills' reads of the moment, as any program's would.
+            sqlite3_busy_timeout(other, 10000);
             QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE Barang SET Stok = Stok", nullptr, nullptr, nullptr),
                      SQLITE_OK);
         }
