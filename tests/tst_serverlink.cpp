@@ -432,8 +432,9 @@ void TstServerLink::sessionEndedInsideTheGoodsReadIsReadAgainSilently()
         QString problem;
         auto admin = sql::connectServer(conninfo, &code, &problem);
         for (int i = 0; admin && i < 2000 && !cut; ++i) {
-            sql::Statement waiting(admin.get(), QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = "
-                                                               "current_database() AND wait_event_type = 'Lock'"));
+            sql::Statement waiting(admin.get(),
+                                   QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = "
+                                                  "current_database() AND wait_event_type = 'Lock'"));
             if (waiting.step() != SQLITE_ROW) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
@@ -446,8 +447,9 @@ void TstServerLink::sessionEndedInsideTheGoodsReadIsReadAgainSilently()
         }
         // Only then does the lock go.
         if (admin)
-            sql::exec(admin.get(), QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
-                                                  "WHERE application_name = 'dorva_locker'"));
+            sql::exec(admin.get(),
+                      QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                     "WHERE application_name = 'dorva_locker'"));
     });
     ui::Windows::show<FPenjualan>();
     server.join();
