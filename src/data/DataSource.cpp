@@ -203,14 +203,16 @@ bool DataSource::refresh()
     if (m_db->onServer() && m_db->transactionDepth() == 0) {
         // A read whose server session ended under it (a restart, a network reset) changed
         // nothing: it is made once more, silently, on a new session. Any other failure is told
-        // as it is. Not inside a write, where a failure told undoes the write.
+        // as it is, and so is a server that could not be reached again (trying twice would only
+        // keep the window waiting twice as long). Not inside a write, where a failure told
+        // undoes the write.
         QString failure;
         bool lost = false;
         {
             const FailureCapture capture;
             begun = snapshot->begin();
             failure = capture.text();
-            lost = !begun && m_conn->errorCode() == SQLITE_IOERR;
+            lost = !begun && m_conn->errorCode() == SQLITE_IOERR && m_conn->inTransaction();
         }
         if (lost) {
             snapshot.reset(); // ends the lost read
