@@ -42,6 +42,7 @@ private slots:
     void lineWhoseSessionEndsBeforeSavingIsToldAsNotSaved();
     void tableLockWhileOpeningShowsNoRawErrorAndListsGoodsAfter();
     void sessionEndedInsideTheGoodsReadIsReadAgainSilently();
+    void unreadableSalesProposeNoCode();
     void waitingWindowsHoldNoTransaction_data();
     void waitingWindowsHoldNoTransaction();
 
@@ -462,6 +463,33 @@ void TstServerLink::sessionEndedInsideTheGoodsReadIsReadAgainSilently()
     press("CmdTambah");
     QVERIFY2(m_boxes.isEmpty(), qPrintable(describe(m_boxes)));
     QCOMPARE(stock("BRG-002"), 18.0);
+}
+
+void TstServerLink::unreadableSalesProposeNoCode()
+{
+    // J-001 is saved with its line; then the sales cannot be read (a lock on the server) while
+    // their lines can. The window proposes no code rather than one worked out without the
+    // saved sales, which would be J-001 again, shown with another sale's line.
+    ui::Windows::show<FPenjualan>();
+    addLine("BRG-001", "2");
+    press("CmdSimpan");
+    ui::Windows::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    takeBoxes();
+    Database::setBusyTimeoutMs(300);
+    int code = 0;
+    QString problem;
+    auto other = sql::connectServer(m_fx->conninfo(), &code, &problem);
+    QVERIFY2(other, qPrintable(problem));
+    QCOMPARE(other->exec(QStringLiteral("BEGIN")), SQLITE_OK);
+    QCOMPARE(other->exec(QStringLiteral("LOCK TABLE Penjualan IN ACCESS EXCLUSIVE MODE")), SQLITE_OK);
+    ui::Windows::show<FPenjualan>();
+    other->exec(QStringLiteral("ROLLBACK"));
+    const auto boxes = takeBoxes();
+    QVERIFY2(!boxes.isEmpty() && boxes[0].text.contains(QLatin1String("sedang dikunci")), qPrintable(describe(boxes)));
+    QCOMPARE(text("txtKode"), QString());
+    QCOMPARE(control<QTableView>("GRID")->model()->rowCount(), 0);
+    QCOMPARE(text("txtTotalBayar"), QString());
 }
 
 void TstServerLink::waitingWindowsHoldNoTransaction_data()
