@@ -41,6 +41,8 @@ private slots:
     void lineSavedWhileServerCannotBeAskedIsShownOnceItCanBe();
     void lineWhoseSessionEndsBeforeSavingIsToldAsNotSaved();
     void tableLockWhileOpeningShowsNoRawErrorAndListsGoodsAfter();
+    void sessionEndedInsideTheGoodsReadIsReadAgainSilently();
+    void unreadableSalesProposeNoCode();
     void waitingWindowsHoldNoTransaction_data();
     void waitingWindowsHoldNoTransaction();
 
@@ -411,6 +413,83 @@ void TstServerLink::tableLockWhileOpeningShowsNoRawErrorAndListsGoodsAfter()
     press("CmdTambah");
     QVERIFY2(m_boxes.isEmpty(), qPrintable(describe(m_boxes)));
     QCOMPARE(stock("BRG-002"), 18.0);
+}
+
+void TstServerLink::sessionEndedInsideTheGoodsReadIsReadAgainSilently()
+{
+    // The window's first read of the goods waits behind a lock; while it waits its session
+    // ends (a network reset), and the lock goes with the session that held it. The read is
+    // made again on a new session: the window lists the goods, with no box.
+    int code = 0;
+    QString problem;
+    auto other = sql::connectServer(m_fx->conninfo(), &code, &problem);
+    QVERIFY2(other, qPrintable(problem));
+    sql::exec(other.get(), QStringLiteral("SET application_name = 'dorva_locker'"));
+    QCOMPARE(other->exec(QStringLiteral("BEGIN")), SQLITE_OK);
+    QCOMPARE(other->exec(QStringLiteral("LOCK TABLE Barang IN ACCESS EXCLUSIVE MODE")), SQLITE_OK);
+    std::atomic<bool> cut = false;
+    std::thread server([conninfo = m_fx->conninfo(), &cut] {
+        int code = 0;
+        QString problem;
+        auto admin = sql::connectServer(conninfo, &code, &problem);
+        for (int i = 0; admin && i < 2000 && !cut; ++i) {
+            sql::Statement waiting(admin.get(),
+                                   QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = "
+                                                  "current_database() AND wait_event_type = 'Lock'"));
+            if (waiting.step() != SQLITE_ROW) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            const qint64 pid = waiting.columnInt64(0);
+            waiting.reset();
+            sql::Statement end(admin.get(), QStringLiteral("SELECT pg_terminate_backend(?1, 10000)"));
+            end.bind(1, pid);
+            cut = end.step() == SQLITE_ROW && end.columnInt64(0) == 1;
+        }
+        // Only then does the lock go.
+        if (admin)
+            sql::exec(admin.get(),
+                      QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                     "WHERE application_name = 'dorva_locker'"));
+    });
+    ui::Windows::show<FPenjualan>();
+    server.join();
+    QVERIFY(cut);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(describe(m_boxes)));
+    QCOMPARE(control<QComboBox>("CmbKodeBarang")->count(), 2);
+    pick("BRG-002");
+    QCOMPARE(text("txtNama"), QStringLiteral("Teh"));
+    QTest::keyClicks(control<QLineEdit>("txtQty"), "2");
+    press("CmdTambah");
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(describe(m_boxes)));
+    QCOMPARE(stock("BRG-002"), 18.0);
+}
+
+void TstServerLink::unreadableSalesProposeNoCode()
+{
+    // J-001 is saved with its line; then the sales cannot be read (a lock on the server) while
+    // their lines can. The window proposes no code rather than one worked out without the
+    // saved sales, which would be J-001 again, shown with another sale's line.
+    ui::Windows::show<FPenjualan>();
+    addLine("BRG-001", "2");
+    press("CmdSimpan");
+    ui::Windows::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    takeBoxes();
+    Database::setBusyTimeoutMs(300);
+    int code = 0;
+    QString problem;
+    auto other = sql::connectServer(m_fx->conninfo(), &code, &problem);
+    QVERIFY2(other, qPrintable(problem));
+    QCOMPARE(other->exec(QStringLiteral("BEGIN")), SQLITE_OK);
+    QCOMPARE(other->exec(QStringLiteral("LOCK TABLE Penjualan IN ACCESS EXCLUSIVE MODE")), SQLITE_OK);
+    ui::Windows::show<FPenjualan>();
+    other->exec(QStringLiteral("ROLLBACK"));
+    const auto boxes = takeBoxes();
+    QVERIFY2(!boxes.isEmpty() && boxes[0].text.contains(QLatin1String("sedang dikunci")), qPrintable(describe(boxes)));
+    QCOMPARE(text("txtKode"), QString());
+    QCOMPARE(control<QTableView>("GRID")->model()->rowCount(), 0);
+    QCOMPARE(text("txtTotalBayar"), QString());
 }
 
 void TstServerLink::waitingWindowsHoldNoTransaction_data()

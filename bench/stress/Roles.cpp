@@ -231,10 +231,16 @@ int runTill(const RoleOptions& o, int argc, char** argv)
             ledger.write(entry);
             return boxes;
         };
+        // A sale saved opens the next sale's window inside its "Simpan": the boxes that window
+        // showed while it opened are its own, not the save's.
+        int openedDuringSave = -1;
+        qint64 saveStarted = 0;
         while (!enough()) {
-            qint64 t0 = LedgerWriter::now();
-            int before = int(desk.shown.size());
+            qint64 t0 = openedDuringSave >= 0 ? saveStarted : LedgerWriter::now();
+            int before = openedDuringSave >= 0 ? openedDuringSave : int(desk.shown.size());
             FPenjualan* f = ui::Windows::show<FPenjualan>();
+            const void* openWindow = openedDuringSave >= 0 ? f : nullptr;
+            openedDuringSave = -1;
             settle();
             auto* goods = child<QComboBox>(f, "CmbKodeBarang");
             auto* qty = child<QLineEdit>(f, "txtQty");
@@ -245,7 +251,7 @@ int runTill(const RoleOptions& o, int argc, char** argv)
                     {"goods", goods->count()},
                     {"lines", grid ? grid->rowCount() : 0},
                     {"total", totalBayar->text()}},
-                   kode->text(), t0, before);
+                   kode->text(), t0, before, openWindow);
             if (goods->count() == 0) {
                 // The file could not be read (told in a box): leave and come back.
                 ++openFailed;
@@ -300,6 +306,10 @@ int runTill(const RoleOptions& o, int argc, char** argv)
                 record({{"e", "save"}, {"total", shown}, {"done", saved}}, code, t0, before, f);
                 if (saved) {
                     ++sales;
+                    if (now && now != f) {
+                        openedDuringSave = before;
+                        saveStarted = t0;
+                    }
                 } else {
                     // Refused (told in a box): the cashier gives up this sale code.
                     ++refusedSaves;

@@ -56,7 +56,10 @@ QString proposeFromRead(DataSource& headers, const CodeScheme& scheme, const QSt
 
 ProposedCode ProposeHeldCode(DataSource& headers, const CodeScheme& scheme, const QString& kind)
 {
-    headers.refresh();
+    // Entries that cannot be read (told already) give no code to propose: one worked out
+    // without them could be a code another till saved, and the window would show its lines.
+    if (!headers.refresh())
+        return {};
     QString problem;
     QString code = proposeFromRead(headers, scheme, kind, &problem);
     // Another till may have saved the code and let go of it between the read and the hold:

@@ -113,7 +113,32 @@ bool DataSource::refresh()
         return false;
     }
     auto snapshot = std::make_unique<Snapshot>(m_db, m_conn, m_source);
-    if (!snapshot->begin()) {
+    bool begun = false;
+    if (m_db->onServer() && m_db->transactionDepth() == 0) {
+        // A read whose server session ended under it (a restart, a network reset) changed
+        // nothing: it is made once more, silently, on a new session. Any other failure is told
+        // as it is, and so is a server that could not be reached again (trying twice would only
+        // keep the window waiting twice as long). Not inside a write, where a failure told
+        // undoes the write.
+        QString failure;
+        bool lost = false;
+        {
+            const FailureCapture capture;
+            begun = snapshot->begin();
+            failure = capture.text();
+            lost = !begun && m_conn->errorCode() == SQLITE_IOERR && m_conn->inTransaction();
+        }
+        if (lost) {
+            snapshot.reset(); // ends the lost read
+            snapshot = std::make_unique<Snapshot>(m_db, m_conn, m_source);
+            begun = snapshot->begin();
+        } else if (!begun && !failure.isEmpty()) {
+            reportFailure(failure);
+        }
+    } else {
+        begun = snapshot->begin();
+    }
+    if (!begun) {
         emit snapshotReset();
         return false;
     }
