@@ -3,9 +3,10 @@
 #include "Drive.h"
 #include "Stats.h"
 
-#include "data/Postgres.h"
-#include "data/ServerSetting.h"
-#include "data/Sql.h"
+#include "database/ShopDatabase.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
@@ -25,10 +26,10 @@ namespace {
 // connection to that server, the same statements translated as the program's are.
 std::unique_ptr<sql::Connection> openRaw(const QString& database, bool write = false)
 {
-    if (const auto server = serverSettingFor(database)) {
+    if (const ShopDatabase shop = ShopDatabase::at(database); shop.onServer()) {
         int code = 0;
         QString problem;
-        auto c = sql::connectServer(server->conninfo, &code, &problem);
+        auto c = sql::connectServer(shop.server().conninfo, &code, &problem);
         if (!c)
             std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
         return c;

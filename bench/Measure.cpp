@@ -8,9 +8,10 @@
 #include "app/FLogin.h"
 #include "app/FUtama.h"
 #include "common/RecordCode.h"
-#include "data/DataSource.h"
-#include "data/ServerSetting.h"
+#include "database/ShopDatabase.h"
+#include "engine/ServerSetting.h"
 #include "goods/FBarang.h"
+#include "records/DataSource.h"
 #include "reports/CR.h"
 #include "reports/FLBarang.h"
 #include "reports/FLPenjualan.h"
@@ -313,7 +314,7 @@ void measureSales(const QString& path, int runs, Figures& f)
         }
         f[QStringLiteral("tambahLine1")] = median(first);
         f[QStringLiteral("tambahLine1000")] = median(last);
-        if (!serverSettingFor(path))
+        if (!ShopDatabase::at(path).onServer())
             f[QStringLiteral("wal1000")] = QFileInfo(path + QStringLiteral("-wal")).size() / (1024.0 * 1024.0);
         expectBox(QStringLiteral("Yakin untuk menyimpan"), QMessageBox::Yes);
         f[QStringLiteral("simpan1000")] = clickMs(sales(), "CmdSimpan");
@@ -597,6 +598,8 @@ void measureSet(const QString& dataSet, const QString& work, const QString& set,
         f[QStringLiteral("first") + what] = firstTimeMs(what, dataSet, work, latest);
 
     QDir::setCurrent(work);
+    // The shop the program serves, named once, as the program names it at start-up.
+    ShopDatabase::nameProgram(ShopDatabase::at(QStringLiteral("DORVA.mdb")));
     reports::setProgramFolderForTesting(work);
     measureLogin(runs, f);
     measureSales(path, runs, f);

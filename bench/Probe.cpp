@@ -6,7 +6,8 @@
 
 #include "app/FLogin.h"
 #include "app/FUtama.h"
-#include "data/ServerSetting.h"
+#include "database/ShopDatabase.h"
+#include "engine/ServerSetting.h"
 #include "reports/FLPenjualan.h"
 #include "reports/ProgramFolder.h"
 #include "ui/MessageBox.h"
@@ -131,6 +132,8 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
     ui::installFailureBoxes();
     ui::Windows::setEndProgram([] {});
     QDir::setCurrent(folder);
+    // The shop the program serves, named once, as the program names it at start-up.
+    ShopDatabase::nameProgram(ShopDatabase::at(QStringLiteral("DORVA.mdb")));
     reports::setProgramFolderForTesting(folder);
     auto* main = ui::Windows::show<FUtama>();
     settle();
@@ -173,7 +176,7 @@ double firstTimeMs(const QString& what, const QString& dataSet, const QString& f
     QDir(first).removeRecursively();
     QDir().mkpath(first);
     copyTemplates(first);
-    if (serverSettingFor(dataSet)) {
+    if (ShopDatabase::at(dataSet).onServer()) {
         if (!QFile::copy(serverSettingFile(dataSet),
                          serverSettingFile(QDir(first).filePath(QStringLiteral("DORVA.mdb")))))
             return -1;

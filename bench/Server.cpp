@@ -2,10 +2,10 @@
 
 #include "Bench.h"
 
-#include "data/Postgres.h"
-#include "data/ServerShop.h"
-#include "data/ShopCopy.h"
-#include "data/Sql.h"
+#include "admin/store/ServerShop.h"
+#include "admin/store/ShopCopy.h"
+#include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QCoreApplication>
 #include <QDir>

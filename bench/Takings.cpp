@@ -2,9 +2,10 @@
 
 #include "Server.h"
 
-#include "data/AdminStore.h"
-#include "data/DataSet.h"
-#include "data/Takings.h"
+#include "admin/store/AdminStore.h"
+#include "admin/store/DataSet.h"
+#include "database/ShopDatabase.h"
+#include "entry/Takings.h"
 #include "reports/FLPenjualanHarian.h"
 #include "reports/ProgramFolder.h"
 #include "ui/Windows.h"
@@ -43,6 +44,8 @@ void closeReportWindows()
 double firstPageMs(const QString& shop, const QDate& from, const QDate& to, int runs)
 {
     QDir::setCurrent(shop);
+    // The shop the program serves, named once, as the program names it at start-up.
+    ShopDatabase::nameProgram(ShopDatabase::at(QStringLiteral("DORVA.mdb")));
     reports::setProgramFolderForTesting(shop);
     QFile::remove(QDir(shop).filePath(QStringLiteral("PenjualanHarian.rpt")));
     QFile::copy(QStringLiteral(DORVA_TEMPLATE_DIR "/PenjualanHarian.rpt"),

@@ -15,9 +15,9 @@
 #include "Server.h"
 #include "Takings.h"
 
-#include "data/AdminStore.h"
-#include "data/DataSet.h"
-#include "data/Password.h"
+#include "admin/store/AdminStore.h"
+#include "admin/store/DataSet.h"
+#include "database/Password.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 

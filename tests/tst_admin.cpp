@@ -1,9 +1,9 @@
 #include "Fixture.h"
 
 #include "admin/Admin.h"
-#include "data/Database.h"
-#include "data/Password.h"
-#include "data/Schema.h"
+#include "database/Database.h"
+#include "database/Password.h"
+#include "database/Schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "Fixture.h"
 
 #include "admin/Admin.h"
-#include "data/CodeHold.h"
-#include "data/Database.h"
+#include "database/Database.h"
+#include "entry/CodeHold.h"
 #include "purchases/FPembelian.h"
 #include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"

@@ -1,10 +1,10 @@
 #include "Fixture.h"
 
-#include "data/DataSource.h"
-#include "data/DataSourceListModel.h"
-#include "data/DataSourceModel.h"
-#include "data/Database.h"
-#include "data/Failure.h"
+#include "database/Database.h"
+#include "engine/Failure.h"
+#include "records/DataSource.h"
+#include "records/DataSourceListModel.h"
+#include "records/DataSourceModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

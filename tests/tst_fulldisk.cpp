@@ -6,9 +6,9 @@
 
 #include "Fixture.h"
 #include "FullDisk.h"
-#include "data/AdminStore.h"
-#include "data/Database.h"
-#include "data/Sqlite.h"
+#include "admin/store/AdminStore.h"
+#include "database/Database.h"
+#include "engine/sqlite/Sqlite.h"
 #include "goods/FBarang.h"
 #include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"

@@ -2,7 +2,7 @@
 
 #include "goods/FBarang.h"
 
-#include "data/Database.h"
+#include "database/Database.h"
 #include "support/Fixture.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"

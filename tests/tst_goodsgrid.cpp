@@ -4,7 +4,7 @@
 #include "goods/FBarang.h"
 #include "sales/FPenjualan.h"
 
-#include "data/Database.h"
+#include "database/Database.h"
 #include "support/Fixture.h"
 #include "ui/MessageBox.h"
 #include "ui/RecordSelector.h"

@@ -1,8 +1,8 @@
 #include "Fixture.h"
 #include "app/FLogin.h"
 #include "app/FUtama.h"
-#include "data/Database.h"
-#include "data/Password.h"
+#include "database/Database.h"
+#include "database/Password.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 

@@ -1,4 +1,4 @@
-#include "data/Password.h"
+#include "database/Password.h"
 
 #include <QtTest>
 

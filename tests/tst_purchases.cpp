@@ -5,10 +5,10 @@
 
 #include "common/Clock.h"
 #include "common/Session.h"
-#include "data/CodeHold.h"
-#include "data/DataSource.h"
-#include "data/Database.h"
+#include "database/Database.h"
+#include "entry/CodeHold.h"
 #include "purchases/FPembelian.h"
+#include "records/DataSource.h"
 #include "reports/FLPembelian.h"
 #include "reports/ProgramFolder.h"
 #include "reports/ReportEngine.h"

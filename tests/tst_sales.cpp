@@ -2,11 +2,11 @@
 // press the buttons; the results are read back from the shop's file.
 
 #include "Fixture.h"
-#include "data/DataSource.h"
-#include "data/Database.h"
+#include "database/Database.h"
+#include "records/DataSource.h"
 #include "sales/FPenjualan.h"
 
-#include "data/CodeHold.h"
+#include "entry/CodeHold.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 

@@ -4,9 +4,9 @@
 // each box said checked against a fresh connection. On the file the cases skip.
 
 #include "Fixture.h"
-#include "data/Database.h"
-#include "data/Postgres.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 #include "goods/FBarang.h"
 #include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"

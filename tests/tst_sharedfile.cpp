@@ -4,9 +4,9 @@
 // another copy reads without a pause.
 
 #include "Fixture.h"
-#include "data/DataSource.h"
-#include "data/Database.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "engine/Sql.h"
+#include "records/DataSource.h"
 #include "sales/FPenjualan.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"

@@ -6,7 +6,7 @@
 #include "app/FUtama.h"
 #include "app/Start.h"
 #include "common/Installation.h"
-#include "data/Password.h"
+#include "database/Password.h"
 #include "reports/CR.h"
 #include "reports/FLBarang.h"
 #include "reports/ProgramFolder.h"

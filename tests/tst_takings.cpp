@@ -7,7 +7,7 @@
 #include "app/FUtama.h"
 #include "common/Clock.h"
 #include "common/Session.h"
-#include "data/SchemaUpgrade.h"
+#include "database/SchemaUpgrade.h"
 #include "reports/FLPenjualanHarian.h"
 #include "reports/ProgramFolder.h"
 #include "reports/ReportEngine.h"

@@ -1,7 +1,7 @@
 #include "Fixture.h"
 
-#include "data/DataSource.h"
-#include "data/Failure.h"
+#include "engine/Failure.h"
+#include "records/DataSource.h"
 #include "ui/Bindings.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"

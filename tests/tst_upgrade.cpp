@@ -3,8 +3,8 @@
 #include "Fixture.h"
 
 #include "admin/Admin.h"
-#include "data/Database.h"
-#include "data/SchemaUpgrade.h"
+#include "database/Database.h"
+#include "database/SchemaUpgrade.h"
 
 #include <QtTest>
 

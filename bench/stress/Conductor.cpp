@@ -1,8 +1,8 @@
 #include "Run.h"
 
-#include "data/Database.h"
-#include "data/Postgres.h"
-#include "data/Sql.h"
+#include "database/Database.h"
+#include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "Ledger.h"
 
 #include "common/Conversions.h"
-#include "data/Sql.h"
+#include "engine/Sql.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "Disturb.h"
 #include "Run.h"
 
-#include "data/Postgres.h"
-#include "data/ServerShop.h"
-#include "data/Sql.h"
+#include "admin/store/ServerShop.h"
+#include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QCoreApplication>
 #include <QDir>

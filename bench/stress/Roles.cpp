@@ -10,7 +10,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
-#include "data/Sql.h"
+#include "engine/Sql.h"
 
 #include <QAbstractButton>
 #include <QApplication>

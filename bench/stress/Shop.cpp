@@ -1,11 +1,12 @@
 #include "Shop.h"
 
-#include "data/AdminStore.h"
-#include "data/Postgres.h"
-#include "data/ServerSetting.h"
-#include "data/ServerShop.h"
-#include "data/ShopCopy.h"
-#include "data/Sql.h"
+#include "admin/store/AdminStore.h"
+#include "admin/store/ServerShop.h"
+#include "admin/store/ShopCopy.h"
+#include "database/ShopDatabase.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QFile>
 #include <QVariant>
@@ -164,12 +165,12 @@ QString dropServerDatabase(const QString& server, const QString& database)
 std::unique_ptr<sql::Connection> openShopDatabase(const QString& path, int busyMs, QString* error)
 {
     std::unique_ptr<sql::Connection> db;
-    if (const auto setting = serverSettingFor(path)) {
-        if (!setting->problem.isEmpty()) {
-            *error = setting->problem;
+    if (const ShopDatabase shop = ShopDatabase::at(path); shop.onServer()) {
+        if (!shop.server().problem.isEmpty()) {
+            *error = shop.server().problem;
             return nullptr;
         }
-        db = openServer(setting->conninfo, error);
+        db = openServer(shop.server().conninfo, error);
     } else {
         db = openFile(path, SQLITE_OPEN_READWRITE, error);
     }

@@ -8,6 +8,7 @@
 
 #include "Conductor.h"
 #include "Roles.h"
+#include "database/ShopDatabase.h"
 
 #include <QCoreApplication>
 
@@ -92,6 +93,9 @@ int main(int argc, char** argv)
                 r.ledger = QString::fromLocal8Bit(value);
         }
         int qtArgc = 1;
+        // Each process is started in the run's shop folder, and names its shop as the program
+        // does at start-up.
+        dorva::ShopDatabase::nameProgram(dorva::ShopDatabase::at(QStringLiteral("DORVA.mdb")));
         if (r.role == QLatin1String("till"))
             return runTill(r, qtArgc, argv);
         if (r.role == QLatin1String("buyer"))

@@ -3,10 +3,10 @@
 #include "admin/Commands.h"
 #include "admin/Input.h"
 #include "admin/Upgrade.h"
-#include "data/AdminStore.h"
-#include "data/Password.h"
-#include "data/ServerSetting.h"
-#include "data/ShopCopy.h"
+#include "admin/store/AdminStore.h"
+#include "admin/store/ShopCopy.h"
+#include "database/Password.h"
+#include "database/ShopDatabase.h"
 
 #include <QFile>
 
@@ -156,10 +156,10 @@ std::optional<QString> readPasswordHash(QTextStream& in, QTextStream& err)
     return hash;
 }
 
-std::unique_ptr<AdminStore> openStore(const QString& file, QTextStream& err)
+std::unique_ptr<AdminStore> openStore(const ShopDatabase& shop, QTextStream& err)
 {
     QString problem;
-    auto store = AdminStore::open(file, &problem);
+    auto store = AdminStore::open(shop, &problem);
     if (!store)
         err << problem << "\n";
     return store;
@@ -172,21 +172,19 @@ int failed(AdminStore& store, QTextStream& err)
 }
 
 // The database as the shop knows it: the file, or the server its DORVA.conf names.
-QString shownName(const QString& file)
+QString shownName(const ShopDatabase& shop)
 {
-    if (const auto server = serverSettingFor(file))
-        return server->name;
-    return file;
+    return shop.onServer() ? shop.server().name : shop.path();
 }
 
-int cmdInit(const QString& file, QTextStream& out, QTextStream& err)
+int cmdInit(const ShopDatabase& shop, QTextStream& out, QTextStream& err)
 {
-    const QString problem = AdminStore::create(file);
+    const QString problem = AdminStore::create(shop);
     if (!problem.isEmpty()) {
         err << problem << "\n";
         return AdminFailed;
     }
-    out << "Database baru dibuat: " << shownName(file) << "\n";
+    out << "Database baru dibuat: " << shownName(shop) << "\n";
     return AdminOk;
 }
 
@@ -203,32 +201,32 @@ int cmdCopy(const QString& source, const QString& target, QTextStream& out, QTex
     return AdminOk;
 }
 
-int cmdDemo(const QString& file, QTextStream& out, QTextStream& err)
+int cmdDemo(const ShopDatabase& shop, QTextStream& out, QTextStream& err)
 {
-    auto store = openStore(file, err);
+    auto store = openStore(shop, err);
     if (!store)
         return AdminFailed;
     qint64 existing = 0;
     switch (store->addGoodsIntoEmpty(DemoGoods, &existing)) {
     case AdminStore::Result::Done:
-        out << DemoGoods.size() << " barang contoh ditambahkan ke " << shownName(file) << "\n";
+        out << DemoGoods.size() << " barang contoh ditambahkan ke " << shownName(shop) << "\n";
         return AdminOk;
     case AdminStore::Result::NotEmpty:
-        err << "Tabel Barang di " << shownName(file) << " sudah berisi " << existing
+        err << "Tabel Barang di " << shownName(shop) << " sudah berisi " << existing
             << " barang; demo hanya mengisi tabel Barang yang masih kosong.\n";
         return AdminFailed;
     default: return failed(*store, err);
     }
 }
 
-int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStream& out, QTextStream& err)
+int cmdAdd(const QString& name, const ShopDatabase& shop, QTextStream& in, QTextStream& out, QTextStream& err)
 {
     const QString problem = OperatorNameProblem(name);
     if (!problem.isEmpty()) {
         err << problem << "\n";
         return AdminUsage;
     }
-    auto store = openStore(file, err);
+    auto store = openStore(shop, err);
     if (!store)
         return AdminFailed;
     // Asked before the password, so nobody types one for nothing; checked again on writing.
@@ -236,7 +234,7 @@ int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStrea
     if (!exists)
         return failed(*store, err);
     if (*exists) {
-        err << "Operator " << quoted(name) << " sudah ada di " << shownName(file) << ".\n";
+        err << "Operator " << quoted(name) << " sudah ada di " << shownName(shop) << ".\n";
         return AdminFailed;
     }
     const auto hash = readPasswordHash(in, err);
@@ -244,25 +242,25 @@ int cmdAdd(const QString& name, const QString& file, QTextStream& in, QTextStrea
         return AdminFailed;
     switch (store->addOperator(name, *hash)) {
     case AdminStore::Result::Done:
-        out << "Operator " << quoted(name) << " ditambahkan ke " << shownName(file) << "\n";
+        out << "Operator " << quoted(name) << " ditambahkan ke " << shownName(shop) << "\n";
         return AdminOk;
     case AdminStore::Result::Exists:
-        err << "Operator " << quoted(name) << " sudah ada di " << shownName(file) << ".\n";
+        err << "Operator " << quoted(name) << " sudah ada di " << shownName(shop) << ".\n";
         return AdminFailed;
     default: return failed(*store, err);
     }
 }
 
-int cmdPasswd(const QString& name, const QString& file, QTextStream& in, QTextStream& out, QTextStream& err)
+int cmdPasswd(const QString& name, const ShopDatabase& shop, QTextStream& in, QTextStream& out, QTextStream& err)
 {
-    auto store = openStore(file, err);
+    auto store = openStore(shop, err);
     if (!store)
         return AdminFailed;
     const auto exists = store->hasOperator(name);
     if (!exists)
         return failed(*store, err);
     if (!*exists) {
-        err << "Operator " << quoted(name) << " tidak ada di " << shownName(file) << ".\n";
+        err << "Operator " << quoted(name) << " tidak ada di " << shownName(shop) << ".\n";
         return AdminFailed;
     }
     const auto hash = readPasswordHash(in, err);
@@ -270,41 +268,41 @@ int cmdPasswd(const QString& name, const QString& file, QTextStream& in, QTextSt
         return AdminFailed;
     switch (store->setOperatorPassword(name, *hash)) {
     case AdminStore::Result::Done:
-        out << "Password operator " << quoted(name) << " diganti di " << shownName(file) << "\n";
+        out << "Password operator " << quoted(name) << " diganti di " << shownName(shop) << "\n";
         return AdminOk;
     case AdminStore::Result::Missing:
-        err << "Operator " << quoted(name) << " tidak ada di " << shownName(file) << ".\n";
+        err << "Operator " << quoted(name) << " tidak ada di " << shownName(shop) << ".\n";
         return AdminFailed;
     default: return failed(*store, err);
     }
 }
 
-int cmdRemove(const QString& name, const QString& file, QTextStream& out, QTextStream& err)
+int cmdRemove(const QString& name, const ShopDatabase& shop, QTextStream& out, QTextStream& err)
 {
-    auto store = openStore(file, err);
+    auto store = openStore(shop, err);
     if (!store)
         return AdminFailed;
     switch (store->removeOperator(name)) {
     case AdminStore::Result::Done:
-        out << "Operator " << quoted(name) << " dihapus dari " << shownName(file) << "\n";
+        out << "Operator " << quoted(name) << " dihapus dari " << shownName(shop) << "\n";
         return AdminOk;
     case AdminStore::Result::Missing:
-        err << "Operator " << quoted(name) << " tidak ada di " << shownName(file) << ".\n";
+        err << "Operator " << quoted(name) << " tidak ada di " << shownName(shop) << ".\n";
         return AdminFailed;
     default: return failed(*store, err);
     }
 }
 
-int cmdList(const QString& file, QTextStream& out, QTextStream& err)
+int cmdList(const ShopDatabase& shop, QTextStream& out, QTextStream& err)
 {
-    auto store = openStore(file, err);
+    auto store = openStore(shop, err);
     if (!store)
         return AdminFailed;
     const auto names = store->operatorNames();
     if (!names)
         return failed(*store, err);
     if (names->isEmpty())
-        err << "Belum ada operator di " << shownName(file) << ".\n";
+        err << "Belum ada operator di " << shownName(shop) << ".\n";
     for (const QString& name : *names)
         out << name << "\n";
     return AdminOk;
@@ -392,8 +390,9 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
         if (!noEmpty(words) || file.isEmpty())
             return usageError(QStringLiteral("nama tabel atau file tidak boleh kosong."), err);
         if (fixed == 1)
-            return admin::exportTable(words.at(0), file, out, err);
-        return admin::importTable(words.at(0), words.at(1), file, notation.value_or(csv::Notation::Unstated), out, err);
+            return admin::exportTable(words.at(0), ShopDatabase::at(file), out, err);
+        return admin::importTable(words.at(0), words.at(1), ShopDatabase::at(file),
+                                  notation.value_or(csv::Notation::Unstated), out, err);
     }
 
     if (command == QLatin1String("backup") || command == QLatin1String("restore")) {
@@ -405,10 +404,11 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
             return usageError(QStringLiteral("nama file tidak boleh kosong."), err);
         if (command == QLatin1String("backup")) {
             const QString target = words.takeLast();
-            return admin::backup(words.isEmpty() ? DefaultFile : words.at(0), target, out, err);
+            return admin::backup(ShopDatabase::at(words.isEmpty() ? DefaultFile : words.at(0)), target, out, err);
         }
         const QString backupFile = words.takeFirst();
-        return admin::restore(backupFile, words.isEmpty() ? DefaultFile : words.at(0), yes, in, out, err);
+        return admin::restore(backupFile, ShopDatabase::at(words.isEmpty() ? DefaultFile : words.at(0)), yes, in, out,
+                              err);
     }
 
     if (command == QLatin1String("copy")) {
@@ -422,9 +422,11 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
             return usageError(QStringLiteral("terlalu banyak argumen untuk %1.").arg(command), err);
         if (file.isEmpty())
             return usageError(QStringLiteral("nama file tidak boleh kosong."), err);
+        // The shop's database is named here, once for the command.
+        const ShopDatabase shop = ShopDatabase::at(file);
         if (command == QLatin1String("upgrade"))
-            return runUpgrade(file, out, err);
-        return command == QLatin1String("init") ? cmdInit(file, out, err) : cmdDemo(file, out, err);
+            return runUpgrade(shop, out, err);
+        return command == QLatin1String("init") ? cmdInit(shop, out, err) : cmdDemo(shop, out, err);
     }
 
     if (command != QLatin1String("operator"))
@@ -438,7 +440,7 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
             return usageError(QStringLiteral("terlalu banyak argumen untuk operator list."), err);
         if (file.isEmpty())
             return usageError(QStringLiteral("nama file tidak boleh kosong."), err);
-        return cmdList(file, out, err);
+        return cmdList(ShopDatabase::at(file), out, err);
     }
     if (action != QLatin1String("add") && action != QLatin1String("passwd") && action != QLatin1String("remove"))
         return usageError(QStringLiteral("operator %1 tidak dikenal.").arg(action), err);
@@ -452,11 +454,12 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
     if (name.isEmpty())
         return usageError(QStringLiteral("nama operator tidak boleh kosong."), err);
 
+    const ShopDatabase shop = ShopDatabase::at(file);
     if (action == QLatin1String("add"))
-        return cmdAdd(name, file, in, out, err);
+        return cmdAdd(name, shop, in, out, err);
     if (action == QLatin1String("passwd"))
-        return cmdPasswd(name, file, in, out, err);
-    return cmdRemove(name, file, out, err);
+        return cmdPasswd(name, shop, in, out, err);
+    return cmdRemove(name, shop, out, err);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include "admin/Admin.h"
 #include "admin/Input.h"
-#include "data/AdminStore.h"
-#include "data/FileUse.h"
-#include "data/ServerSetting.h"
+#include "admin/store/AdminStore.h"
+#include "database/FileUse.h"
+#include "database/ShopDatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,10 +16,10 @@ namespace dorva::admin {
 
 namespace {
 
-std::unique_ptr<AdminStore> openStore(const QString& file, QTextStream& err)
+std::unique_ptr<AdminStore> openStore(const ShopDatabase& shop, QTextStream& err)
 {
     QString problem;
-    auto store = AdminStore::open(file, &problem);
+    auto store = AdminStore::open(shop, &problem);
     if (!store)
         err << problem << "\n";
     return store;
@@ -68,12 +68,13 @@ QString keptName(const QString& file)
     return name;
 }
 
-int exportTable(const QString& typed, const QString& file, QTextStream& out, QTextStream& err)
+int exportTable(const QString& typed, const ShopDatabase& shop, QTextStream& out, QTextStream& err)
 {
+    const QString& file = shop.path();
     QString table;
     if (const int code = checkTable(typed, &table, err); code != AdminOk)
         return code;
-    auto store = openStore(file, err);
+    auto store = openStore(shop, err);
     if (!store)
         return AdminFailed;
     out.flush();
@@ -106,9 +107,10 @@ int exportTable(const QString& typed, const QString& file, QTextStream& out, QTe
     return AdminOk;
 }
 
-int importTable(const QString& typed, const QString& csvFile, const QString& file, csv::Notation notation,
+int importTable(const QString& typed, const QString& csvFile, const ShopDatabase& shop, csv::Notation notation,
                 QTextStream& out, QTextStream& err)
 {
+    const QString& file = shop.path();
     QString table;
     if (const int code = checkTable(typed, &table, err); code != AdminOk)
         return code;
@@ -122,7 +124,7 @@ int importTable(const QString& typed, const QString& csvFile, const QString& fil
         return AdminFailed;
     }
     const QByteArray bytes = csv.readAll();
-    auto store = openStore(file, err);
+    auto store = openStore(shop, err);
     if (!store)
         return AdminFailed;
     qint64 rows = 0;
@@ -135,14 +137,15 @@ int importTable(const QString& typed, const QString& csvFile, const QString& fil
     return AdminOk;
 }
 
-int backup(const QString& file, const QString& target, QTextStream& out, QTextStream& err)
+int backup(const ShopDatabase& shop, const QString& target, QTextStream& out, QTextStream& err)
 {
+    const QString& file = shop.path();
     // Told before the shop's file is even opened.
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         err << "File " << target << " sudah ada; cadangan tidak pernah menimpa file yang ada.\n";
         return AdminFailed;
     }
-    auto store = openStore(file, err);
+    auto store = openStore(shop, err);
     if (!store)
         return AdminFailed;
     AdminStore::Counts counts;
@@ -154,9 +157,10 @@ int backup(const QString& file, const QString& target, QTextStream& out, QTextSt
     return AdminOk;
 }
 
-int restore(const QString& backupFile, const QString& file, bool yes, QTextStream& in, QTextStream& out,
+int restore(const QString& backupFile, const ShopDatabase& shop, bool yes, QTextStream& in, QTextStream& out,
             QTextStream& err)
 {
+    const QString& file = shop.path();
     AdminStore::Counts counts;
     QString problem;
     if (!AdminStore::inspectBackup(backupFile, &counts, &problem)) {
@@ -164,7 +168,7 @@ int restore(const QString& backupFile, const QString& file, bool yes, QTextStrea
         return AdminFailed;
     }
     const bool replaces = QFileInfo::exists(file) || QFileInfo(file).isSymLink();
-    if (!yes && replaces && !serverSettingFor(file)) {
+    if (!yes && replaces && !shop.onServer()) {
         // Told before the question: no one is asked to agree to what would be refused.
         if (!FileUse::takeAlone(QDir::cleanPath(QFileInfo(file).absoluteFilePath()), &problem)) {
             err << problem << "\n";
@@ -188,7 +192,7 @@ int restore(const QString& backupFile, const QString& file, bool yes, QTextStrea
             return AdminFailed;
         }
     }
-    if (!AdminStore::restore(backupFile, file, kept, &counts, &problem)) {
+    if (!AdminStore::restore(backupFile, shop, kept, &counts, &problem)) {
         err << problem << "\n";
         return AdminFailed;
     }

@@ -1,14 +1,16 @@
 #include "admin/Upgrade.h"
 
 #include "admin/Admin.h"
-#include "data/SchemaUpgrade.h"
+#include "database/SchemaUpgrade.h"
+#include "database/ShopDatabase.h"
 
 namespace dorva {
 
-int runUpgrade(const QString& file, QTextStream& out, QTextStream& err)
+int runUpgrade(const ShopDatabase& shop, QTextStream& out, QTextStream& err)
 {
+    const QString& file = shop.path();
     QStringList added;
-    const QString problem = UpgradeFile(file, &added);
+    const QString problem = UpgradeFile(shop, &added);
     if (!problem.isEmpty()) {
         err << problem << "\n";
         return AdminFailed;

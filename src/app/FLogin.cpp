@@ -2,8 +2,8 @@
 
 #include "app/FUtama.h"
 #include "common/Session.h"
-#include "data/Password.h"
-#include "data/Schema.h"
+#include "database/Password.h"
+#include "database/Schema.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DataSource.h"
+#include "records/DataSource.h"
 #include "ui/Form.h"
 
 class QLabel;

@@ -1,9 +1,9 @@
 #include "app/FOperatorPertama.h"
 
+#include "admin/store/AdminStore.h"
 #include "app/FLogin.h"
 #include "common/OperatorText.h"
-#include "data/AdminStore.h"
-#include "data/Password.h"
+#include "database/Password.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -63,10 +63,10 @@ FOperatorPertama::FOperatorPertama(QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, &FOperatorPertama::Command2_Click);
 }
 
-void FOperatorPertama::setDatabaseFile(const QString& file)
+void FOperatorPertama::setDatabase(const ShopDatabase& shop)
 {
-    m_file = file;
-    Label4->setText(QStringLiteral("Belum ada operator di %1. Buat operator pertama untuk login.").arg(file));
+    m_shop = shop;
+    Label4->setText(QStringLiteral("Belum ada operator di %1. Buat operator pertama untuk login.").arg(m_shop.path()));
 }
 
 void FOperatorPertama::Command1_Click()
@@ -90,7 +90,7 @@ void FOperatorPertama::Command1_Click()
     }
 
     QString problem;
-    auto store = AdminStore::open(m_file, &problem);
+    auto store = AdminStore::open(m_shop, &problem);
     const QString hash = store ? HashPassword(Text2->text()) : QString();
     if (store && hash.isEmpty())
         problem = QStringLiteral("Password tidak dapat diamankan (libsodium gagal).");
@@ -98,7 +98,7 @@ void FOperatorPertama::Command1_Click()
         switch (store->addOperator(name, hash)) {
         case AdminStore::Result::Done: break;
         case AdminStore::Result::Exists:
-            problem = QStringLiteral("Operator \"%1\" sudah ada di %2.").arg(name, m_file);
+            problem = QStringLiteral("Operator \"%1\" sudah ada di %2.").arg(name, m_shop.path());
             break;
         default: problem = store->error(); break;
         }

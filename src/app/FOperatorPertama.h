@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ShopDatabase.h"
 #include "ui/Form.h"
 
 class QLabel;
@@ -18,8 +19,8 @@ class FOperatorPertama final : public ui::Form {
 public:
     explicit FOperatorPertama(QWidget* parent = nullptr);
 
-    // The database file the operator is written to.
-    void setDatabaseFile(const QString& file);
+    // The shop's database the operator is written to.
+    void setDatabase(const ShopDatabase& shop);
 
     QLabel* Label1;
     QLabel* Label2;
@@ -35,7 +36,7 @@ public:
     void Command2_Click();
 
 private:
-    QString m_file;
+    ShopDatabase m_shop;
 };
 
 } // namespace dorva

@@ -2,7 +2,8 @@
 
 #include "app/FLogin.h"
 #include "common/Session.h"
-#include "data/SchemaUpgrade.h"
+#include "database/SchemaUpgrade.h"
+#include "database/ShopDatabase.h"
 #include "goods/FBarang.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLBarang.h"
@@ -96,7 +97,7 @@ FUtama::FUtama(QWidget* parent)
     // records when and by whom sales are saved, and purchases: its menu gets the day's
     // takings and purchase entries that act. On a file with only the four tables the menu
     // stays as it always was: the two purchase entries are there, enabled, and do nothing.
-    if (ReadFileExtensions(QStringLiteral("DORVA.mdb")).any()) {
+    if (ReadFileExtensions(ShopDatabase::program()).any()) {
         MenuLTHarian = entry(MenuLTrans, QStringLiteral("MenuLTHarian"), QStringLiteral("Penjualan Harian"));
         connect(MenuTPembelian, &QAction::triggered, this, &FUtama::MenuTPembelian_Click);
         connect(MenuLTBeli, &QAction::triggered, this, &FUtama::MenuLTBeli_Click);
@@ -142,7 +143,7 @@ void FUtama::MenuBarang_Click()
 void FUtama::MenuTPembelian_Click()
 {
     // Looked at again at every choice: the file may have been brought up to date meanwhile.
-    const FileExtensions extensions = ReadFileExtensions(QStringLiteral("DORVA.mdb"));
+    const FileExtensions extensions = ReadFileExtensions(ShopDatabase::program());
     if (!extensions.purchases) {
         ui::MsgBox(extensions.purchasesProblem, ui::BoxStyle::InformationOk);
         return;
@@ -162,7 +163,7 @@ void FUtama::MenuLBarang_Click()
 
 void FUtama::MenuLTBeli_Click()
 {
-    const FileExtensions extensions = ReadFileExtensions(QStringLiteral("DORVA.mdb"));
+    const FileExtensions extensions = ReadFileExtensions(ShopDatabase::program());
     if (!extensions.purchases) {
         ui::MsgBox(extensions.purchasesProblem, ui::BoxStyle::InformationOk);
         return;

@@ -1,9 +1,10 @@
 #include "app/Start.h"
 
+#include "admin/store/AdminStore.h"
 #include "app/FLogin.h"
 #include "app/FOperatorPertama.h"
 #include "common/Installation.h"
-#include "data/AdminStore.h"
+#include "database/ShopDatabase.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
@@ -17,6 +18,9 @@ namespace dorva {
 bool StartProgram()
 {
     if (!installation::isSystemWide()) {
+        // The shop's database is named here, once: DORVA.mdb in the working folder, or the
+        // server a DORVA.conf beside it names. Every window takes it from here.
+        ShopDatabase::nameProgram(ShopDatabase::at(QStringLiteral("DORVA.mdb")));
         ui::Windows::show<FLogin>();
         return true;
     }
@@ -35,8 +39,12 @@ bool StartProgram()
         return false;
     }
     const QString file = folder + QStringLiteral("/DORVA.mdb");
-    if (!AdminStore::databaseThere(file)) {
-        const QString problem = AdminStore::create(file);
+    // The shop's database is named here, once, for every window; the windows call it the
+    // working folder's DORVA.mdb, which it is.
+    const ShopDatabase shop = ShopDatabase::at(file);
+    ShopDatabase::nameProgram(shop.namedAs(QStringLiteral("DORVA.mdb")));
+    if (!AdminStore::databaseThere(shop)) {
+        const QString problem = AdminStore::create(shop);
         if (!problem.isEmpty()) {
             ui::MsgBox(problem, ui::BoxStyle::CriticalOk);
             return false;
@@ -45,10 +53,10 @@ bool StartProgram()
     // A file that cannot be opened is left to the login window, which says what is wrong
     // with it as it does anywhere.
     QString problem;
-    if (auto store = AdminStore::open(file, &problem)) {
+    if (auto store = AdminStore::open(shop, &problem)) {
         const auto names = store->operatorNames();
         if (names && names->isEmpty()) {
-            ui::Windows::show<FOperatorPertama>()->setDatabaseFile(file);
+            ui::Windows::show<FOperatorPertama>()->setDatabase(shop);
             return true;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/DataSource.h"
 #include "goods/GoodsMode.h"
+#include "records/DataSource.h"
 #include "ui/Form.h"
 
 class QGroupBox;

@@ -3,10 +3,7 @@
 #include "common/Amounts.h"
 #include "common/Conversions.h"
 #include "common/RecordCode.h"
-#include "data/CodeHold.h"
-#include "data/DataSourceListModel.h"
-#include "data/Entry.h"
-#include "data/Schema.h"
+#include "database/Schema.h"
 #include "ui/Bindings.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -25,8 +22,8 @@ namespace dorva {
 
 namespace {
 
-// Positions in DetailPembelian.
-constexpr int LineCode = 0, LineGoods = 1, LineQty = 2, LinePrice = 3, LineTotal = 4;
+// A line of DetailPembelian: code, goods, quantity, price paid and its amount, in this order.
+constexpr int LineTotal = 4;
 
 bool isPositive(const QVariant& number)
 {
@@ -37,6 +34,10 @@ bool isPositive(const QVariant& number)
 
 FPembelian::FPembelian(QWidget* parent)
     : ui::Form(true, parent)
+    , m_entry({QLatin1String(schema::Pembelian), QLatin1String(schema::DetailPembelian), QStringLiteral("KodeBeli"),
+               LineTotal, QLatin1String(schema::PurchaseSavedAt), QStringLiteral("Total Beli"), purchaseCodeScheme(),
+               ui::StockMove::In},
+              ADOBarang, ADOBeli, ADODBeli, m_goodsList)
 {
     setObjectName(QStringLiteral("FPembelian"));
     setWindowTitle(QStringLiteral("Transaksi Pembelian"));
@@ -49,12 +50,8 @@ FPembelian::FPembelian(QWidget* parent)
     setFont(font);
 
     ADOBarang.setObjectName(QStringLiteral("ADOBarang"));
-    ADOBarang.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::Barang)));
-    m_goodsList.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::Barang)));
     ADOBeli.setObjectName(QStringLiteral("ADOBeli"));
-    ADOBeli.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::Pembelian)));
     ADODBeli.setObjectName(QStringLiteral("ADODBeli"));
-    ADODBeli.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::DetailPembelian)));
 
     Frame1 = ui::makeFrame(this, "Frame1", QStringLiteral("Detail Pembelian"));
     ui::placeTwips(Frame1, 240, 120, 3855, 3135);
@@ -123,22 +120,14 @@ FPembelian::FPembelian(QWidget* parent)
 FPembelian::~FPembelian()
 {
     delete GRID; // it reads ADODBeli until it goes
-    // A purchase left with lines stays this program's own, to be taken up again.
-    if (!txtKode->text().isEmpty() && ADODBeli.isOpen() && ADODBeli.isEmpty())
-        CodeHolds::instance().release(ADOBeli.databasePath(), QLatin1String(schema::Pembelian), txtKode->text());
+    m_entry.leave();
 }
 
 void FPembelian::Form_Load()
 {
-    ADOBarang.refresh();
-    m_goodsList.refresh();
-    CmbKodeBarang->setModel(new DataSourceListModel(&m_goodsList, 0, CmbKodeBarang));
-    CmbKodeBarang->setCurrentIndex(-1);
-
+    m_entry.loadGoods(CmbKodeBarang);
     GenerateKode();
-
-    ADODBeli.setRecordSource(
-        RecordSource::where(QLatin1String(schema::DetailPembelian), QStringLiteral("KodeBeli"), txtKode->text()));
+    m_entry.takeLines(txtKode->text());
     ui::bindGrid(GRID, &ADODBeli);
     // A fresh snapshot lays the columns out anew: they get their widths back each time.
     const auto widen = [this] {
@@ -147,28 +136,16 @@ void FPembelian::Form_Load()
             GRID->setColumnWidth(c, ui::twips(widths[c]));
     };
     connect(GRID->model(), &QAbstractItemModel::modelReset, this, widen);
-    ADODBeli.refresh();
-    ui::refreshGrid(GRID);
+    m_entry.showLines(GRID);
     widen();
-
-    // Lines left by an earlier "Keluar" belong to this purchase, and so does their total.
-    if (!ADODBeli.isEmpty()) {
-        m_totalBeli =
-            ExactColumnTotal(ADODBeli, LineTotal, QStringLiteral("pembelian"), txtKode->text()).value_or(QVariant());
-        ADODBeli.moveFirst();
-        txtTotalBeli->setText(m_totalBeli.isNull() ? QString() : NumberToText(m_totalBeli.toDouble()));
-    }
+    m_entry.takeUpLeftLines(txtTotalBeli);
     txtKode->setFocus();
 }
 
 void FPembelian::GenerateKode()
 {
-    // Held for this till until the purchase is saved, apart from the sale codes; none when
-    // no code can be held (told).
-    const ProposedCode proposed = ProposeHeldCode(ADOBeli, purchaseCodeScheme(), QLatin1String(schema::Pembelian));
-    txtKode->setText(proposed.code);
-    if (!proposed.problem.isEmpty())
-        ui::MsgBox(proposed.problem, ui::BoxStyle::CriticalOk);
+    // Held for this till until the purchase is saved, apart from the sale codes.
+    m_entry.proposeCode(txtKode);
 }
 
 void FPembelian::CmbKodeBarang_Click()
@@ -216,18 +193,9 @@ void FPembelian::txtQty_Change()
 
 void FPembelian::CmdTambah_Click()
 {
-    if (CmbKodeBarang->currentIndex() < 0) {
-        ui::MsgBox(QStringLiteral("Pilih Kode Barang terlebih dahulu"), ui::BoxStyle::InformationOk);
-        CmbKodeBarang->setFocus();
+    if (!m_entry.goodsChosen(CmbKodeBarang, m_chosen))
         return;
-    }
     const QString goods = CmbKodeBarang->currentText();
-    if (!m_chosen.isValid()) {
-        ui::MsgBox(QStringLiteral("Data barang %1 belum terbaca dari file. Pilih lagi Kode Barang.").arg(goods),
-                   ui::BoxStyle::InformationOk);
-        CmbKodeBarang->setFocus();
-        return;
-    }
     const auto price = ExactNumber(txtHarga->text());
     if (!price || price->toDouble() < 0) {
         ui::MsgBox(QStringLiteral("Isi Harga Beli terlebih dahulu"), ui::BoxStyle::InformationOk);
@@ -242,60 +210,15 @@ void FPembelian::CmdTambah_Click()
         return;
     }
     const auto amount = ExactProduct(qty, *price);
-    const auto total = amount ? ExactSum(m_totalBeli, *amount) : std::nullopt;
-    if (!total) {
-        ui::MsgBox(QStringLiteral("Jumlah untuk barang %1 terlalu besar untuk dihitung dengan tepat. Baris tidak "
-                                  "disimpan.")
-                       .arg(goods),
-                   ui::BoxStyle::CriticalOk);
+    const auto total = m_entry.payableWith(amount, goods);
+    if (!total)
         return;
-    }
-
-    bool ok = false;
-    QString refused;
-    {
-        // The line and the stock it brings in are written together or not at all; the stock
-        // goes up in the file itself, so sales made meanwhile on any till are kept. Only under
-        // a code this till holds now, and never under a purchase already saved.
-        WriteTransaction tx(ADODBeli);
-        if (tx.isActive()) {
-            refused = CheckHeldCode(ADOBeli, QLatin1String(schema::Pembelian), txtKode->text(),
-                                    QStringLiteral("Baris tidak disimpan"));
-            if (refused.isEmpty()) {
-                ADOBeli.refresh();
-                if (ADOBeli.contains(0, txtKode->text()))
-                    refused = QStringLiteral("Pembelian %1 sudah disimpan. Baris tidak disimpan; tutup jendela ini "
-                                             "dan buka lagi untuk pembelian baru.")
-                                  .arg(txtKode->text());
-            }
-            if (refused.isEmpty()) {
-                ADODBeli.addNew();
-                ADODBeli.setField(LineCode, txtKode->text());
-                ADODBeli.setField(LineGoods, goods);
-                ADODBeli.setField(LineQty, qty);
-                ADODBeli.setField(LinePrice, *price);
-                ADODBeli.setField(LineTotal, *amount);
-                ok = ADODBeli.update() && ADOBarang.addToField(m_chosen, 3, qty) && tx.commit();
-                if (!ok && ADODBeli.hasPending())
-                    ADODBeli.cancelPending();
-            }
-        }
-    }
-    ui::refreshGrid(GRID);
-    if (!refused.isEmpty())
-        ui::MsgBox(refused, ui::BoxStyle::CriticalOk);
-    if (!ok)
+    if (!m_entry.addLine({txtKode->text(), goods, qty, *price, *amount}, m_chosen, qty, *total))
         return;
-
-    m_totalBeli = *total;
-    txtTotalBeli->setText(NumberToText(m_totalBeli.toDouble()));
+    txtTotalBeli->setText(m_entry.payableText());
 
     m_chosen = {};
-    CmbKodeBarang->setCurrentIndex(-1);
-    txtNama->setText(QString());
-    txtHarga->setText(QString());
-    txtQty->setText(QString());
-    txtTotal->setText(QString());
+    ui::clearLine(CmbKodeBarang, {txtNama, txtHarga, txtQty, txtTotal});
 }
 
 void FPembelian::CmdSimpan_Click()
@@ -307,61 +230,8 @@ void FPembelian::CmdSimpan_Click()
         CmbKodeBarang->setFocus();
         return;
     }
-    if (ui::MsgBox(QStringLiteral("Yakin untuk menyimpan"), ui::BoxStyle::YesNo) != ui::BoxYes)
-        return;
-    const QString code = txtKode->text();
-    bool ok = false;
-    QString refused;
-    std::optional<QVariant> inFile;
-    {
-        // The total written is the one shown, and only while it is the sum of the lines the
-        // file holds for this purchase, read in the same transaction that writes the purchase.
-        WriteTransaction tx(ADOBeli);
-        if (tx.isActive()) {
-            refused = CheckHeldCode(ADOBeli, QLatin1String(schema::Pembelian), code,
-                                    QStringLiteral("Pembelian %1 tidak disimpan").arg(code).simplified());
-            std::optional<QVariant> total;
-            if (refused.isEmpty()) {
-                ADODBeli.refresh();
-                total = ExactColumnTotal(ADODBeli, LineTotal, QStringLiteral("pembelian"), code);
-            }
-            if (total && !SameAmount(*total, m_totalBeli)) {
-                inFile = total;
-            } else if (total) {
-                ADOBeli.addNew();
-                ADOBeli.setField(0, txtKode->text());
-                ADOBeli.setField(1, *total);
-                SetStamp(
-                    ADOBeli,
-                    FindStampColumns(ADOBeli, QLatin1String(schema::PurchaseSavedAt), QLatin1String(schema::SavedBy)));
-                ok = ADOBeli.update() && tx.commit();
-                if (!ok)
-                    ADOBeli.cancelPending();
-            }
-        }
-    }
-    if (!ok) {
-        ui::refreshGrid(GRID);
-        if (!refused.isEmpty())
-            ui::MsgBox(refused, ui::BoxStyle::CriticalOk);
-        if (inFile)
-            showLinesInFile(*inFile);
-        return;
-    }
-    CodeHolds::instance().release(ADOBeli.databasePath(), QLatin1String(schema::Pembelian), code);
-    startNextPurchase(this);
-}
-
-void FPembelian::showLinesInFile(const QVariant& total)
-{
-    ui::MsgBox(QStringLiteral("Pembelian %1 tidak disimpan: baris-barisnya di file berjumlah %2, sedangkan Total "
-                              "Beli yang tampil %3. Ada baris yang ditulis bukan dari jendela ini (kasir lain atau "
-                              "salinan program yang lebih lama). Baris dan Total Beli kini tampil seperti di file; "
-                              "periksa dulu, lalu tekan Simpan lagi bila benar.")
-                   .arg(txtKode->text(), NumberToText(total.toDouble()), NumberToText(m_totalBeli.toDouble())),
-               ui::BoxStyle::CriticalOk);
-    m_totalBeli = total;
-    txtTotalBeli->setText(NumberToText(total.toDouble()));
+    if (m_entry.save())
+        startNextPurchase(this);
 }
 
 void FPembelian::startNextPurchase(FPembelian* done)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "data/DataSource.h"
+#include "records/DataSource.h"
 #include "ui/Form.h"
+#include "ui/LineEntry.h"
 
 #include <optional>
 
@@ -39,9 +40,6 @@ private:
     // The quantity times the purchase price typed now, exact; nothing without a price.
     std::optional<QVariant> lineAmount() const;
     void showLineAmount();
-    // Tells that the lines the file holds add up to another total than the one shown, and
-    // shows that total from now on.
-    void showLinesInFile(const QVariant& total);
     // Closes this window and opens it afresh on the next purchase code; touches no member.
     static void startNextPurchase(FPembelian* done);
 
@@ -52,8 +50,8 @@ private:
     DataSource m_goodsList;
     // The goods chosen and shown: the stock goes onto this record or nothing is written.
     RecordKey m_chosen;
-    // The purchase's total so far, exact.
-    QVariant m_totalBeli = qlonglong(0);
+    // The open purchase: its held code, its lines, its total.
+    ui::LineEntry m_entry;
 
     QGroupBox* Frame1;
     QLabel* Label1;

@@ -1,10 +1,14 @@
 #include "reports/CR.h"
 
+#include "database/ShopDatabase.h"
 #include "reports/ProgramFolder.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace dorva::reports {
 
@@ -82,14 +86,29 @@ void CR::setWindowTitle(const QString& title)
     m_title = title;
 }
 
+namespace {
+
+// The report reads the shop's database the program named when its data file is that one;
+// another file is named here, once for the report.
+ShopDatabase databaseOf(const QString& file)
+{
+    ShopDatabase program = ShopDatabase::program();
+    if (QDir::cleanPath(QFileInfo(file).absoluteFilePath()) == program.absolutePath())
+        return program;
+    return ShopDatabase::at(file);
+}
+
+} // namespace
+
 bool CR::setAction(int action)
 {
     if (action != 1)
         return false;
     QString error;
     bool nothingSelected = false;
-    auto report =
-        produceReport({dataFiles(0), templateFile(m_reportFile), m_selection, m_parameters}, &error, &nothingSelected);
+    auto report = produceReport(
+        {dataFiles(0), templateFile(m_reportFile), m_selection, m_parameters, {}, databaseOf(dataFiles(0))}, &error,
+        &nothingSelected);
     if (!report) {
         // An empty message means the data source has already shown what is wrong. A
         // selection that keeps nothing is no failure: the box only tells so.

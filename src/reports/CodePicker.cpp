@@ -1,8 +1,8 @@
 #include "reports/CodePicker.h"
 
 #include "common/Conversions.h"
-#include "data/DataSource.h"
-#include "data/DataSourceListModel.h"
+#include "records/DataSource.h"
+#include "records/DataSourceListModel.h"
 
 #include <QComboBox>
 #include <QCompleter>

@@ -1,11 +1,9 @@
 #include "reports/FLPembelian.h"
 
-#include "data/Schema.h"
+#include "database/Schema.h"
 #include "reports/CodePicker.h"
-#include "reports/ProgramFolder.h"
-#include "reports/Selection.h"
+#include "reports/EntryReport.h"
 #include "ui/Controls.h"
-#include "ui/MessageBox.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
@@ -29,11 +27,7 @@ FLPembelian::FLPembelian(QWidget* parent)
     ADODC.setObjectName(QStringLiteral("ADODC"));
 
     Label1 = ui::makeLabel(this, "Label1", QStringLiteral("Kode Pembelian"), cmbKode);
-    QFont labelFont(QStringLiteral("Courier New"));
-    labelFont.setStyleHint(QFont::TypeWriter);
-    labelFont.setPointSizeF(8.25);
-    labelFont.setBold(true);
-    Label1->setFont(labelFont);
+    Label1->setFont(reports::codeLabelFont());
     ui::placeLabelTwips(Label1, 240, 240);
 
     new reports::CodePicker(cmbKode, &ADODC);
@@ -50,29 +44,12 @@ FLPembelian::FLPembelian(QWidget* parent)
 
 void FLPembelian::Form_Load()
 {
-    // The purchase codes as they stand now; a purchase saved later is listed when the window
-    // is opened again.
-    ADODC.refresh();
-    cmbKode->setCurrentIndex(-1);
-    cmbKode->setEditText(QString());
+    reports::loadCodes(ADODC, cmbKode);
 }
 
 void FLPembelian::cmdCetak_Click()
 {
-    const QString code = cmbKode->currentText();
-    if (code.isEmpty()) {
-        ui::MsgBox(QStringLiteral("Isi Kode Pembelian"), ui::BoxStyle::InformationOk);
-        cmbKode->setFocus();
-        return;
-    }
-    const QString folder = reports::programFolder();
-    CR.setDataFiles(0, folder + QStringLiteral("/DORVA.mdb"));
-    CR.setReportFileName(folder + QStringLiteral("/Pembelian.rpt"));
-    CR.setSelectionFormula(reports::selectionFormula(QStringLiteral("Pembelian"), QStringLiteral("KodeBeli"), code));
-    CR.discardSavedData();
-    CR.setWindowState(2);
-    CR.setWindowTitle(QStringLiteral("Laporan Transaksi Pembelian"));
-    CR.setAction(1);
+    reports::printEntry(CR, cmbKode, {QStringLiteral("Pembelian"), QStringLiteral("KodeBeli")});
 }
 
 } // namespace dorva

@@ -1,10 +1,8 @@
 #include "reports/FLPenjualan.h"
 
-#include "data/Schema.h"
+#include "database/Schema.h"
 #include "reports/CodePicker.h"
-#include "reports/ProgramFolder.h"
-#include "reports/Selection.h"
-#include "ui/MessageBox.h"
+#include "reports/EntryReport.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
@@ -30,11 +28,7 @@ FLPenjualan::FLPenjualan(QWidget* parent)
     cmdCetak->setObjectName(QStringLiteral("cmdCetak"));
     ADODC.setObjectName(QStringLiteral("ADODC"));
 
-    QFont labelFont(QStringLiteral("Courier New"));
-    labelFont.setStyleHint(QFont::TypeWriter);
-    labelFont.setPointSizeF(8.25);
-    labelFont.setBold(true);
-    Label1->setFont(labelFont);
+    Label1->setFont(reports::codeLabelFont());
     ui::placeLabelTwips(Label1, 240, 240);
     Label1->setBuddy(cmbKode);
 
@@ -56,31 +50,12 @@ FLPenjualan::FLPenjualan(QWidget* parent)
 
 void FLPenjualan::Form_Load()
 {
-    // The sale codes as they stand now, in table order (what a walk over every record reads);
-    // a sale saved later is listed when the window is opened again.
-    ADODC.refresh();
-    cmbKode->setCurrentIndex(-1);
-    cmbKode->setEditText(QString());
+    reports::loadCodes(ADODC, cmbKode);
 }
 
 void FLPenjualan::cmdCetak_Click()
 {
-    const QString code = cmbKode->currentText();
-    if (code.isEmpty()) {
-        ui::MsgBox(QStringLiteral("Isi Kode Penjualan"), ui::BoxStyle::InformationOk);
-        cmbKode->setFocus();
-        return;
-    }
-    const QString folder = reports::programFolder();
-    CR.setDataFiles(0, folder + QStringLiteral("/DORVA.mdb"));
-    CR.setReportFileName(folder + QStringLiteral("/Penjualan.rpt"));
-    // The code goes into the selection as one quoted text, its own quotes doubled; the
-    // report reads it back and looks the sale up with the code as a bound value.
-    CR.setSelectionFormula(reports::selectionFormula(QStringLiteral("Penjualan"), QStringLiteral("KodeJual"), code));
-    CR.discardSavedData();
-    CR.setWindowState(2);
-    CR.setWindowTitle(QStringLiteral("Laporan Transaksi Penjualan"));
-    CR.setAction(1);
+    reports::printEntry(CR, cmbKode, {QStringLiteral("Penjualan"), QStringLiteral("KodeJual")});
 }
 
 } // namespace dorva

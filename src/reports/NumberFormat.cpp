@@ -1,7 +1,7 @@
 #include "reports/NumberFormat.h"
 
 #include "common/Conversions.h"
-#include "data/DataSource.h"
+#include "records/DataSource.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "reports/Output.h"
 
-#include "data/Failure.h"
+#include "engine/Failure.h"
 #include "reports/Layout.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "reports/ReportEngine.h"
 
-#include "data/DataSource.h"
-#include "data/Schema.h"
-#include "data/SchemaUpgrade.h"
+#include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
+#include "records/DataSource.h"
 #include "reports/Selection.h"
 #include "reports/TakingsReport.h"
 
@@ -199,12 +199,15 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
 
     std::shared_ptr<Report> report(new Report());
     report->m_request = request;
+    if (!report->m_request.database.isNamed())
+        report->m_request.database = ShopDatabase::at(request.databaseFile);
+    const ShopDatabase& shop = report->m_request.database;
     if (report->m_request.printed.isEmpty())
         report->m_request.printed = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     auto source = [&](const RecordSource& rs) -> DataSource* {
         report->m_sources.push_back(std::make_unique<DataSource>());
         DataSource* ds = report->m_sources.back().get();
-        ds->setDatabasePath(request.databaseFile);
+        ds->setDatabase(shop);
         ds->setRecordSource(rs);
         return ds;
     };
@@ -222,7 +225,7 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
         rows =
             std::make_shared<TableRows>(goods, fieldNamesOf(*goods, schema::Barang), FieldFormats(t, schema::Barang));
     } else if (t.data == QLatin1String("PenjualanHarian")) {
-        rows = takingsRows(request, t, &values, error);
+        rows = takingsRows(report->m_request, t, &values, error);
         if (!rows)
             return nullptr;
     } else {
@@ -230,7 +233,7 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
         // selection, or when it keeps none, it shows that none was selected.
         const Document doc = documentOf(t.data);
         if (doc.header == QLatin1String(schema::Pembelian)) {
-            const FileExtensions extensions = ReadFileExtensions(request.databaseFile);
+            const FileExtensions extensions = ReadFileExtensions(shop);
             if (!extensions.purchases) {
                 *error = extensions.purchasesProblem;
                 return nullptr;

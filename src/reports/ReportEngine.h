@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ShopDatabase.h"
 #include "reports/Layout.h"
 
 #include <QString>
@@ -18,6 +19,10 @@ struct ReportRequest {
     QString selection; // {Penjualan.KodeJual} = '...', or empty for no record selection
     QStringList parameters = {}; // "name;value" each, for reports that ask for values
     QString printed = {}; // the time the report says it was printed; empty: now
+    // The shop's database the records are read from: the one the program named when
+    // databaseFile is its file (CR sees to that); otherwise named from databaseFile once, when
+    // the report is produced, for all its data sources.
+    ShopDatabase database = {};
 };
 
 // A produced report: its layout and the data sources it reads its records through, open

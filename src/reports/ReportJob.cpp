@@ -1,6 +1,6 @@
 #include "reports/ReportJob.h"
 
-#include "data/Failure.h"
+#include "engine/Failure.h"
 
 #include <QPrinter>
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "reports/TakingsReport.h"
 
-#include "data/Takings.h"
+#include "entry/Takings.h"
 #include "reports/ReportEngine.h"
 #include "reports/Template.h"
 
@@ -66,7 +66,7 @@ std::shared_ptr<ReportRows> takingsRows(const ReportRequest& request, const Repo
                      .arg(shownDate(to), shownDate(from));
         return nullptr;
     }
-    const auto takings = ReadTakings(request.databaseFile, from, to, error);
+    const auto takings = ReadTakings(request.database, from, to, error);
     if (!takings)
         return nullptr;
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "data/DataSource.h"
+#include "records/DataSource.h"
 #include "ui/Form.h"
-
-#include <optional>
+#include "ui/LineEntry.h"
 
 class QComboBox;
 class QGroupBox;
@@ -16,7 +15,7 @@ namespace dorva {
 
 // The sales window: one sale entered line by line. Each line is written, and its quantity
 // taken off the goods' stock, as soon as it is added; the sale row with its amount payable
-// is written only when the sale is saved.
+// is written only when the sale is saved (ui::LineEntry does both).
 class FPenjualan final : public ui::Form {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FPenjualan)
@@ -27,24 +26,14 @@ public:
 
 protected:
     void Form_Load() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void GenerateKode();
-    // The goods codes of the pick list, read again when they could not be read before (the
-    // server was away, a table locked): never an empty list as if the shop had no goods.
-    void listGoods();
     void CmbKodeBarang_Click();
     void txtQty_Change();
     void CmdTambah_Click();
     void CmdSimpan_Click();
     void CmdKeluar_Click();
-    // The open sale's lines as the file holds them now, added up exactly; nothing when one
-    // of them cannot be read as a number (told already).
-    std::optional<QVariant> linesTotal();
-    // Tells that the lines the file holds add up to another amount than the one shown, and
-    // shows that amount from now on.
-    void showLinesInFile(const QVariant& total);
     // Closes this window and opens it afresh on the next sale code; touches no member.
     static void startNextSale(FPenjualan* done);
 
@@ -58,8 +47,8 @@ private:
     // stock comes off this record or nothing is written.
     RecordKey m_chosen;
     QVariant m_chosenPrice;
-    // The amount payable so far, exact.
-    QVariant m_totalBayar = qlonglong(0);
+    // The open sale: its held code, its lines, the amount payable.
+    ui::LineEntry m_entry;
 
     QGroupBox* Frame1;
     QLabel* Label1;

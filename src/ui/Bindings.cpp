@@ -1,7 +1,7 @@
 #include "ui/Bindings.h"
 
-#include "data/DataSource.h"
-#include "data/DataSourceModel.h"
+#include "records/DataSource.h"
+#include "records/DataSourceModel.h"
 #include "ui/Controls.h"
 #include "ui/RecordSelector.h"
 #include "ui/Twips.h"

@@ -1,6 +1,6 @@
 #include "ui/MessageBox.h"
 
-#include "data/Failure.h"
+#include "engine/Failure.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,10 +1,11 @@
 #include "Fixture.h"
 
-#include "data/Postgres.h"
-#include "data/Schema.h"
-#include "data/SchemaUpgrade.h"
-#include "data/ServerShop.h"
-#include "data/Sql.h"
+#include "admin/store/ServerShop.h"
+#include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
+#include "database/ShopDatabase.h"
+#include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 
 #include <QDir>
 #include <QtTest>
@@ -105,6 +106,9 @@ void Fixture::moveToServer(const QString& name)
         !error.isEmpty())
         qFatal("fixture: %s", qPrintable(error));
     m_server = connectOrDie(m_conninfo);
+    // The shop entered already is named again, now on the server.
+    if (!m_oldCwd.isEmpty())
+        ShopDatabase::nameProgram(ShopDatabase::at(QStringLiteral("DORVA.mdb")));
 }
 
 QString Fixture::emptyDatabase()
@@ -123,8 +127,10 @@ Fixture::Fixture()
 Fixture::~Fixture()
 {
     unlock();
-    if (!m_oldCwd.isEmpty())
+    if (!m_oldCwd.isEmpty()) {
         QDir::setCurrent(m_oldCwd);
+        ShopDatabase::nameProgram({});
+    }
     m_server.reset();
     // Connections the program still keeps to them are ended by the server.
     for (const QString& name : std::as_const(m_databases))
@@ -278,6 +284,9 @@ void Fixture::enter()
     if (m_oldCwd.isEmpty())
         m_oldCwd = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
+    // The shop the program serves is named as the program names it at start-up: the working
+    // folder's DORVA.mdb, or the server beside it.
+    ShopDatabase::nameProgram(ShopDatabase::at(QStringLiteral("DORVA.mdb")));
 }
 
 void Fixture::lock(const QString& name)

@@ -1,0 +1,330 @@
+#include "admin/store/AdminStore.h"
+
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
+#include "database/ShopDatabase.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace dorva {
+
+namespace {
+
+// A statement's first step, or why it could not be prepared.
+int step(sql::Statement& st)
+{
+    return st.isValid() ? st.step() : st.prepareCode();
+}
+
+// The shop's settings for every connection: wait for another copy of the program rather
+// than fail at once, and a written row survives a power cut.
+int applySettings(sqlite3* db)
+{
+    sqlite3_busy_timeout(db, Database::busyTimeoutMs());
+    return sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+}
+
+void removeWithCompanions(const QString& path)
+{
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(path);
+}
+
+} // namespace
+
+AdminStore::AdminStore(QString path, QString name, sql::Connection* db)
+    : m_path(std::move(path))
+    , m_name(std::move(name))
+    , m_db(db)
+{
+}
+
+AdminStore::~AdminStore()
+{
+    delete m_db;
+}
+
+bool AdminStore::databaseThere(const ShopDatabase& shop)
+{
+    const QFileInfo info(shop.path());
+    return shop.onServer() || info.exists() || info.isSymLink();
+}
+
+bool AdminStore::onServer() const
+{
+    return m_db->engine() == sql::Engine::Postgres;
+}
+
+bool AdminStore::fileOnly(const QString& command)
+{
+    if (!onServer())
+        return true;
+    fail(QStringLiteral("Perintah %1 hanya untuk file DORVA.mdb; database %2 dikelola dengan alat server "
+                        "(pg_dump, pg_restore).")
+             .arg(command, m_name));
+    return false;
+}
+
+namespace {
+
+// The tables on a server: one database of the shop's, made by the server's owner.
+QString createOnServer(const ServerSetting& server)
+{
+    QString problem;
+    auto db = connectToServer(server, &problem);
+    if (!db)
+        return problem;
+    for (const QString& table : schema::tableNames()) {
+        int rc = SQLITE_OK;
+        if (!db->tableColumns(table, &rc).isEmpty())
+            return QStringLiteral("Database %1 sudah memiliki tabel %2; init tidak menimpa data yang ada.")
+                .arg(server.name, table);
+        if (rc != SQLITE_OK)
+            return sql::describeError(db.get(), rc, server.name);
+    }
+    int rc = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (rc == SQLITE_OK)
+        rc = db->exec(schema::serverSchemaSql());
+    if (rc == SQLITE_OK)
+        rc = db->exec(QStringLiteral("COMMIT"));
+    if (rc != SQLITE_OK) {
+        QString message =
+            QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db.get(), rc, server.name);
+        db->exec(QStringLiteral("ROLLBACK"));
+        return message;
+    }
+    return {};
+}
+
+} // namespace
+
+QString AdminStore::create(const QString& path)
+{
+    return create(ShopDatabase::at(path));
+}
+
+QString AdminStore::create(const ShopDatabase& shop)
+{
+    const QString& path = shop.path();
+    if (shop.onServer())
+        return createOnServer(shop.server());
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return QStringLiteral("File %1 sudah ada; init tidak menimpa file yang ada.").arg(path);
+
+    // The file is made here, exclusively, so that a file appearing meanwhile is not taken
+    // over; SQLite then fills the empty file without ever being asked to create one.
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path))
+                return QStringLiteral("File %1 sudah ada; init tidak menimpa file yang ada.").arg(path);
+            return QStringLiteral("File %1 tidak dapat dibuat (%2).").arg(path, file.errorString());
+        }
+    }
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = applySettings(db);
+    if (rc == SQLITE_OK) {
+        // The four tables, then all that dorva-admin upgrade adds to an older file.
+        const QByteArray script =
+            "BEGIN IMMEDIATE;\n" + schema::freshSchemaSql().toUtf8() + FreshFileAdditionsSql().toUtf8() + "COMMIT;\n";
+        rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const auto wrapped = sql::wrapSqlite(db);
+        QString message =
+            QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(wrapped.get(), rc, path);
+        removeWithCompanions(path);
+        return message;
+    }
+    rc = sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return sql::describeError(nullptr, rc, path);
+    return {};
+}
+
+std::unique_ptr<AdminStore> AdminStore::open(const QString& path, QString* error)
+{
+    return open(ShopDatabase::at(path), error);
+}
+
+std::unique_ptr<AdminStore> AdminStore::open(const ShopDatabase& shop, QString* error)
+{
+    const QString& path = shop.path();
+    // The same open rules as the program's own: an existing SQLite file, writable, with
+    // the four tables.
+    *error = Database::checkFile(shop);
+    if (!error->isEmpty())
+        return nullptr;
+    if (shop.onServer()) {
+        const ServerSetting* server = &shop.server();
+        auto c = connectToServer(*server, error);
+        if (!c)
+            return nullptr;
+        return std::unique_ptr<AdminStore>(new AdminStore(path, server->name, c.release()));
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
+        rc = SQLITE_READONLY;
+    if (rc == SQLITE_OK)
+        rc = applySettings(db);
+    if (rc != SQLITE_OK) {
+        const auto wrapped = sql::wrapSqlite(db);
+        *error = sql::describeError(wrapped.get(), rc, path);
+        return nullptr;
+    }
+    return std::unique_ptr<AdminStore>(new AdminStore(path, path, sql::wrapSqlite(db).release()));
+}
+
+bool AdminStore::exec(const char* statement)
+{
+    const int rc = m_db->exec(QString::fromUtf8(statement));
+    if (rc != SQLITE_OK)
+        m_error = sql::describeError(m_db, rc, m_name);
+    return rc == SQLITE_OK;
+}
+
+void AdminStore::fail(const QString& what)
+{
+    m_error = what;
+}
+
+void AdminStore::failFromDb(const QString& what)
+{
+    m_error = what.isEmpty() ? sql::describeError(m_db, m_db->errorCode(), m_name)
+                             : what + QLatin1Char(' ') + sql::describeError(m_db, m_db->errorCode(), m_name);
+}
+
+std::optional<bool> AdminStore::hasOperator(const QString& name)
+{
+    sql::Statement st(m_db, QStringLiteral("SELECT 1 FROM Operator WHERE Username = ?1 COLLATE BINARY LIMIT 1"));
+    st.bind(1, name);
+    const int rc = step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        failFromDb({});
+        return std::nullopt;
+    }
+    return rc == SQLITE_ROW;
+}
+
+std::optional<QStringList> AdminStore::operatorNames()
+{
+    sql::Statement st(m_db,
+                      QStringLiteral("SELECT Username FROM Operator WHERE Username IS NOT NULL"
+                                     " ORDER BY Username COLLATE BINARY"));
+    QStringList names;
+    int rc;
+    while ((rc = step(st)) == SQLITE_ROW)
+        names << st.column(0).toString();
+    if (rc != SQLITE_DONE) {
+        failFromDb({});
+        return std::nullopt;
+    }
+    return names;
+}
+
+AdminStore::Result AdminStore::addOperator(const QString& name, const QString& passwordHash)
+{
+    // The check and the insert in one write transaction: a file made by hand may have no
+    // key on Username, and two operators of one name would make the login ambiguous.
+    if (!exec("BEGIN IMMEDIATE"))
+        return Result::Failed;
+    const auto exists = hasOperator(name);
+    if (!exists || *exists) {
+        exec("ROLLBACK");
+        return exists ? Result::Exists : Result::Failed;
+    }
+    sql::Statement st(m_db, QStringLiteral("INSERT INTO Operator (Username, Password) VALUES (?1, ?2)"));
+    st.bind(1, name);
+    st.bind(2, passwordHash);
+    if (step(st) != SQLITE_DONE) {
+        failFromDb(QStringLiteral("Operator tidak dapat ditambahkan."));
+        exec("ROLLBACK");
+        return Result::Failed;
+    }
+    if (!exec("COMMIT")) {
+        const QString e = m_error;
+        exec("ROLLBACK");
+        fail(e);
+        return Result::Failed;
+    }
+    return Result::Done;
+}
+
+AdminStore::Result AdminStore::setOperatorPassword(const QString& name, const QString& passwordHash)
+{
+    sql::Statement st(m_db, QStringLiteral("UPDATE Operator SET Password = ?2 WHERE Username = ?1 COLLATE BINARY"));
+    st.bind(1, name);
+    st.bind(2, passwordHash);
+    if (step(st) != SQLITE_DONE) {
+        failFromDb(QStringLiteral("Password tidak dapat diganti."));
+        return Result::Failed;
+    }
+    return m_db->changes() > 0 ? Result::Done : Result::Missing;
+}
+
+AdminStore::Result AdminStore::removeOperator(const QString& name)
+{
+    sql::Statement st(m_db, QStringLiteral("DELETE FROM Operator WHERE Username = ?1 COLLATE BINARY"));
+    st.bind(1, name);
+    if (step(st) != SQLITE_DONE) {
+        failFromDb(QStringLiteral("Operator tidak dapat dihapus."));
+        return Result::Failed;
+    }
+    return m_db->changes() > 0 ? Result::Done : Result::Missing;
+}
+
+AdminStore::Result AdminStore::addGoodsIntoEmpty(const QList<Goods>& goods, qint64* existing)
+{
+    if (!exec("BEGIN IMMEDIATE"))
+        return Result::Failed;
+    {
+        sql::Statement count(m_db, QStringLiteral("SELECT COUNT(*) FROM Barang"));
+        if (step(count) != SQLITE_ROW) {
+            failFromDb({});
+            exec("ROLLBACK");
+            return Result::Failed;
+        }
+        if (count.columnInt64(0) > 0) {
+            if (existing)
+                *existing = count.columnInt64(0);
+            exec("ROLLBACK");
+            return Result::NotEmpty;
+        }
+    }
+    for (const Goods& g : goods) {
+        sql::Statement st(m_db,
+                          QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok)"
+                                         " VALUES (?1, ?2, ?3, ?4)"));
+        st.bind(1, g.code);
+        st.bind(2, g.name);
+        st.bind(3, g.price);
+        st.bind(4, g.stock);
+        if (step(st) != SQLITE_DONE) {
+            failFromDb(QStringLiteral("Barang %1 tidak dapat ditulis.").arg(g.code));
+            exec("ROLLBACK");
+            return Result::Failed;
+        }
+    }
+    if (!exec("COMMIT")) {
+        const QString e = m_error;
+        exec("ROLLBACK");
+        fail(e);
+        return Result::Failed;
+    }
+    return Result::Done;
+}
+
+} // namespace dorva

@@ -1,0 +1,420 @@
+// Tables in and out as CSV, for a shop that keeps its goods list in a spreadsheet or moves
+// over from its old Access file.
+#include "admin/store/AdminStore.h"
+
+#include "common/Csv.h"
+#include "database/Schema.h"
+#include "engine/Sql.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace dorva {
+
+namespace {
+
+// Access keeps a text column to 50 characters unless told otherwise, and the goods window
+// takes a name of 50: a longer text would not survive a trip back.
+constexpr int MaxText = 50;
+
+// Pieces of about this size go to the writer.
+constexpr qsizetype PieceSize = 1 << 16;
+
+int step(sql::Statement& st)
+{
+    return st.isValid() ? st.step() : st.prepareCode();
+}
+
+bool isOperator(const QString& table)
+{
+    return table.compare(QLatin1String(schema::Operator), Qt::CaseInsensitive) == 0;
+}
+
+QString refusedOperator()
+{
+    return QStringLiteral("Tabel Operator tidak dipindahkan lewat CSV: password tidak pernah keluar dari "
+                          "database. Tambahkan operator dengan \"dorva-admin operator add NAMA\".");
+}
+
+// The columns that hold codes: never empty; in Barang and Penjualan also never repeated.
+bool isCodeColumn(const QString& table, int position)
+{
+    if (table == QLatin1String(schema::DetailPenjualan))
+        return position == 0 || position == 1;
+    return position == 0;
+}
+
+bool isUniqueCode(const QString& table, int position)
+{
+    return position == 0 && (table == QLatin1String(schema::Barang) || table == QLatin1String(schema::Penjualan));
+}
+
+QString at(qint64 row, int column, const QString& name)
+{
+    return QStringLiteral("baris %1, kolom %2 (%3)").arg(row).arg(column).arg(name);
+}
+
+QString shown(const QString& text)
+{
+    constexpr int Longest = 40;
+    return QLatin1Char('"') + (text.size() > Longest ? text.left(Longest) + QStringLiteral("...") : text)
+        + QLatin1Char('"');
+}
+
+// "A", "A dan B", "A, B dan C".
+QString listed(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" dan ") + names.last();
+}
+
+constexpr char16_t ByteOrderMark = 0xFEFF;
+
+// What a number field that does not read says, in the notation the file was said to use.
+QString notANumber(const QString& where, const QString& text, csv::Notation notation)
+{
+    const QString head = QStringLiteral("%1: %2 bukan angka").arg(where, shown(text));
+    switch (notation) {
+    case csv::Notation::Point:
+        return head
+            + QStringLiteral(" (dengan --angka c titik adalah tanda desimal dan angka ditulis tanpa pemisah "
+                             "ribuan, misalnya 14500 atau 14.5).");
+    case csv::Notation::Indonesian:
+        return head
+            + QStringLiteral(" (dengan --angka id titik memisahkan ribuan dan koma adalah tanda desimal, "
+                             "misalnya 14.500 atau 1.234.567,5).");
+    case csv::Notation::Unstated: break;
+    }
+    QString why = head + QStringLiteral(". Tulis angka tanpa pemisah ribuan, dengan titik sebagai tanda desimal");
+    if (csv::readNumber(text, csv::Notation::Indonesian).number)
+        why += QStringLiteral(", atau bila file ini menulis angka cara Indonesia (titik pemisah ribuan, koma "
+                              "tanda desimal) impor dengan --angka id");
+    return why + QLatin1Char('.');
+}
+
+QString ambiguous(const QString& where, const QString& text)
+{
+    const auto point = csv::parseNumber(text);
+    const auto grouped = csv::readNumber(text, csv::Notation::Indonesian).number;
+    auto plain = [](const csv::Number& n) {
+        return n.isInteger ? QString::number(n.integer) : QString::number(n.real, 'g', QLocale::FloatingPointShortest);
+    };
+    // Both read, by the shape isAmbiguous checks; shown as the other notation would write them.
+    const QString thousands = grouped ? plain(*grouped) : text;
+    const QString decimal = point ? plain(*point).replace(QLatin1Char('.'), QLatin1Char(',')) : text;
+    return QStringLiteral("%1: %2 bisa dibaca %3 (titik pemisah ribuan) atau %4 (titik tanda desimal). Sebutkan "
+                          "cara file ini menulis angka: --angka id bila titik memisahkan ribuan dan koma adalah "
+                          "tanda desimal, --angka c bila titik adalah tanda desimal.")
+        .arg(where, shown(text), thousands, decimal);
+}
+
+} // namespace
+
+QString AdminStore::tableNamed(const QString& typed)
+{
+    for (const QString& name : schema::tableNames()) {
+        if (name.compare(typed, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return {};
+}
+
+QStringList AdminStore::columnNames(const QString& table, int count)
+{
+    // The file's own names at the known positions: a table made by hand may name its columns
+    // otherwise, and the program goes by position.
+    int rc = SQLITE_OK;
+    QStringList names = m_db->tableColumns(table, &rc).mid(0, count);
+    if (rc != SQLITE_OK)
+        failFromDb({});
+    if (names.size() < count) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Tabel %1 di %2 tidak memiliki %3 kolom.")
+                          .arg(table, (onServer() ? QStringLiteral("database ") : QStringLiteral("file ")) + m_name)
+                          .arg(count);
+        return {};
+    }
+    return names;
+}
+
+AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::function<void(QByteArrayView)>& write,
+                                         qint64* rows)
+{
+    m_error.clear();
+    const QString table = tableNamed(typed);
+    if (isOperator(table)) {
+        fail(refusedOperator());
+        return Result::Failed;
+    }
+    const QStringList known = schema::columnsOf(table);
+    const QStringList names = columnNames(table, int(known.size()));
+    if (names.isEmpty())
+        return Result::Failed;
+
+    QStringList quoted;
+    for (const QString& n : names)
+        quoted << sql::quoteIdentifier(n);
+    sql::Statement st(
+        m_db, QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(QLatin1Char(',')), sql::quoteIdentifier(table)));
+    QList<QByteArray> pieces;
+    QByteArray piece;
+    piece.reserve(PieceSize + 1024);
+    for (int c = 0; c < known.size(); ++c) {
+        if (c > 0)
+            piece.append(',');
+        csv::appendText(&piece, known.at(c).toUtf8());
+    }
+    piece.append(csv::LineEnd);
+
+    qint64 row = 1;
+    int rc;
+    while ((rc = step(st)) == SQLITE_ROW) {
+        ++row;
+        for (int c = 0; c < known.size(); ++c) {
+            if (c > 0)
+                piece.append(',');
+            switch (st.columnType(c)) {
+            case sql::ValueType::Null: break;
+            case sql::ValueType::Integer: csv::appendNumber(&piece, st.columnInt64(c)); break;
+            case sql::ValueType::Float: csv::appendNumber(&piece, st.columnDouble(c)); break;
+            case sql::ValueType::Text: {
+                const QByteArrayView text = st.columnText(c);
+                if (csv::firstInvalidUtf8(text) >= 0) {
+                    fail(QStringLiteral("Tabel %1 tidak dapat diekspor: %2 berisi teks yang bukan UTF-8.")
+                             .arg(table, at(row, c + 1, known.at(c))));
+                    return Result::Failed;
+                }
+                csv::appendText(&piece, text);
+                break;
+            }
+            default:
+                fail(QStringLiteral("Tabel %1 tidak dapat diekspor: %2 berisi data biner, bukan teks atau angka.")
+                         .arg(table, at(row, c + 1, known.at(c))));
+                return Result::Failed;
+            }
+        }
+        piece.append(csv::LineEnd);
+        if (piece.size() >= PieceSize) {
+            pieces << piece;
+            piece.clear();
+            piece.reserve(PieceSize + 1024);
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
+        return Result::Failed;
+    }
+    pieces << piece;
+    for (const QByteArray& p : pieces)
+        write(p);
+    if (rows)
+        *rows = row - 1;
+    return Result::Done;
+}
+
+AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView bytes, qint64* rows,
+                                         csv::Notation notation)
+{
+    m_error.clear();
+    const QString table = tableNamed(typed);
+    if (isOperator(table)) {
+        fail(refusedOperator());
+        return Result::Failed;
+    }
+    const QStringList known = schema::columnsOf(table);
+    const int width = int(known.size());
+    const QString header = known.join(QLatin1Char(','));
+
+    csv::Reader reader(bytes);
+    if (reader.isEmpty()) {
+        fail(QStringLiteral("file CSV kosong; baris pertamanya harus berisi nama kolom: %1.").arg(header));
+        return Result::Failed;
+    }
+    auto readerFault = [&] {
+        const csv::Fault& f = *reader.fault();
+        fail(QStringLiteral("baris %1, kolom %2: %3.").arg(f.row).arg(f.column).arg(f.what));
+        return Result::Failed;
+    };
+
+    // The header names the columns, in any order; each known column exactly once. A name
+    // the table lacks is named with its place, and so is every column the header leaves out.
+    QList<csv::Field> fields;
+    if (!reader.next(&fields))
+        return readerFault();
+    QList<int> positionOf(fields.size(), -1); // CSV column -> table position
+    QList<int> columnOf(width, -1); // table position -> CSV column
+    for (int c = 0; c < fields.size(); ++c) {
+        QString name = fields.at(c).text.trimmed();
+        // A header is no data: a second byte-order mark (a file saved twice) is let go.
+        if (name.startsWith(QChar(ByteOrderMark)))
+            name = name.mid(1).trimmed();
+        qsizetype p = -1;
+        for (qsizetype k = 0; k < known.size() && p < 0; ++k) {
+            if (known.at(k).compare(name, Qt::CaseInsensitive) == 0)
+                p = k;
+        }
+        if (p < 0) {
+            fail(name.isEmpty() ? QStringLiteral("baris 1, kolom %1: nama kolom kosong; tabel %2 memerlukan %3 kolom: "
+                                                 "%4.")
+                                      .arg(c + 1)
+                                      .arg(table)
+                                      .arg(width)
+                                      .arg(header)
+                                : QStringLiteral("baris 1, kolom %1: %2 bukan kolom tabel %3; tabel %3 memerlukan %4 "
+                                                 "kolom: %5.")
+                                      .arg(QString::number(c + 1), shown(fields.at(c).text), table,
+                                           QString::number(width), header));
+            return Result::Failed;
+        }
+        if (columnOf[p] >= 0) {
+            fail(QStringLiteral("baris 1, kolom %1: kolom %2 tertulis dua kali (juga di kolom %3).")
+                     .arg(c + 1)
+                     .arg(known.at(p))
+                     .arg(columnOf[p] + 1));
+            return Result::Failed;
+        }
+        positionOf[c] = int(p);
+        columnOf[p] = c;
+    }
+    QStringList missing;
+    for (int p = 0; p < width; ++p) {
+        if (columnOf[p] < 0)
+            missing << known.at(p);
+    }
+    if (!missing.isEmpty()) {
+        fail(QStringLiteral("baris 1: kolom %1 tidak ada; tabel %2 memerlukan %3 kolom: %4.")
+                 .arg(listed(missing), table)
+                 .arg(width)
+                 .arg(header));
+        return Result::Failed;
+    }
+
+    const QStringList names = columnNames(table, width);
+    if (names.isEmpty())
+        return Result::Failed;
+    if (!exec("BEGIN IMMEDIATE"))
+        return Result::Failed;
+    auto refuse = [&](const QString& why) {
+        exec("ROLLBACK");
+        fail(why);
+        return Result::Failed;
+    };
+
+    // Codes already in the table, read once: a table made by hand may have no key on them.
+    QSet<QString> inTable;
+    if (isUniqueCode(table, 0)) {
+        sql::Statement st(m_db,
+                          QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL")
+                              .arg(sql::quoteIdentifier(names.at(0)), sql::quoteIdentifier(table)));
+        // Decoded as the CSV's fields are, so that a code beginning with U+FEFF is compared
+        // with that character in it.
+        QStringDecoder decode(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        int rc;
+        while ((rc = step(st)) == SQLITE_ROW) {
+            if (st.columnType(0) == sql::ValueType::Text)
+                inTable.insert(decode.decode(st.columnText(0)));
+            else
+                inTable.insert(st.column(0).toString());
+        }
+        if (rc != SQLITE_DONE) {
+            failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
+            const QString e = m_error;
+            return refuse(e);
+        }
+    }
+    QHash<QString, qint64> inFile;
+
+    QStringList quoted;
+    QStringList marks;
+    for (int p = 0; p < width; ++p) {
+        quoted << sql::quoteIdentifier(names.at(p));
+        marks << QStringLiteral("?%1").arg(p + 1);
+    }
+    sql::Statement insert(
+        m_db,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(sql::quoteIdentifier(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    if (!insert.isValid()) {
+        failFromDb(QStringLiteral("Tabel %1 tidak dapat ditulis.").arg(table));
+        const QString e = m_error;
+        return refuse(e);
+    }
+
+    qint64 added = 0;
+    while (reader.next(&fields)) {
+        const qint64 row = reader.row();
+        if (fields.size() != width)
+            return refuse(QStringLiteral("baris %1: ada %2 kolom, seharusnya %3 (%4).")
+                              .arg(row)
+                              .arg(fields.size())
+                              .arg(width)
+                              .arg(header));
+        insert.reset();
+        // Left to right, so the fault named is the first one a reader of the row meets.
+        for (int c = 0; c < width; ++c) {
+            const int p = positionOf[c];
+            const csv::Field& f = fields.at(c);
+            auto where = [&] { return at(row, c + 1, known.at(p)); };
+            const bool none = f.text.isEmpty() && !f.quoted;
+            if (schema::isNumberColumn(table, p)) {
+                if (f.text.isEmpty()) {
+                    insert.bind(p + 1, QVariant());
+                    continue;
+                }
+                const csv::NumberText read = csv::readNumber(f.text, notation);
+                if (read.ambiguous)
+                    return refuse(ambiguous(where(), f.text));
+                const auto& number = read.number;
+                if (!number)
+                    return refuse(notANumber(where(), f.text, notation));
+                if (number->isInteger)
+                    insert.bind(p + 1, qlonglong(number->integer));
+                else
+                    insert.bind(p + 1, number->real);
+                continue;
+            }
+            if (isCodeColumn(table, p) && f.text.isEmpty())
+                return refuse(QStringLiteral("%1: kode tidak boleh kosong.").arg(where()));
+            if (f.text.size() > MaxText)
+                return refuse(QStringLiteral("%1: panjangnya %2 karakter, paling banyak %3.")
+                                  .arg(where())
+                                  .arg(f.text.size())
+                                  .arg(MaxText));
+            if (isUniqueCode(table, p)) {
+                if (inTable.contains(f.text))
+                    return refuse(QStringLiteral("%1: kode %2 sudah ada di tabel %3.").arg(where(), f.text, table));
+                if (const auto seen = inFile.constFind(f.text); seen != inFile.constEnd())
+                    return refuse(QStringLiteral("%1: kode %2 sudah ada di baris %3.").arg(where(), f.text).arg(*seen));
+                inFile.insert(f.text, row);
+            }
+            if (none)
+                insert.bind(p + 1, QVariant());
+            else
+                insert.bind(p + 1, f.text);
+        }
+        if (insert.step() != SQLITE_DONE) {
+            const QString why = m_db->errorMessage();
+            return refuse(QStringLiteral("baris %1: database menolak baris ini (%2).").arg(row).arg(why));
+        }
+        ++added;
+    }
+    if (reader.fault()) {
+        exec("ROLLBACK");
+        return readerFault();
+    }
+    insert.reset();
+    if (!exec("COMMIT")) {
+        const QString e = m_error;
+        return refuse(e);
+    }
+    if (rows)
+        *rows = added;
+    return Result::Done;
+}
+
+} // namespace dorva

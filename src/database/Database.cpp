@@ -1,0 +1,660 @@
+#include "database/Database.h"
+
+#include "database/FileUse.h"
+#include "database/Schema.h"
+#include "database/ShopDatabase.h"
+#include "engine/Failure.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
+#include "engine/sqlite/Sqlite.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace dorva {
+
+namespace {
+
+// A report written in the background opens the file from a thread of its own.
+std::mutex g_openFilesMutex;
+
+std::map<QString, std::weak_ptr<Database>>& openFiles()
+{
+    static std::map<QString, std::weak_ptr<Database>> files;
+    return files;
+}
+
+// A database on a server stays open for the program's life once opened: connecting and
+// checking the tables again for every window would cost more than the window itself.
+std::map<QString, std::shared_ptr<Database>>& keptOnServer()
+{
+    static std::map<QString, std::shared_ptr<Database>> kept;
+    return kept;
+}
+
+QString absolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The first bytes of the file, read through the database engine's own handle. A descriptor
+// of our own, closed again, would let go of every lock this program's connections hold on the
+// file (the system's locks belong to the process and file, not to the descriptor): another
+// copy of the program closing its last connection would then take the write-ahead log away
+// from under this one's windows. The engine keeps such a descriptor open while its other
+// connections hold locks.
+std::optional<QByteArray> readHead(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const QString uri =
+        QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + QStringLiteral("?mode=ro");
+    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    sqlite3_file* file = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    QByteArray head(32, '\0');
+    if (rc == SQLITE_OK && file && file->pMethods) {
+        rc = file->pMethods->xRead(file, head.data(), int(head.size()), 0);
+        if (rc == SQLITE_IOERR_SHORT_READ)
+            rc = SQLITE_OK;
+    } else if (rc == SQLITE_OK) {
+        rc = SQLITE_CANTOPEN;
+    }
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        return std::nullopt;
+    return head.left(int(std::min<qint64>(head.size(), QFileInfo(path).size())));
+}
+
+// What the first bytes of the file say it is.
+QString checkHeader(const QString& path)
+{
+    const auto read = readHead(path);
+    if (!read)
+        return QStringLiteral("File database %1 tidak bisa dibaca. Periksa hak akses file.").arg(path);
+    const QByteArray& head = *read;
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return {};
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return QStringLiteral("File %1 adalah database Microsoft Access. DORVA memakai database "
+                              "SQLite: pindahkan isinya ke database baru dengan mdb-export (mdbtools) "
+                              "dan \"dorva-admin import\"; langkahnya ada di README DORVA, bagian "
+                              "\"Pindah dari file Access\".")
+            .arg(path);
+    if (head.isEmpty())
+        return QStringLiteral("File %1 kosong, bukan database DORVA. Buat database baru dengan "
+                              "\"dorva-admin init\".")
+            .arg(path);
+    return QStringLiteral("File %1 bukan database SQLite.").arg(path);
+}
+
+// One of the shop's settings on a new connection; *value is its first column when it gives
+// a row. Taking a file made by hand into the write-ahead log is a write of its own: when
+// another copy of the program makes the same change at that moment, or another program
+// writes the file, SQLite turns the change away at once instead of waiting as it does for
+// any other lock. It is tried again, a little later each time, for as long as a statement
+// waits for a lock; several tills started together each open in their turn.
+int runSetting(sqlite3* db, const char* pragma, QString* value)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (int attempt = 1;; ++attempt) {
+        sqlite3_stmt* st = nullptr;
+        int step = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
+        if (step == SQLITE_OK)
+            step = sqlite3_step(st);
+        if (step == SQLITE_ROW)
+            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if ((step & 0xff) != SQLITE_BUSY || waited.elapsed() >= sql::busyTimeoutMs())
+            return step;
+        sqlite3_sleep(std::min(attempt, 10));
+    }
+}
+
+// walStarted: set when the connection took the file into the write-ahead log.
+sqlite3* connectFile(const QString& path, QString* error, bool shopSettings, bool* walStarted)
+{
+    sqlite3* db = nullptr;
+    // mode=rw: an absent file is an error, never a new empty database.
+    QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/"));
+    uri += QStringLiteral("?mode=rw");
+    const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = sql::describeError(nullptr, rc, path);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, sql::busyTimeoutMs());
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        *error = sql::describeError(nullptr, SQLITE_READONLY, path);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    if (!shopSettings)
+        return db;
+    // A written sale must survive a power cut; two copies of the program may share the file.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+        QString mode;
+        const int step = runSetting(db, pragma, &mode);
+        if (step != SQLITE_ROW && step != SQLITE_DONE) {
+            const auto wrapped = sql::wrapSqlite(db);
+            *error = sql::describeError(wrapped.get(), step, path);
+            return nullptr;
+        }
+        // Each window reads its own snapshot while others write: without the write-ahead
+        // log (a folder that cannot hold it, such as some network shares) every write would
+        // wait for the readers, so such a file is refused with the reason.
+        if (step == SQLITE_ROW && QByteArray(pragma).contains("journal_mode")
+            && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+            *error = QStringLiteral("File database %1 tidak bisa dipakai: folder ini tidak mendukung "
+                                    "catatan tulis (WAL) yang diperlukan. Simpan file di disk komputer "
+                                    "ini.")
+                         .arg(path);
+            sqlite3_close(db);
+            return nullptr;
+        }
+        if (step == SQLITE_ROW && QByteArray(pragma).contains("journal_mode") && walStarted)
+            *walStarted = true;
+    }
+    return db;
+}
+
+sql::Connection* connect(const QString& path, QString* error, bool shopSettings = true, bool* walStarted = nullptr)
+{
+    sqlite3* db = connectFile(path, error, shopSettings, walStarted);
+    return db ? sql::wrapSqlite(db).release() : nullptr;
+}
+
+sql::Connection* connectServer(const ServerSetting& setting, QString* error)
+{
+    return connectToServer(setting, error).release();
+}
+
+// "Stok di posisi 3, HargaBarang di posisi 4" for known columns away from their places.
+QString misplacedColumns(const QStringList& names, const QString& table)
+{
+    const QStringList known = schema::columnsOf(table);
+    QStringList misplaced;
+    for (int position = 0; position < names.size(); ++position) {
+        const QString& name = names[position];
+        for (int k = 0; k < known.size(); ++k) {
+            if (k != position && name.compare(known[k], Qt::CaseInsensitive) == 0)
+                misplaced << QStringLiteral("%1 di posisi %2").arg(name).arg(position + 1);
+        }
+    }
+    return misplaced.join(QStringLiteral(", "));
+}
+
+// The -wal and -shm that SQLite makes as soon as it reads a file kept in the write-ahead
+// log. When the file is then refused (a full disk leaves no room for the log's index), the
+// ones this opening made are removed again, so a refused file is left as it was found; a
+// log that was there before, or that another connection has come to use, is never touched.
+class LogLeftBehind final {
+public:
+    explicit LogLeftBehind(QString path)
+        : m_path(std::move(path))
+        , m_walBefore(QFileInfo::exists(sql::walPath(m_path)))
+        , m_shmBefore(QFileInfo::exists(sql::shmPath(m_path)))
+    {
+    }
+    bool* walStarted() { return &m_walStarted; }
+    // Only after every connection this opening made is closed.
+    void removeAfterRefusal() const
+    {
+        if (m_walStarted)
+            return;
+        sql::removeUnusedLog(m_path, !m_walBefore && QFileInfo::exists(sql::walPath(m_path)),
+                             !m_shmBefore && QFileInfo::exists(sql::shmPath(m_path)));
+    }
+
+private:
+    QString m_path;
+    bool m_walBefore;
+    bool m_shmBefore;
+    bool m_walStarted = false;
+};
+
+QString checkTables(sql::Connection* db, const QString& path)
+{
+    const bool server = db->engine() == sql::Engine::Postgres;
+    const QString where = (server ? QStringLiteral("database ") : QStringLiteral("file ")) + path;
+    for (const QString& table : schema::tableNames()) {
+        int rc = SQLITE_OK;
+        const QStringList names = db->tableColumns(table, &rc);
+        if (rc != SQLITE_OK)
+            return sql::describeError(db, rc, path);
+        const qint64 columns = names.size();
+        if (columns == 0)
+            return server ? QStringLiteral("Database %1 tidak memiliki tabel %2. Siapkan database dengan "
+                                           "\"dorva-admin init\" atau \"dorva-admin copy\".")
+                                .arg(path, table)
+                          : QStringLiteral("File %1 tidak memiliki tabel %2.").arg(path, table);
+        // On a server every table carries the row number the program finds its rows by.
+        if (server) {
+            sql::Statement key(
+                db,
+                QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass(quote_ident(?1)) "
+                               "AND attname = 'dorva_id' AND NOT attisdropped"));
+            key.bind(1, table);
+            const int found = key.step();
+            if (found != SQLITE_ROW && found != SQLITE_DONE)
+                return sql::describeError(db, found, path);
+            if (found == SQLITE_DONE)
+                return QStringLiteral("Tabel %1 di %2 tidak memiliki kolom dorva_id, nomor baris yang dipakai DORVA. "
+                                      "Buat tabelnya dengan \"dorva-admin init\" atau \"dorva-admin copy\".")
+                    .arg(table, where);
+        }
+        const int needed = int(schema::columnsOf(table).size());
+        // The windows read columns by position: a known column standing at another place
+        // would put the stock where the price belongs. Other names at the right places are
+        // the shop's own naming and stay welcome.
+        if (const QString misplaced = misplacedColumns(names, table); !misplaced.isEmpty())
+            return QStringLiteral("Kolom tabel %1 di %2 tidak pada urutannya: %3. DORVA memerlukan urutan %4.")
+                .arg(table, where, misplaced, schema::columnsOf(table).join(QStringLiteral(", ")));
+        if (columns < needed)
+            return QStringLiteral("Tabel %1 di %2 hanya punya %3 kolom; DORVA memerlukan %4 (%5).")
+                .arg(table, where)
+                .arg(columns)
+                .arg(needed)
+                .arg(schema::columnsOf(table).join(QStringLiteral(", ")));
+    }
+    return {};
+}
+
+QString checkExists(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("File database %1 tidak ditemukan.").arg(path);
+    if (!info.isFile())
+        return QStringLiteral("%1 bukan file database.").arg(path);
+    return {};
+}
+
+} // namespace
+
+namespace {
+
+// The log's length in pages (of 4 KB) past which a commit moves it into the file and makes it
+// start over.
+constexpr int CheckpointPages = 1000;
+// When the readers could not all be waited for, how much longer the log grows before a
+// commit waits for them again.
+constexpr int CheckpointRetryPages = 500;
+// How long such a checkpoint waits for the readers in the log to finish theirs: a till's
+// read lasts one action, and every other till's write waits meanwhile.
+constexpr int CheckpointWaitMs = 100;
+
+struct Deadline {
+    QElapsedTimer clock;
+    int ms;
+};
+
+// Instead of SQLite's waiting steps of up to 100 ms: another till's read is over within a
+// millisecond or so, and looking again often lets the checkpoint go on as soon as it is.
+int waitBriefly(void* deadline, int)
+{
+    const auto* d = static_cast<const Deadline*>(deadline);
+    if (d->clock.elapsed() >= d->ms)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return 1;
+}
+
+} // namespace
+
+// After every commit on the program's writer, in place of SQLite's own checkpoint. Once the
+// log is a thousand pages long it is moved into the file, and the next write starts it over
+// from its beginning: the -wal keeps its length (about 4 MB) and is written over, which
+// costs a till less than a file that grows. With several tills reading and writing back to back there is never a moment
+// without a reader in the log, so the checkpoint holds off new writes and waits a little for the reads under way to
+// finish: each read begun meanwhile reads the file itself, and none is left in the log. A read that lasts longer (a
+// report written in the background) is not waited for beyond a tenth of a second; the log is moved as far as it can be
+// and the next wait comes after 500 pages more.
+int Database::afterCommit(void* file, sqlite3* db, const char* name, int pages)
+{
+    auto* self = static_cast<Database*>(file);
+    if (pages < CheckpointPages) {
+        self->m_waitedInVainAt = 0;
+        return SQLITE_OK;
+    }
+    // This program's own reads would keep the log in use; they begin again when needed.
+    self->endReads();
+    const bool wait = self->m_waitedInVainAt == 0 || pages >= self->m_waitedInVainAt + CheckpointRetryPages;
+    Deadline deadline{{}, wait ? CheckpointWaitMs : 0};
+    deadline.clock.start();
+    sqlite3_busy_handler(db, &waitBriefly, &deadline);
+    const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_handler(db, &writerBusy, self);
+    if (rc == SQLITE_OK)
+        self->m_waitedInVainAt = 0;
+    else if (wait)
+        self->m_waitedInVainAt = pages;
+    return SQLITE_OK;
+}
+
+// While the writer waits for another copy's write (or for a checkpoint that holds writes
+// off), as SQLite's busy timeout waits, in the same steps. Before the first step this
+// program's own reads are let go: a till waiting to write while its window still reads from
+// the log would keep that checkpoint waiting for it, and both would wait in vain.
+int Database::writerBusy(void* file, int count)
+{
+    auto* self = static_cast<Database*>(file);
+    if (count == 0) {
+        self->m_writerWaiting.start();
+        self->endReads();
+    }
+    static constexpr int Steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int step = count >= 0 && count < int(std::size(Steps)) ? Steps[count] : 100;
+    const qint64 left = self->m_writerWaitMs - self->m_writerWaiting.elapsed();
+    if (left <= 0)
+        return 0;
+    sqlite3_sleep(int(std::min<qint64>(step, left)));
+    return 1;
+}
+
+Database::Database(QString path, QString name, QString conninfo, sql::Connection* writer)
+    : m_path(std::move(path))
+    , m_name(std::move(name))
+    , m_conninfo(std::move(conninfo))
+    , m_writer(writer)
+{
+    if (sqlite3* file = m_writer->sqliteHandle()) {
+        // A log that grew long once (a read that could not be waited for) is cut back to
+        // twice its usual length when it starts over.
+        sqlite3_exec(file, "PRAGMA journal_size_limit=8388608", nullptr, nullptr, nullptr);
+        m_writerWaitMs = sql::busyTimeoutMs();
+        sqlite3_busy_handler(file, &writerBusy, this);
+        sqlite3_wal_hook(file, &afterCommit, this);
+    }
+}
+
+void Database::noteRead(const void* reader, std::function<void()> end)
+{
+    m_reads.emplace_back(reader, std::move(end));
+}
+
+void Database::forgetRead(const void* reader)
+{
+    std::erase_if(m_reads, [reader](const auto& r) { return r.first == reader; });
+}
+
+void Database::endReads()
+{
+    // Only the window thread's reads are noted, and only that thread ends them.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    // Ending a read forgets it: work on a copy.
+    const auto reads = m_reads;
+    for (const auto& r : reads)
+        r.second();
+}
+
+Database::~Database()
+{
+    if (m_warming.joinable())
+        m_warming.join();
+    for (sql::Connection* connection : m_pool)
+        delete connection;
+    delete m_writer;
+}
+
+void Database::setBusyTimeoutMs(int ms)
+{
+    sql::setBusyTimeoutMs(ms);
+}
+
+int Database::busyTimeoutMs()
+{
+    return sql::busyTimeoutMs();
+}
+
+namespace {
+
+QString checkServer(const ServerSetting& setting)
+{
+    if (!setting.problem.isEmpty())
+        return setting.problem;
+    QString error;
+    std::unique_ptr<sql::Connection> db(connectServer(setting, &error));
+    if (db)
+        error = checkTables(db.get(), setting.name);
+    return error;
+}
+
+} // namespace
+
+QString Database::checkFile(const QString& path)
+{
+    return checkFile(ShopDatabase::at(path));
+}
+
+QString Database::checkFile(const ShopDatabase& shop)
+{
+    const QString abs = shop.absolutePath();
+    if (shop.onServer())
+        return checkServer(shop.server());
+    QString error = checkExists(abs);
+    if (error.isEmpty())
+        error = checkHeader(abs);
+    if (!error.isEmpty())
+        return error;
+    if (!QFileInfo(abs).isWritable())
+        return sql::describeError(nullptr, SQLITE_READONLY, abs);
+    // Only looks: a file turned away is left exactly as it was.
+    const LogLeftBehind log(abs);
+    if (sql::Connection* db = connect(abs, &error, false)) {
+        error = checkTables(db, abs);
+        delete db;
+    }
+    if (!error.isEmpty())
+        log.removeAfterRefusal();
+    return error;
+}
+
+std::shared_ptr<Database> Database::open(const QString& path)
+{
+    return open(ShopDatabase::at(path));
+}
+
+std::shared_ptr<Database> Database::open(const ShopDatabase& shop)
+{
+    const QString abs = shop.absolutePath();
+    const auto server = shop.onServer() ? std::optional(shop.server()) : std::nullopt;
+    // A file taken away while the program runs must not be written through an old handle.
+    QString error = server ? QString() : checkExists(abs);
+    if (!error.isEmpty()) {
+        reportFailure(error);
+        return nullptr;
+    }
+    std::shared_ptr<Database> db;
+    {
+        const std::lock_guard lock(g_openFilesMutex);
+        auto& files = openFiles();
+        if (auto it = files.find(abs); it != files.end()) {
+            // A DORVA.conf written or changed meanwhile names another database.
+            if ((db = it->second.lock()) && db->m_conninfo == (server ? server->conninfo : QString()))
+                return db;
+            db.reset();
+            files.erase(it);
+            keptOnServer().erase(abs);
+        }
+        sql::Connection* writer = nullptr;
+        if (server) {
+            error = server->problem;
+            if (error.isEmpty())
+                writer = connectServer(*server, &error);
+            if (writer)
+                error = checkTables(writer, server->name);
+            if (error.isEmpty()) {
+                db.reset(new Database(abs, server->name, server->conninfo, writer));
+                files[abs] = db;
+                keptOnServer()[abs] = db;
+                // A connection to a server takes a few milliseconds: the first windows' ones
+                // are made now, on a thread of their own, and wait in the pool.
+                Database* raw = db.get();
+                raw->m_warming = std::thread([raw, setting = *server] {
+                    constexpr int Ahead = 4;
+                    for (int i = 0; i < Ahead; ++i) {
+                        QString ignored;
+                        sql::Connection* c = connectServer(setting, &ignored);
+                        if (!c)
+                            return;
+                        raw->giveBack(c);
+                    }
+                });
+            } else {
+                delete writer;
+            }
+        } else {
+            error = checkHeader(abs);
+            if (error.isEmpty() && !QFileInfo(abs).isWritable())
+                error = sql::describeError(nullptr, SQLITE_READONLY, abs);
+            LogLeftBehind log(abs);
+            if (error.isEmpty()) {
+                if (sql::Connection* probe = connect(abs, &error, false)) {
+                    error = checkTables(probe, abs);
+                    delete probe;
+                }
+            }
+            if (error.isEmpty())
+                writer = connect(abs, &error, true, log.walStarted());
+            // Marked as open before the windows read anything: a restore or upgrade either
+            // waits for this program to close the file, or has finished before its tables are
+            // read (and what the file was then is what every write checks).
+            std::unique_ptr<FileUse> use;
+            if (error.isEmpty())
+                use = FileUse::registerOpen(abs, &error);
+            if (error.isEmpty()) {
+                db.reset(new Database(abs, abs, QString(), writer));
+                db->noteWhatWasOpened(std::move(use));
+                files[abs] = db;
+            } else {
+                delete writer;
+                log.removeAfterRefusal();
+            }
+        }
+    }
+    // Told outside the lock: the box waits for the user.
+    if (!db)
+        reportFailure(error);
+    return db;
+}
+
+void Database::noteWhatWasOpened(std::unique_ptr<FileUse> use)
+{
+    m_use = std::move(use);
+    struct stat file = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &file) == 0) {
+        m_device = file.st_dev;
+        m_inode = file.st_ino;
+    }
+    sql::Statement st(m_writer, QStringLiteral("PRAGMA schema_version"));
+    if (st.isValid() && st.step() == SQLITE_ROW)
+        m_schemaVersion = st.columnInt64(0);
+}
+
+QString Database::changedSinceOpened() const
+{
+    if (onServer() || m_schemaVersion < 0)
+        return {};
+    struct stat file = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &file) != 0)
+        return QStringLiteral("File database %1 tidak ditemukan lagi. %2").arg(m_path, QLatin1String(schema::NotSaved));
+    qint64 version = -1;
+    if (file.st_dev == m_device && file.st_ino == m_inode) {
+        sql::Statement st(m_writer, QStringLiteral("PRAGMA schema_version"));
+        const int rc = st.isValid() ? st.step() : st.prepareCode();
+        if (rc != SQLITE_ROW)
+            return sql::describeError(m_writer, rc, m_path) + QLatin1Char(' ') + QLatin1String(schema::NotSaved);
+        version = st.columnInt64(0);
+    }
+    if (version == m_schemaVersion)
+        return {};
+    return QStringLiteral("File database %1 sudah diganti atau diubah (dorva-admin restore atau upgrade) sejak "
+                          "DORVA membukanya, jadi yang tampil di jendela bukan lagi isi file itu. %2 Tutup DORVA, "
+                          "lalu jalankan lagi.")
+        .arg(m_path, QLatin1String(schema::NotSaved));
+}
+
+std::shared_ptr<Database> Database::ifOpen(const QString& path)
+{
+    const std::lock_guard lock(g_openFilesMutex);
+    const auto& files = openFiles();
+    if (auto it = files.find(absolute(path)); it != files.end())
+        return it->second.lock();
+    return nullptr;
+}
+
+qint64 Database::writesFoundSavedLate() const
+{
+    return m_writer->writesFoundSavedLate();
+}
+
+void Database::addUndo(std::function<void()> undo)
+{
+    if (m_txDepth > 0)
+        m_undo.push_back(std::move(undo));
+}
+
+void Database::giveBack(sql::Connection* connection) const
+{
+    if (!connection)
+        return;
+    constexpr size_t Kept = 8;
+    if (connection->inTransaction())
+        connection->exec(QStringLiteral("ROLLBACK"));
+    {
+        const std::lock_guard lock(m_poolMutex);
+        if (m_pool.size() < Kept) {
+            m_pool.push_back(connection);
+            return;
+        }
+    }
+    delete connection;
+}
+
+sql::Connection* Database::openConnection() const
+{
+    {
+        const std::lock_guard lock(m_poolMutex);
+        if (!m_pool.empty()) {
+            sql::Connection* connection = m_pool.back();
+            m_pool.pop_back();
+            return connection;
+        }
+    }
+    QString error;
+    sql::Connection* db = nullptr;
+    if (onServer()) {
+        ServerSetting setting;
+        setting.conninfo = m_conninfo;
+        setting.name = m_name;
+        setting.file = serverSettingFile(m_path);
+        db = connectServer(setting, &error);
+    } else {
+        db = connect(m_path, &error);
+    }
+    if (!db)
+        reportFailure(error);
+    return db;
+}
+
+} // namespace dorva

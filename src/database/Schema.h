@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/ShopTables.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace dorva::schema {
+
+// The tables and their columns by name are in engine/ShopTables.h; here what the shop's rules
+// say of them.
+
+// Whether the column at this position holds a number (price, stock, amounts, quantities).
+bool isNumberColumn(const QString& table, int position);
+
+// The position of the code that names a record (goods, sales), or -1 for tables whose codes
+// are not the program's to keep unique.
+int uniqueCodeColumn(const QString& table);
+
+// The name of a field as the operator sees it beside the field or above the column
+// ("Kode", "Harga", "Stok"); a column the shop added is named as it stands in the file.
+QString fieldCaption(const QString& table, int position, const QString& columnName);
+QString fieldCaption(const QString& table, const QString& columnName);
+
+// How every refused write ends: nothing of it reached the file.
+inline constexpr const char* NotSaved = "Data tidak disimpan.";
+inline constexpr const char* NotDeleted = "Data tidak dihapus.";
+
+// SQL that makes a fresh, empty database with keys, an index and checked number columns.
+QString freshSchemaSql();
+
+// The same on a database server: one table with these columns (numbers where numbers is
+// true, text sorted by its bytes otherwise), then the row number the program finds rows by,
+// last and never shown. keyed: the code is the table's key, as on a fresh file, and the
+// lines are indexed by their sale or purchase.
+QString serverTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
+// Every table a fresh file has, dated sales and purchases included, keyed.
+QString serverSchemaSql();
+// On a server only: the table of the tills' leases on the sale and purchase codes they hold
+// (see CodeHold.h); made when missing, kept when there.
+QString serverHoldTableSql();
+// One table of a file in the same way, for a shop moved back from a server.
+QString fileTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
+
+} // namespace dorva::schema

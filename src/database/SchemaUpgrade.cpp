@@ -1,0 +1,373 @@
+#include "database/SchemaUpgrade.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include "database/Database.h"
+#include "database/FileUse.h"
+#include "database/Schema.h"
+#include "database/ShopDatabase.h"
+#include "engine/Failure.h"
+#include "engine/ServerSetting.h"
+#include "engine/Sql.h"
+
+namespace dorva {
+
+namespace {
+
+QString numberColumn(const QString& name)
+{
+    return name + QStringLiteral(" NUMERIC CHECK (") + name + QStringLiteral(" IS NULL OR typeof(") + name
+        + QStringLiteral(") IN ('integer','real'))");
+}
+
+// The column names of a table in position order; empty when there is no such table.
+std::optional<QStringList> columnNames(sql::Connection* db, const QString& table)
+{
+    int rc = SQLITE_OK;
+    QStringList names = db->tableColumns(table, &rc);
+    if (rc != SQLITE_OK)
+        return std::nullopt;
+    return names;
+}
+
+std::optional<QStringList> columnNames(sqlite3* db, const QString& table)
+{
+    return columnNames(sql::borrowSqlite(db).get(), table);
+}
+
+// Whether a column of this name stands after the known columns of the table.
+bool hasExtraColumn(const QStringList& columns, const QString& table, const QString& name)
+{
+    for (qsizetype i = schema::columnsOf(table).size(); i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+std::optional<bool> hasIndexOn(sqlite3* db, const QString& table, const QString& column)
+{
+    sql::Statement st(db,
+                      QStringLiteral("SELECT 1 FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
+                                     "WHERE ii.seqno = 0 AND ii.name = ?2 COLLATE NOCASE LIMIT 1"));
+    if (!st.isValid())
+        return std::nullopt;
+    st.bind(1, table);
+    st.bind(2, column);
+    const int rc = st.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return std::nullopt;
+    return rc == SQLITE_ROW;
+}
+
+// A purchase table of ours: its known columns by name, each at its place. Empty text when
+// it is so (or is not there at all).
+QString purchaseTableProblem(const QStringList& columns, const QString& table, const QString& path)
+{
+    if (columns.isEmpty())
+        return {};
+    const QStringList known = schema::columnsOf(table);
+    bool fits = columns.size() >= known.size();
+    for (qsizetype i = 0; fits && i < known.size(); ++i)
+        fits = columns[i].compare(known[i], Qt::CaseInsensitive) == 0;
+    if (fits)
+        return {};
+    return QStringLiteral("Tabel %1 di file %2 sudah ada, tetapi kolomnya (%3) tidak sesuai: DORVA memerlukan "
+                          "%4, dalam urutan itu.")
+        .arg(table, path, columns.join(QStringLiteral(", ")), known.join(QStringLiteral(", ")));
+}
+
+QString purchaseTableSql(const QString& table)
+{
+    if (table == QLatin1String(schema::Pembelian))
+        return QStringLiteral("CREATE TABLE Pembelian (\n"
+                              "  KodeBeli TEXT NOT NULL PRIMARY KEY,\n"
+                              "  %1,\n"
+                              "  TanggalBeli TEXT,\n"
+                              "  Username TEXT\n"
+                              ");\n")
+            .arg(numberColumn(QStringLiteral("TotalBeli")));
+    return QStringLiteral("CREATE TABLE DetailPembelian (\n"
+                          "  KodeBeli TEXT NOT NULL,\n"
+                          "  KodeBarang TEXT,\n"
+                          "  %1,\n"
+                          "  %2,\n"
+                          "  %3\n"
+                          ");\n"
+                          "CREATE INDEX DetailPembelian_KodeBeli ON DetailPembelian (KodeBeli);\n")
+        .arg(numberColumn(QStringLiteral("Qty")), numberColumn(QStringLiteral("HargaBeli")),
+             numberColumn(QStringLiteral("Total")));
+}
+
+sqlite3* openForAdmin(const QString& path, QString* error)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
+        rc = SQLITE_READONLY;
+    // The file keeps its journal mode: a refused upgrade leaves it byte for byte as it was,
+    // and the program takes it into the write-ahead log when it opens it.
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, Database::busyTimeoutMs());
+        rc = sql::exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+    if (rc != SQLITE_OK) {
+        *error = sql::describeError(db, rc, path);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+} // namespace
+
+QString NoSaleDatesMessage(const QString& path)
+{
+    return QStringLiteral("File database %1 tidak mencatat tanggal penjualan: tabel Penjualan belum memiliki "
+                          "kolom %2 dan %3. Tambahkan kolomnya dengan perintah \"dorva-admin upgrade\"; "
+                          "penjualan yang sudah ada tetap tersimpan dan dihitung sebagai penjualan tanpa "
+                          "tanggal.")
+        .arg(path, QLatin1String(schema::SaleSavedAt), QLatin1String(schema::SavedBy));
+}
+
+FileExtensions ReadFileExtensions(const QString& path)
+{
+    return ReadFileExtensions(ShopDatabase::at(path));
+}
+
+FileExtensions ReadFileExtensions(const ShopDatabase& shop)
+{
+    const QString& path = shop.path();
+    FileExtensions found;
+    const QString missing = QStringLiteral("File database %1 belum memiliki tabel Pembelian dan DetailPembelian, "
+                                           "jadi pembelian belum bisa dicatat. Tambahkan tabelnya dengan perintah "
+                                           "\"dorva-admin upgrade\"; data yang ada tidak berubah.")
+                                .arg(path);
+    std::unique_ptr<sql::Connection> connection;
+    QString name = path;
+    std::shared_ptr<Database> open;
+    sql::Connection* borrowed = nullptr;
+    const auto server = shop.onServer() ? std::optional(shop.server()) : std::nullopt;
+    // On a server the program keeps open, one of its connections answers at once.
+    if (server && (open = Database::ifOpen(path)) && open->onServer()) {
+        const FailureCapture quiet; // a look, never a box
+        borrowed = open->openConnection();
+        name = open->name();
+    }
+    const auto giveBack = qScopeGuard([&] {
+        if (borrowed)
+            open->giveBack(borrowed);
+    });
+    if (!borrowed) {
+        found.purchasesProblem = Database::checkFile(shop);
+        if (!found.purchasesProblem.isEmpty())
+            return found;
+    }
+    if (borrowed) {
+        // checked when it was opened
+    } else if (server) {
+        connection = connectToServer(*server, &found.purchasesProblem);
+        name = server->name;
+        if (!connection)
+            return found;
+    } else {
+        sqlite3* file = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &file, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            found.purchasesProblem = sql::describeError(static_cast<sqlite3*>(file), SQLITE_CANTOPEN, path);
+            sqlite3_close_v2(file);
+            return found;
+        }
+        connection = sql::wrapSqlite(file);
+        connection->setBusyTimeout(Database::busyTimeoutMs());
+    }
+    sql::Connection* db = borrowed ? borrowed : connection.get();
+    const auto sales = columnNames(db, QLatin1String(schema::Penjualan));
+    found.saleStamps = sales && hasExtraColumn(*sales, schema::Penjualan, schema::SaleSavedAt)
+        && hasExtraColumn(*sales, schema::Penjualan, schema::SavedBy);
+    QString problem;
+    bool all = true;
+    for (const QString& table : schema::purchaseTableNames()) {
+        const auto columns = columnNames(db, table);
+        if (!columns) {
+            problem = sql::describeError(db, db->errorCode(), name);
+            all = false;
+            continue;
+        }
+        found.purchaseTables = found.purchaseTables || !columns->isEmpty();
+        all = all && !columns->isEmpty();
+        if (problem.isEmpty())
+            problem = purchaseTableProblem(*columns, table, name);
+    }
+    connection.reset();
+    found.purchases = all && problem.isEmpty();
+    found.purchasesProblem = found.purchases ? QString() : problem.isEmpty() ? missing : problem;
+    return found;
+}
+
+namespace {
+
+// What a file holds of the additions, as looked at.
+struct Observed {
+    QStringList salesColumns;
+    bool dateIndexed = false;
+    QList<QStringList> purchaseColumns; // in the order of purchaseTableNames()
+};
+
+std::optional<QList<SchemaAddition>> additionsFor(const Observed& seen, const QString& path, QString* problem)
+{
+    QList<SchemaAddition> additions;
+    const QString sales = QLatin1String(schema::Penjualan);
+    for (const char* column : {schema::SaleSavedAt, schema::SavedBy}) {
+        if (hasExtraColumn(seen.salesColumns, sales, column))
+            continue;
+        const bool when = QLatin1String(column) == QLatin1String(schema::SaleSavedAt);
+        additions << SchemaAddition{
+            QStringLiteral("kolom %1 di tabel Penjualan (%2)")
+                .arg(QLatin1String(column),
+                     when ? QStringLiteral("tanggal dan jam penjualan disimpan")
+                          : QStringLiteral("operator yang menyimpan penjualan")),
+            QStringLiteral("ALTER TABLE Penjualan ADD COLUMN %1 TEXT;\n").arg(QLatin1String(column))};
+    }
+    if (!seen.dateIndexed)
+        additions << SchemaAddition{
+            QStringLiteral("indeks %1 (laporan penjualan per tanggal)").arg(QLatin1String(schema::SaleDateIndex)),
+            QStringLiteral("CREATE INDEX %1 ON Penjualan (%2);\n")
+                .arg(QLatin1String(schema::SaleDateIndex), QLatin1String(schema::SaleSavedAt))};
+    const QStringList tables = schema::purchaseTableNames();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QStringList present = seen.purchaseColumns.value(i);
+        if (const QString wrong = purchaseTableProblem(present, tables[i], path); !wrong.isEmpty()) {
+            *problem = wrong;
+            return std::nullopt;
+        }
+        if (present.isEmpty())
+            additions << SchemaAddition{QStringLiteral("tabel %1 (%2)")
+                                            .arg(tables[i],
+                                                 tables[i] == QLatin1String(schema::Pembelian)
+                                                     ? QStringLiteral("pembelian barang")
+                                                     : QStringLiteral("barang tiap pembelian")),
+                                        purchaseTableSql(tables[i])};
+    }
+    return additions;
+}
+
+} // namespace
+
+QString FreshFileAdditionsSql()
+{
+    Observed fresh;
+    fresh.salesColumns = schema::columnsOf(schema::Penjualan);
+    QString unused;
+    QString sql;
+    for (const SchemaAddition& a : additionsFor(fresh, QString(), &unused).value_or(QList<SchemaAddition>()))
+        sql += a.sql;
+    return sql;
+}
+
+std::optional<QList<SchemaAddition>> MissingAdditions(sqlite3* db, const QString& path, QString* problem)
+{
+    const auto fail = [&]() -> std::optional<QList<SchemaAddition>> {
+        *problem = sql::describeError(db, sqlite3_errcode(db), path);
+        return std::nullopt;
+    };
+    Observed seen;
+    const auto sales = columnNames(db, QLatin1String(schema::Penjualan));
+    if (!sales)
+        return fail();
+    seen.salesColumns = *sales;
+    const auto indexed = hasIndexOn(db, QLatin1String(schema::Penjualan), QLatin1String(schema::SaleSavedAt));
+    if (!indexed)
+        return fail();
+    seen.dateIndexed = *indexed;
+    for (const QString& table : schema::purchaseTableNames()) {
+        const auto present = columnNames(db, table);
+        if (!present)
+            return fail();
+        seen.purchaseColumns << *present;
+    }
+    return additionsFor(seen, path, problem);
+}
+
+namespace {
+
+// A shop's database on a server is made whole by "dorva-admin init" or "copy"; one made by an
+// older program gets the table of the tills' leases on their codes (see CodeHold.h), which
+// no till needs to stop for: until it is there the server's locks alone hold the codes.
+QString upgradeServer(const ServerSetting& server, QStringList* added)
+{
+    QString problem;
+    auto db = connectToServer(server, &problem);
+    if (!db)
+        return problem;
+    int rc = SQLITE_OK;
+    if (db->tableColumns(QLatin1String(schema::Penjualan), &rc).isEmpty())
+        return rc != SQLITE_OK ? sql::describeError(db.get(), rc, server.name)
+                               : QStringLiteral("Database %1 belum memiliki tabel Penjualan; buat dengan "
+                                                "\"dorva-admin init\" atau \"dorva-admin copy\".")
+                                     .arg(server.name);
+    const QStringList leases = db->tableColumns(QStringLiteral("KodeDipegang"), &rc);
+    if (rc != SQLITE_OK)
+        return sql::describeError(db.get(), rc, server.name);
+    if (!leases.isEmpty())
+        return {};
+    rc = db->exec(schema::serverHoldTableSql());
+    if (rc != SQLITE_OK)
+        return QStringLiteral("Tidak ada yang diubah. ") + sql::describeError(db.get(), rc, server.name);
+    *added << QStringLiteral("tabel KodeDipegang: kode penjualan dan pembelian yang sedang dibuka kasir tetap "
+                             "dipegang kasir itu bila sambungannya ke server terputus sebentar");
+    return {};
+}
+
+} // namespace
+
+QString UpgradeFile(const QString& path, QStringList* added)
+{
+    return UpgradeFile(ShopDatabase::at(path), added);
+}
+
+QString UpgradeFile(const ShopDatabase& shop, QStringList* added)
+{
+    const QString& path = shop.path();
+    added->clear();
+    // The same open rules as the program's own: an existing SQLite file with the four tables.
+    if (shop.onServer())
+        return upgradeServer(shop.server(), added);
+    QString error = Database::checkFile(shop);
+    if (!error.isEmpty())
+        return error;
+    // A program that has the file open keeps showing and writing it as it was: the upgrade
+    // waits until none has, and no program opens it while it runs.
+    const auto alone = FileUse::takeAlone(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), &error);
+    if (!alone)
+        return error;
+    sqlite3* db = openForAdmin(path, &error);
+    if (!db)
+        return error;
+    const auto unchanged = [&](const QString& why) {
+        sql::exec(db, QStringLiteral("ROLLBACK"));
+        sqlite3_close_v2(db);
+        return why + QStringLiteral(" Tidak ada yang diubah.");
+    };
+    // Looked at and changed inside one write, so two runs at once cannot both add a column.
+    int rc = sql::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    if (rc != SQLITE_OK)
+        return unchanged(sql::describeError(db, rc, path));
+    const auto additions = MissingAdditions(db, path, &error);
+    if (!additions)
+        return unchanged(error);
+    for (const SchemaAddition& a : *additions) {
+        rc = sql::exec(db, a.sql);
+        if (rc != SQLITE_OK)
+            return unchanged(sql::describeError(db, rc, path));
+    }
+    rc = sql::exec(db, QStringLiteral("COMMIT"));
+    if (rc != SQLITE_OK)
+        return unchanged(sql::describeError(db, rc, path));
+    sqlite3_close_v2(db);
+    for (const SchemaAddition& a : *additions)
+        *added << a.what;
+    return {};
+}
+
+} // namespace dorva

@@ -1,0 +1,35 @@
+#pragma once
+
+// The shop's tables and their columns by name: what the rules of the shop's database use, and
+// what the server's connection keeps in capitals when a statement names them bare.
+
+#include <QString>
+#include <QStringList>
+
+namespace dorva::schema {
+
+// The shop's four tables. Windows address columns by position; the names matter only
+// where a query or a report names them.
+inline constexpr const char* Operator = "Operator";
+inline constexpr const char* Barang = "Barang";
+inline constexpr const char* Penjualan = "Penjualan";
+inline constexpr const char* DetailPenjualan = "DetailPenjualan";
+
+// Beyond the four tables, on files made by dorva-admin init or brought up to date by
+// dorva-admin upgrade: when each sale was saved and by whom, in columns after the known ones
+// of Penjualan, and the purchases that bring stock in. A file without them works as before.
+inline constexpr const char* SaleSavedAt = "TanggalJual";
+inline constexpr const char* SavedBy = "Username";
+inline constexpr const char* Pembelian = "Pembelian";
+inline constexpr const char* DetailPembelian = "DetailPembelian";
+inline constexpr const char* PurchaseSavedAt = "TanggalBeli";
+// The sales' dates are looked up by day through this index.
+inline constexpr const char* SaleDateIndex = "Penjualan_TanggalJual";
+
+QStringList tableNames();
+// The purchase tables, header first.
+QStringList purchaseTableNames();
+// Known column names in position order (a file may carry more after them).
+QStringList columnsOf(const QString& table);
+
+} // namespace dorva::schema

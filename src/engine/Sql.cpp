@@ -1,0 +1,166 @@
+#include "engine/Sql.h"
+
+#include "engine/sqlite/Sqlite.h"
+
+namespace dorva::sql {
+
+Statement::Statement(Connection* db, const QString& text)
+{
+    if (!db) {
+        m_prepareCode = SQLITE_MISUSE;
+        return;
+    }
+    m_impl = db->prepare(text, &m_prepareCode);
+}
+
+Statement::Statement(sqlite3* db, const QString& text)
+    : Statement(borrowSqlite(db).get(), text)
+{
+}
+
+void Statement::bindAll(const QVariantList& values, int first)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(first + i, values[i]);
+}
+
+QVariant Statement::column(int index) const
+{
+    switch (m_impl->type(index)) {
+    case ValueType::Null: return {};
+    case ValueType::Integer: return QVariant(qlonglong(m_impl->int64(index)));
+    case ValueType::Float: return QVariant(m_impl->real(index));
+    case ValueType::Blob: return m_impl->text(index).toByteArray();
+    case ValueType::Text: break;
+    }
+    return textValue(m_impl->text(index));
+}
+
+QVariant textValue(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    // Registered once, before the first such value exists: every reading of it as text
+    // (toString, a report, a grid) shows its UTF-8 reading.
+    static const bool registered = QMetaType::registerConverter<StoredText, QString>(&StoredText::shown);
+    Q_UNUSED(registered);
+    return QVariant::fromValue(StoredText{bytes.toByteArray()});
+}
+
+std::optional<QByteArray> storedTextBytes(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<StoredText>())
+        return std::nullopt;
+    return value.value<StoredText>().bytes;
+}
+
+namespace {
+int g_busyTimeoutMs = 3000;
+}
+
+void setBusyTimeoutMs(int ms)
+{
+    g_busyTimeoutMs = ms;
+}
+
+int busyTimeoutMs()
+{
+    return g_busyTimeoutMs;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+int exec(Connection* db, const QString& text)
+{
+    return db ? db->exec(text) : SQLITE_MISUSE;
+}
+
+int exec(sqlite3* db, const QString& text)
+{
+    return sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+QString describeError(sqlite3* db, int code, const QString& path)
+{
+    return describeError(db ? borrowSqlite(db).get() : nullptr, code, path);
+}
+
+bool isDiskFull(Connection* db, int code)
+{
+    if ((code & 0xff) == SQLITE_FULL)
+        return true;
+    return db && db->sqliteHandle() && isDiskFull(db->sqliteHandle(), code);
+}
+
+namespace {
+
+QString diskFullText(const QString& file)
+{
+    return QStringLiteral("Disk penuh: file database %1 tidak bisa ditulis. Kosongkan sebagian isi "
+                          "disk, lalu coba lagi.")
+        .arg(file);
+}
+
+// On a server the name is "database X di server Y"; the words fit a server, not a file.
+QString describeServerError(Connection* db, int code, const QString& name)
+{
+    const QString native = db ? db->errorMessage() : QString();
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Database %1 sedang dikunci oleh program lain. Tunggu sebentar, lalu coba lagi.")
+            .arg(name);
+    case SQLITE_READONLY:
+        return QStringLiteral("Database %1 tidak bisa ditulis: login ini tidak punya hak menulis (%2).")
+            .arg(name, native);
+    case SQLITE_FULL:
+        return QStringLiteral("Disk penuh: database %1 tidak bisa ditulis. Minta pengurus server mengosongkan "
+                              "sebagian isi disk, lalu coba lagi.")
+            .arg(name);
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        return QStringLiteral("Server database %1 tidak bisa dihubungi (%2). Periksa jaringan dan servernya, "
+                              "lalu coba lagi.")
+            .arg(name, native);
+    case SQLITE_AUTH:
+    case SQLITE_PERM: return QStringLiteral("Login ke database %1 ditolak (%2).").arg(name, native);
+    default: return QStringLiteral("Operasi pada database %1 gagal: %2").arg(name, native);
+    }
+}
+
+} // namespace
+
+QString describeError(Connection* db, int code, const QString& path)
+{
+    if (db && db->engine() == Engine::Postgres)
+        return describeServerError(db, code, path);
+    const QString& file = path;
+    const QString native = db ? db->errorMessage() : QString();
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("File database %1 sedang dikunci oleh program lain. "
+                              "Tunggu sebentar, lalu coba lagi.")
+            .arg(file);
+    case SQLITE_READONLY:
+        return QStringLiteral("File database %1 tidak bisa ditulis (hanya-baca). "
+                              "Periksa hak akses file dan foldernya.")
+            .arg(file);
+    case SQLITE_FULL: return diskFullText(file);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("File %1 rusak atau bukan database SQLite.").arg(file);
+    case SQLITE_CANTOPEN: return QStringLiteral("File database %1 tidak bisa dibuka.").arg(file);
+    case SQLITE_IOERR:
+        if (isDiskFull(db, code))
+            return diskFullText(file);
+        return QStringLiteral("Gagal membaca atau menulis file database %1 (%2).").arg(file, native);
+    default: return QStringLiteral("Operasi pada file database %1 gagal: %2").arg(file, native);
+    }
+}
+
+} // namespace dorva::sql

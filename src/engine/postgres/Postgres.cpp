@@ -1,0 +1,710 @@
+#include "engine/postgres/Postgres.h"
+#include "engine/postgres/PostgresText.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace dorva::sql {
+
+namespace {
+
+using pg::translate;
+using pg::translated;
+using pg::Translation;
+
+// How long one statement may take on the server, so a till never hangs on a stuck server.
+constexpr int StatementTimeoutMs = 60000;
+constexpr Oid ByteaOid = 17;
+
+int codeOfState(const char* state)
+{
+    if (!state)
+        return SQLITE_IOERR; // no answer from the server at all
+    const QByteArray s(state);
+    if (s == "40001" || s == "40P01" || s == "55P03" || s == "57014" || s == "55006")
+        return SQLITE_BUSY;
+    if (s == "23505")
+        return SQLITE_CONSTRAINT_UNIQUE;
+    if (s == "23502")
+        return SQLITE_CONSTRAINT_NOTNULL;
+    if (s == "23514" || s.startsWith("22"))
+        return SQLITE_CONSTRAINT_CHECK;
+    if (s.startsWith("23"))
+        return SQLITE_CONSTRAINT;
+    if (s == "53100")
+        return SQLITE_FULL;
+    if (s.startsWith("53"))
+        return SQLITE_NOMEM;
+    if (s.startsWith("08") || s.startsWith("57P"))
+        return SQLITE_IOERR;
+    if (s.startsWith("28"))
+        return SQLITE_AUTH;
+    if (s == "42501" || s == "25006")
+        return SQLITE_READONLY;
+    return SQLITE_ERROR;
+}
+
+QString field(const PGresult* r, int code)
+{
+    const char* v = PQresultErrorField(r, code);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+// The server's reasons for a refused key or empty field in SQLite's own shape
+// ("UNIQUE constraint failed: Barang.KodeBarang"), which the windows read the column from.
+QString messageOf(const PGresult* r, int code)
+{
+    const QString table = field(r, PG_DIAG_TABLE_NAME);
+    if (code == SQLITE_CONSTRAINT_UNIQUE) {
+        static thread_local const QRegularExpression key(QStringLiteral("Key \\(\"?([^)\",]+)"));
+        const auto m = key.match(field(r, PG_DIAG_MESSAGE_DETAIL));
+        return QStringLiteral("UNIQUE constraint failed: %1.%2").arg(table, m.hasMatch() ? m.captured(1) : QString());
+    }
+    if (code == SQLITE_CONSTRAINT_NOTNULL)
+        return QStringLiteral("NOT NULL constraint failed: %1.%2").arg(table, field(r, PG_DIAG_COLUMN_NAME));
+    return field(r, PG_DIAG_MESSAGE_PRIMARY);
+}
+
+class PgConnection;
+
+class PgStatement final : public StatementImpl {
+public:
+    PgStatement(PgConnection* conn, Translation t);
+    ~PgStatement() override { clear(); }
+    PgStatement(const PgStatement&) = delete;
+    PgStatement& operator=(const PgStatement&) = delete;
+
+    void bind(int index, const QVariant& value) override
+    {
+        if (index >= int(m_values.size()))
+            m_values.resize(std::size_t(index) + 1);
+        m_values[std::size_t(index)] = value;
+    }
+    int step() override;
+    void reset() override
+    {
+        clear();
+        m_values.clear();
+    }
+    ValueType type(int index) const override;
+    qint64 int64(int index) const override;
+    double real(int index) const override;
+    QByteArrayView text(int index) const override;
+    int columnCount() override;
+    QString columnName(int index) override;
+
+private:
+    void clear()
+    {
+        if (m_result)
+            PQclear(m_result);
+        m_result = nullptr;
+        m_described = {};
+        m_row = -1;
+    }
+    int execute();
+    const char* value(int index) const { return PQgetvalue(m_result, m_row, index); }
+    bool describe();
+
+    PgConnection* m_conn;
+    Translation m_t;
+    std::vector<QVariant> m_values; // by our parameter number
+    PGresult* m_result = nullptr;
+    int m_row = -1;
+    int m_rows = 0;
+    int m_columns = 0;
+    std::vector<QString> m_described;
+    mutable QByteArray m_bytes;
+};
+
+class PgConnection final : public Connection {
+public:
+    explicit PgConnection(PGconn* conn)
+        : m_conn(conn)
+    {
+    }
+    ~PgConnection() override { PQfinish(m_conn); }
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    Engine engine() const override { return Engine::Postgres; }
+    std::unique_ptr<StatementImpl> prepare(const QString& text, int* code) override
+    {
+        *code = SQLITE_OK;
+        return std::make_unique<PgStatement>(this, translated(text));
+    }
+    int exec(const QString& text) override
+    {
+        const QString trimmed = text.trimmed();
+        if (trimmed.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0)
+            return run("BEGIN ISOLATION LEVEL REPEATABLE READ");
+        if (trimmed.compare(QLatin1String("BEGIN IMMEDIATE"), Qt::CaseInsensitive) == 0)
+            return beginWrite();
+        if (trimmed.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+            return commit();
+        if (trimmed.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0) {
+            m_writing = false;
+            if (m_lost) {
+                // The server ended that transaction with the session: nothing of it stays.
+                m_lost = false;
+                return SQLITE_OK;
+            }
+        }
+        return run(translate(text, false).text.constData());
+    }
+    bool outcomeKnown() const override { return m_doubt.isEmpty(); }
+    qint64 writesFoundSavedLate() const override { return m_foundSavedLate; }
+    qint64 changes() const override { return m_changes; }
+    qint64 lastInsertRowid() const override { return m_lastRowid; }
+    QString errorMessage() const override { return m_message; }
+    int errorCode() const override { return m_code; }
+    bool inTransaction() const override
+    {
+        const PGTransactionStatusType s = PQtransactionStatus(m_conn);
+        return m_lost || s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    }
+    QStringList tableColumns(const QString& table, int* code) override
+    {
+        QStringList names;
+        // Straight from the catalogue: the information schema takes ten times as long.
+        PgStatement st(this,
+                       translate(QStringLiteral("SELECT attname::text FROM pg_attribute WHERE attrelid = "
+                                                "to_regclass(quote_ident(?1)) AND attnum > 0 AND NOT attisdropped "
+                                                "AND attname <> 'dorva_id' ORDER BY attnum")));
+        st.bind(1, table);
+        int rc = 0;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            const QByteArrayView t = st.text(0);
+            names << QString::fromUtf8(t.data(), t.size());
+        }
+        *code = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        return names;
+    }
+    bool hasIndexLeadingWith(const QString& table, const QString& column) override
+    {
+        // Asked at every key typed into a list: the catalogue is read once per connection.
+        const QString key = table + QChar(0) + column.toLower();
+        if (const auto it = m_indexed.constFind(key); it != m_indexed.constEnd())
+            return *it;
+        PgStatement st(
+            this,
+            translate(QStringLiteral("SELECT 1 FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid "
+                                     "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = i.indkey[0] "
+                                     "WHERE t.relname = ?1 AND t.relnamespace = current_schema()::regnamespace "
+                                     "AND lower(a.attname) = lower(?2) AND i.indpred IS NULL LIMIT 1")));
+        st.bind(1, table);
+        st.bind(2, column);
+        const int rc = st.step();
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            m_indexed.insert(key, rc == SQLITE_ROW);
+        return rc == SQLITE_ROW;
+    }
+    void setBusyTimeout(int ms) override
+    {
+        setBusy(ms);
+        run(QStringLiteral("SET lock_timeout = %1").arg(std::max(ms, 1)).toUtf8().constData());
+    }
+
+    PGconn* handle() { return m_conn; }
+    // A connection the server dropped (restarted, an administrator ended the session, network
+    // gone a moment) is taken up again before the next statement, unless it was inside a
+    // transaction: that one is lost, its failure reported, and every statement of it fails
+    // until it is ended, so that nothing meant for it runs on its own on a new session.
+    bool ready()
+    {
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            return true;
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return false;
+        settle();
+        return true;
+    }
+    // Sends one statement. A session found gone when nothing was open on it is made again
+    // and the statement sent once more, silently, when sending it twice cannot do anything
+    // twice: the server that took it first was gone, so it ran nowhere.
+    template <class Send> PGresult* send(const QByteArray& text, Send&& sendIt)
+    {
+        if (m_lost) {
+            m_code = SQLITE_IOERR;
+            m_message = QStringLiteral("sambungan ke server terputus di tengah transaksi");
+            return nullptr;
+        }
+        const bool open = inTransaction();
+        if (!open && !ready())
+            return nullptr;
+        PGresult* r = sendIt();
+        if (!lostWith(r))
+            return r;
+        if (open) {
+            m_lost = true;
+            return r;
+        }
+        if (!repeatable(text))
+            return r;
+        PQclear(r);
+        PQreset(m_conn);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return nullptr;
+        settle();
+        return sendIt();
+    }
+    void settle()
+    {
+        run(QStringLiteral("SET statement_timeout = %1").arg(StatementTimeoutMs).toUtf8().constData());
+        run(QStringLiteral("SET lock_timeout = %1").arg(m_busyMs).toUtf8().constData());
+    }
+    void setBusy(int ms) { m_busyMs = std::max(ms, 1); }
+    // The outcome of a result: SQLITE_OK, or the failure noted for errorMessage().
+    int noteResult(const PGresult* r)
+    {
+        const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY) {
+            const char* n = r ? PQcmdTuples(const_cast<PGresult*>(r)) : nullptr;
+            m_changes = n && *n ? std::atoll(n) : 0;
+            return SQLITE_OK;
+        }
+        if (!r && m_lost)
+            return m_code; // told by send()
+        if (!r || PQstatus(m_conn) != CONNECTION_OK) {
+            m_code = SQLITE_IOERR;
+            m_message = QString::fromUtf8(PQerrorMessage(m_conn)).simplified();
+            return m_code;
+        }
+        m_code = codeOfState(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        m_message = messageOf(r, m_code);
+        return m_code;
+    }
+    void setLastRowid(qint64 rowid) { m_lastRowid = rowid; }
+
+private:
+    int run(const char* text)
+    {
+        PGresult* r = send(QByteArray(text), [&] { return PQexec(m_conn, text); });
+        const int rc = noteResult(r);
+        PQclear(r);
+        return rc;
+    }
+    // Whether the session went away under this result: the server said it is ending it (a
+    // restart, pg_terminate_backend) or the connection broke.
+    bool lostWith(const PGresult* r) const
+    {
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return true;
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        return !r || (state && (std::strncmp(state, "57P", 3) == 0 || std::strncmp(state, "08", 2) == 0));
+    }
+    // A statement that changes nothing on its own, outside a transaction: starting one,
+    // a setting of the session, a read.
+    static bool repeatable(const QByteArray& text)
+    {
+        const QByteArray head = text.trimmed().left(8).toUpper();
+        return head.startsWith("BEGIN") || head.startsWith("SET ") || head.startsWith("SELECT")
+            || head.startsWith("SHOW") || head.startsWith("ROLLBACK");
+    }
+    // The one value a statement returns, as text; empty on failure (noted).
+    QByteArray value(const char* text)
+    {
+        PGresult* r = send(QByteArray(text), [&] { return PQexec(m_conn, text); });
+        QByteArray v;
+        if (noteResult(r) == SQLITE_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+            v = PQgetvalue(r, 0, 0);
+        PQclear(r);
+        return v;
+    }
+    // A COMMIT whose answer was lost with the session may have been carried out or not: the
+    // server is asked which, after its writer's lock shows that the old session's
+    // transaction is over, before anything is told. Until the server can be asked, the
+    // outcome stays in doubt and no other write starts.
+    int commit()
+    {
+        if (m_lost) {
+            m_lost = false;
+            m_writing = false;
+            m_code = SQLITE_IOERR;
+            m_message = QStringLiteral("sambungan ke server terputus sebelum penyimpanan selesai");
+            return m_code;
+        }
+        // Only a transaction that wrote has a number; one that wrote nothing has nothing to lose,
+        // and a read (most of them) is not asked.
+        const bool writing = std::exchange(m_writing, false);
+        const QByteArray xid = writing && inTransaction() ? value("SELECT txid_current_if_assigned()") : QByteArray();
+        if (m_lost)
+            return commit();
+        const int rc = run("COMMIT");
+        if (rc == SQLITE_OK || !m_lost || xid.isEmpty()) {
+            m_lost = false;
+            return rc;
+        }
+        m_lost = false;
+        m_doubt = xid;
+        return settleDoubt();
+    }
+    int settleDoubt()
+    {
+        // A restart takes a few seconds: the server is asked again until then.
+        constexpr int AskForMs = 15000;
+        constexpr int PauseMs = 250;
+        QElapsedTimer asking;
+        asking.start();
+        QByteArray status;
+        while (status.isEmpty()) {
+            if (ready()) {
+                status = value(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1, %2); SELECT txid_status(%3)")
+                                   .arg(WriterLockClass)
+                                   .arg(WriterLockObject)
+                                   .arg(QString::fromLatin1(m_doubt))
+                                   .toUtf8()
+                                   .constData());
+                if (inTransaction())
+                    run("ROLLBACK");
+                m_lost = false;
+            }
+            if (status.isEmpty() && asking.elapsed() + PauseMs > AskForMs)
+                break;
+            if (status.isEmpty())
+                QThread::msleep(PauseMs);
+        }
+        if (status == "committed") {
+            m_doubt.clear();
+            return SQLITE_OK;
+        }
+        m_code = SQLITE_IOERR;
+        if (status == "aborted") {
+            m_doubt.clear();
+            m_message = QStringLiteral("sambungan ke server terputus saat menyimpan");
+        } else {
+            m_message = QStringLiteral("sambungan ke server terputus saat menyimpan, dan server belum bisa "
+                                       "ditanya apakah penyimpanan itu selesai");
+        }
+        return m_code;
+    }
+    // Every write on the server takes the one writer's lock first, waiting no longer than
+    // the lock timeout; a deadlock or serialization failure on the way is tried again.
+    int beginWrite()
+    {
+        // The write before, whose saving the server could not yet confirm, is settled first.
+        if (!m_doubt.isEmpty()) {
+            if (settleDoubt() == SQLITE_OK) {
+                ++m_foundSavedLate;
+                m_code = SQLITE_ABORT;
+                m_message = QStringLiteral("penulisan sebelumnya, yang belum bisa dipastikan, ternyata sudah "
+                                           "tersimpan. Periksa datanya sebelum melanjutkan.");
+                return m_code;
+            }
+            if (!m_doubt.isEmpty())
+                return m_code;
+        }
+        constexpr int Attempts = 3;
+        int rc = SQLITE_OK;
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            rc = run(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1, %2)")
+                         .arg(WriterLockClass)
+                         .arg(WriterLockObject)
+                         .toUtf8()
+                         .constData());
+            if (rc == SQLITE_OK) {
+                m_writing = true;
+                return rc;
+            }
+            const int failed = rc;
+            const QString message = m_message;
+            run("ROLLBACK");
+            m_code = failed;
+            m_message = message;
+            if (failed != SQLITE_BUSY || message.contains(QLatin1String("lock timeout")))
+                break;
+        }
+        return rc;
+    }
+
+    PGconn* m_conn;
+    qint64 m_changes = 0;
+    qint64 m_lastRowid = 0;
+    QString m_message;
+    int m_code = SQLITE_OK;
+    int m_busyMs = 3000;
+    QHash<QString, bool> m_indexed;
+    bool m_lost = false; // the session went away inside a transaction not ended yet
+    bool m_writing = false; // the open transaction is a write (BEGIN IMMEDIATE)
+    QByteArray m_doubt; // the transaction whose COMMIT was not answered, until the server tells
+    qint64 m_foundSavedLate = 0;
+};
+
+PgStatement::PgStatement(PgConnection* conn, Translation t)
+    : m_conn(conn)
+    , m_t(std::move(t))
+{
+}
+
+int PgStatement::execute()
+{
+    const int n = int(m_t.parameters.size());
+    const auto count = static_cast<std::size_t>(n);
+    std::vector<QByteArray> texts(count);
+    std::vector<const char*> values(count, nullptr);
+    std::vector<int> lengths(count, 0);
+    std::vector<int> formats(count, 0);
+    std::vector<Oid> types(count, 0);
+    for (int k = 0; k < n; ++k) {
+        const int ours = m_t.parameters[std::size_t(k)];
+        const QVariant v = ours < int(m_values.size()) ? m_values[std::size_t(ours)] : QVariant();
+        if (!v.isValid() || v.isNull())
+            continue;
+        QByteArray& t = texts[std::size_t(k)];
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: t = QByteArray::number(v.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: t = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest); break;
+        case QMetaType::QByteArray:
+            t = v.toByteArray();
+            formats[std::size_t(k)] = 1;
+            types[std::size_t(k)] = ByteaOid;
+            break;
+        // Text a file held in bytes that are not UTF-8 goes to a server in its UTF-8 reading,
+        // the only text a server takes (a shop copied from such a file).
+        default: t = v.toString().toUtf8(); break;
+        }
+        values[std::size_t(k)] = t.constData();
+        lengths[std::size_t(k)] = int(t.size());
+    }
+    m_result = m_conn->send(m_t.text, [&] {
+        return PQexecParams(m_conn->handle(), m_t.text.constData(), n, types.data(), values.data(), lengths.data(),
+                            formats.data(), 0);
+    });
+    const int rc = m_conn->noteResult(m_result);
+    if (rc != SQLITE_OK) {
+        clear();
+        return rc;
+    }
+    m_rows = PQntuples(m_result);
+    m_columns = PQnfields(m_result);
+    if (m_t.hidesKey && m_columns > 0 && std::strcmp(PQfname(m_result, m_columns - 1), "dorva_id") == 0)
+        --m_columns;
+    if (m_t.returnsKey) {
+        m_conn->setLastRowid(m_rows > 0 ? std::atoll(PQgetvalue(m_result, 0, 0)) : 0);
+        m_rows = 0;
+    }
+    return SQLITE_OK;
+}
+
+int PgStatement::step()
+{
+    if (!m_result) {
+        const int rc = execute();
+        if (rc != SQLITE_OK)
+            return rc;
+        m_row = 0;
+    } else {
+        ++m_row;
+    }
+    return m_row < m_rows ? SQLITE_ROW : SQLITE_DONE;
+}
+
+ValueType PgStatement::type(int index) const
+{
+    if (!m_result || m_row < 0 || m_row >= m_rows || PQgetisnull(m_result, m_row, index))
+        return ValueType::Null;
+    switch (PQftype(m_result, index)) {
+    case 20:
+    case 21:
+    case 23:
+    case 26:
+    case 16: return ValueType::Integer;
+    case 700:
+    case 701: return ValueType::Float;
+    case ByteaOid: return ValueType::Blob;
+    case 1700: {
+        // numeric: a whole number that fits is an integer, as SQLite would keep it
+        const char* v = value(index);
+        if (std::strpbrk(v, ".eEIN"))
+            return ValueType::Float;
+        qint64 whole = 0;
+        const char* end = v + std::strlen(v);
+        const auto [at, ec] = std::from_chars(v, end, whole);
+        return ec == std::errc() && at == end ? ValueType::Integer : ValueType::Float;
+    }
+    default: return ValueType::Text;
+    }
+}
+
+qint64 PgStatement::int64(int index) const
+{
+    if (type(index) == ValueType::Null)
+        return 0;
+    const char* v = value(index);
+    if (*v == 't')
+        return 1;
+    if (*v == 'f')
+        return 0;
+    if (type(index) == ValueType::Float)
+        return qint64(std::strtod(v, nullptr));
+    return std::atoll(v);
+}
+
+double PgStatement::real(int index) const
+{
+    if (type(index) == ValueType::Null)
+        return 0;
+    return std::strtod(value(index), nullptr);
+}
+
+QByteArrayView PgStatement::text(int index) const
+{
+    if (!m_result || m_row < 0 || m_row >= m_rows || PQgetisnull(m_result, m_row, index))
+        return {};
+    if (PQftype(m_result, index) == ByteaOid) {
+        size_t length = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value(index)), &length);
+        m_bytes = QByteArray(reinterpret_cast<const char*>(raw), qsizetype(length));
+        PQfreemem(raw);
+        return m_bytes;
+    }
+    return {value(index), PQgetlength(m_result, m_row, index)};
+}
+
+bool PgStatement::describe()
+{
+    if (m_result || !m_described.empty())
+        return true;
+    // Nothing bound yet (a look at the columns): running it costs one round trip, not two.
+    if (m_values.empty()) {
+        if (execute() != SQLITE_OK)
+            return false;
+        m_row = -1;
+        return true;
+    }
+    PGresult* prepared = m_conn->send(m_t.text, [&] {
+        return PQprepare(m_conn->handle(), "", m_t.text.constData(), int(m_t.parameters.size()), nullptr);
+    });
+    const bool ok = m_conn->noteResult(prepared) == SQLITE_OK;
+    PQclear(prepared);
+    if (!ok)
+        return false;
+    PGresult* d = PQdescribePrepared(m_conn->handle(), "");
+    if (m_conn->noteResult(d) == SQLITE_OK) {
+        int fields = PQnfields(d);
+        if (m_t.hidesKey && fields > 0 && std::strcmp(PQfname(d, fields - 1), "dorva_id") == 0)
+            --fields;
+        for (int i = 0; i < fields; ++i)
+            m_described.push_back(QString::fromUtf8(PQfname(d, i)));
+    }
+    PQclear(d);
+    return true;
+}
+
+int PgStatement::columnCount()
+{
+    if (!m_result)
+        describe();
+    return m_result ? m_columns : int(m_described.size());
+}
+
+QString PgStatement::columnName(int index)
+{
+    if (!m_result)
+        describe();
+    if (m_result)
+        return QString::fromUtf8(PQfname(m_result, index));
+    return index < int(m_described.size()) ? m_described[std::size_t(index)] : QString();
+}
+
+// Options of conninfo as libpq reads it (a string, a URI or a service), or nullptr.
+PQconninfoOption* parse(const QString& conninfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (error)
+        PQfreemem(error);
+    return options;
+}
+
+} // namespace
+
+std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QString* problem)
+{
+    const QByteArray info = conninfo.toUtf8();
+    // Ours first: what the shop's own text says wins.
+    const char* keys[] = {"connect_timeout",     "application_name", "client_encoding", "keepalives_idle",
+                          "keepalives_interval", "keepalives_count", "dbname",          nullptr};
+    const char* values[] = {"5", "DORVA", "UTF8", "10", "5", "3", info.constData(), nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 1);
+    if (!conn) {
+        *code = SQLITE_NOMEM;
+        *problem = QStringLiteral("tidak cukup memori");
+        return nullptr;
+    }
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn)).simplified();
+        if (why.contains(QLatin1String("database \"")) && why.contains(QLatin1String("does not exist")))
+            *code = SQLITE_NOTFOUND;
+        else if (why.contains(QLatin1String("authentication"), Qt::CaseInsensitive)
+                 || why.contains(QLatin1String("password"), Qt::CaseInsensitive)
+                 || why.contains(QLatin1String("does not exist")))
+            *code = SQLITE_AUTH;
+        else
+            *code = SQLITE_CANTOPEN;
+        *problem = why;
+        PQfinish(conn);
+        return nullptr;
+    }
+    auto c = std::make_unique<PgConnection>(conn);
+    c->settle();
+    return c;
+}
+
+QString serverName(const QString& conninfo)
+{
+    QString db, host, port;
+    if (PQconninfoOption* options = parse(conninfo)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o) {
+            if (!o->val)
+                continue;
+            const QByteArray k(o->keyword);
+            if (k == "dbname")
+                db = QString::fromUtf8(o->val);
+            else if (k == "host" || (k == "hostaddr" && host.isEmpty()))
+                host = QString::fromUtf8(o->val);
+            else if (k == "port")
+                port = QString::fromUtf8(o->val);
+            else if (k == "service" && db.isEmpty())
+                db = QStringLiteral("layanan ") + QString::fromUtf8(o->val);
+        }
+        PQconninfoFree(options);
+    }
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    if (!port.isEmpty())
+        host += QLatin1Char(':') + port;
+    if (db.isEmpty())
+        db = QStringLiteral("(bawaan)");
+    return QStringLiteral("%1 di server %2").arg(db, host);
+}
+
+bool namesPassword(const QString& conninfo)
+{
+    bool found = false;
+    if (PQconninfoOption* options = parse(conninfo)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            found = found || (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val);
+        PQconninfoFree(options);
+    }
+    return found;
+}
+
+} // namespace dorva::sql

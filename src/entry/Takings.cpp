@@ -1,0 +1,252 @@
+#include "entry/Takings.h"
+
+#include "common/Amounts.h"
+#include "common/Clock.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
+#include "database/ShopDatabase.h"
+#include "engine/Failure.h"
+#include "engine/Sql.h"
+#include "records/DataSource.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace dorva {
+
+namespace {
+
+// Adds the amount at this column of the row to line, exactly; false when it cannot be.
+bool addAmount(TakingsLine& line, const sql::Statement& row, int column)
+{
+    ++line.sales;
+    if (row.columnType(column) == sql::ValueType::Integer && line.amount.typeId() == QMetaType::LongLong) {
+        long long sum = 0;
+        if (__builtin_add_overflow(line.amount.toLongLong(), row.columnInt64(column), &sum))
+            return false;
+        line.amount = QVariant(qlonglong(sum));
+        return true;
+    }
+    const auto sum = ExactSum(line.amount, row.column(column));
+    if (!sum)
+        return false;
+    line.amount = *sum;
+    return true;
+}
+
+QString notSummable(const sql::Statement& row, int amountColumn, int codeColumn)
+{
+    return QStringLiteral("Total Bayar penjualan %1 (\"%2\") bukan angka yang bisa dijumlahkan dengan tepat. "
+                          "Perbaiki dulu datanya; laporan tidak dibuat.")
+        .arg(valueText(row.column(codeColumn)), valueText(row.column(amountColumn)));
+}
+
+// One short read on its own connection, ended however the reading ends.
+class Read final {
+public:
+    Read(const Database& database, sql::Connection* db)
+        : m_database(database)
+        , m_db(db)
+    {
+    }
+    ~Read()
+    {
+        if (m_open)
+            sql::exec(m_db, QStringLiteral("COMMIT"));
+        m_database.giveBack(m_db);
+    }
+    Read(const Read&) = delete;
+    Read& operator=(const Read&) = delete;
+    int begin()
+    {
+        const int rc = sql::exec(m_db, QStringLiteral("BEGIN"));
+        m_open = rc == SQLITE_OK;
+        return rc;
+    }
+
+private:
+    const Database& m_database;
+    sql::Connection* m_db;
+    bool m_open = false;
+};
+
+// On a server the sums are made there, per day and operator, in its exact decimal numbers:
+// a million sales are not sent over the network one by one. Nothing when a day holds an
+// amount missing or past what the program counts in, so the reading row by row says which.
+std::optional<Takings> summedOnServer(sql::Connection* db, const QString& date, const QString& name,
+                                      const QString& amount, const QDate& from, const QDate& to, int* rc)
+{
+    sql::Statement st(db,
+                      QStringLiteral("SELECT substr(%1, 1, 10), coalesce(%2, ''), count(*), count(%3), sum(%3) "
+                                     "FROM Penjualan WHERE %1 >= ?1 AND %1 < ?2 GROUP BY 1, 2 ORDER BY 1, 2")
+                          .arg(date, name, amount));
+    st.bind(1, StoredDate(from));
+    st.bind(2, StoredDate(to.addDays(1)));
+    Takings takings;
+    std::map<QString, TakingsLine> byOperator;
+    const auto add = [](TakingsLine& line, qint64 sales, const QVariant& sum) {
+        line.sales += sales;
+        const auto total = ExactSum(line.amount, sum);
+        if (!total)
+            return false;
+        line.amount = *total;
+        return true;
+    };
+    while ((*rc = st.step()) == SQLITE_ROW) {
+        const qint64 sales = st.columnInt64(2);
+        // A whole sum too large for the program's whole numbers comes back as a fraction.
+        const QByteArrayView digits = st.columnText(4);
+        if (st.columnInt64(3) != sales || st.columnType(4) == sql::ValueType::Null
+            || (st.columnType(4) == sql::ValueType::Float && !digits.contains('.')))
+            return std::nullopt;
+        const QString day = st.column(0).toString();
+        if (takings.days.isEmpty() || takings.days.last().label != day) {
+            TakingsLine next;
+            next.label = day;
+            takings.days << next;
+        }
+        const QVariant sum = st.column(4);
+        TakingsLine& who = byOperator[st.column(1).toString()];
+        if (!add(takings.days.last(), sales, sum) || !add(who, sales, sum) || !add(takings.total, sales, sum))
+            return std::nullopt;
+    }
+    if (*rc != SQLITE_DONE)
+        return std::nullopt;
+    *rc = SQLITE_OK;
+    for (auto& [key, line] : byOperator) {
+        line.label = key;
+        takings.operators << line;
+    }
+    return takings;
+}
+
+} // namespace
+
+std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const QDate& to, QString* error)
+{
+    return ReadTakings(ShopDatabase::at(path), from, to, error);
+}
+
+std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, const QDate& to, QString* error)
+{
+    error->clear();
+    const auto database = Database::open(shop);
+    if (!database)
+        return std::nullopt;
+    sql::Connection* db = database->openConnection();
+    if (!db)
+        return std::nullopt;
+    Read read(*database, db);
+    const auto failed = [&](int rc) -> std::optional<Takings> {
+        reportFailure(sql::describeError(db, rc, database->name()));
+        return std::nullopt;
+    };
+    if (const int rc = read.begin(); rc != SQLITE_OK)
+        return failed(rc);
+
+    // The shop may name the code and the amount its own way; the date and the operator are
+    // known by their names after them.
+    QStringList columns;
+    {
+        int rc = SQLITE_OK;
+        columns = db->tableColumns(QLatin1String(schema::Penjualan), &rc);
+        if (rc != SQLITE_OK)
+            return failed(rc);
+    }
+    int when = -1, who = -1;
+    for (int i = 2; i < columns.size(); ++i) {
+        if (when < 0 && columns[i].compare(QLatin1String(schema::SaleSavedAt), Qt::CaseInsensitive) == 0)
+            when = i;
+        else if (who < 0 && columns[i].compare(QLatin1String(schema::SavedBy), Qt::CaseInsensitive) == 0)
+            who = i;
+    }
+    if (when < 0 || who < 0 || columns.size() < 2) {
+        *error = NoSaleDatesMessage(database->name());
+        return std::nullopt;
+    }
+    const QString code = sql::quoteIdentifier(columns[0]);
+    const QString amount = sql::quoteIdentifier(columns[1]);
+    const QString date = sql::quoteIdentifier(columns[when]);
+    const QString name = sql::quoteIdentifier(columns[who]);
+
+    Takings takings;
+    std::optional<Takings> summed;
+    if (db->engine() == sql::Engine::Postgres) {
+        int rc = SQLITE_OK;
+        summed = summedOnServer(db, date, name, amount, from, to, &rc);
+        if (rc != SQLITE_OK)
+            return failed(rc);
+    }
+    if (summed) {
+        takings = *summed;
+    } else {
+        // Stored as "2024-03-05 14:30:00": a day is every text from its date up to the next.
+        sql::Statement st(db,
+                          QStringLiteral("SELECT %1, %2, %3, %4 FROM Penjualan WHERE %1 >= ?1 AND %1 < ?2 "
+                                         "ORDER BY %1")
+                              .arg(date, name, amount, code));
+        if (!st.isValid())
+            return failed(st.prepareCode());
+        st.bind(1, StoredDate(from));
+        st.bind(2, StoredDate(to.addDays(1)));
+        std::map<QByteArray, TakingsLine> byOperator;
+        TakingsLine* lastOperator = nullptr;
+        QByteArray lastName;
+        QByteArray lastDay;
+        int rc = SQLITE_ROW;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            const sql::Statement& row = st;
+            // Rows come in the order of their dates, so a day's rows stand together.
+            const QByteArrayView dayText = row.columnText(0);
+            const char* day = dayText.data();
+            const int dayBytes = std::min(10, int(dayText.size()));
+            if (takings.days.isEmpty() || lastDay.size() != dayBytes
+                || std::memcmp(lastDay.constData(), day, size_t(dayBytes)) != 0) {
+                lastDay = QByteArray(day, dayBytes);
+                TakingsLine next;
+                next.label = QString::fromUtf8(lastDay);
+                takings.days << next;
+            }
+            const QByteArrayView whoText = row.columnText(1);
+            const char* who = whoText.data();
+            const int whoBytes = int(whoText.size());
+            if (!lastOperator || lastName.size() != whoBytes
+                || std::memcmp(lastName.constData(), who ? who : "", size_t(whoBytes)) != 0) {
+                lastName = QByteArray(who ? who : "", whoBytes);
+                lastOperator = &byOperator[lastName];
+            }
+            if (!addAmount(takings.days.last(), row, 2) || !addAmount(*lastOperator, row, 2)
+                || !addAmount(takings.total, row, 2)) {
+                *error = notSummable(row, 2, 3);
+                return std::nullopt;
+            }
+        }
+        if (rc != SQLITE_DONE)
+            return failed(rc);
+        for (auto& [key, line] : byOperator) {
+            line.label = QString::fromUtf8(key);
+            takings.operators << line;
+        }
+    }
+    {
+        sql::Statement st(db, QStringLiteral("SELECT %1, %2 FROM Penjualan WHERE %3 IS NULL").arg(amount, code, date));
+        if (!st.isValid())
+            return failed(st.prepareCode());
+        int rc = SQLITE_ROW;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            if (!addAmount(takings.undated, st, 0)) {
+                *error = notSummable(st, 0, 1);
+                return std::nullopt;
+            }
+        }
+        if (rc != SQLITE_DONE)
+            return failed(rc);
+    }
+    return takings;
+}
+
+} // namespace dorva
