@@ -4,6 +4,7 @@
 // back from the file through connections of their own.
 
 #include "Fixture.h"
+#include "WindowTests.h"
 
 #include "admin/Admin.h"
 #include "database/Database.h"
@@ -91,15 +92,7 @@ private:
 
 void TstAdminWhileOpen::initTestCase()
 {
-    ui::installFailureBoxes();
-    ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
-        m_boxes << box;
-        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? ui::BoxYes : ui::BoxOk;
-    });
-    m_area = std::make_unique<QMdiArea>();
-    m_area->resize(900, 600);
-    ui::Windows::setMdiArea(m_area.get());
-    m_area->show();
+    m_area = test::startWindowTests(&m_boxes, 900, 600);
 }
 
 void TstAdminWhileOpen::init()

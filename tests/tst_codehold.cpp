@@ -3,6 +3,7 @@
 // does not hold, and the amount saved is the one its window showed.
 
 #include "Fixture.h"
+#include "WindowTests.h"
 
 #include "admin/Admin.h"
 #include "database/Database.h"
@@ -138,15 +139,7 @@ private:
 
 void TstCodeHold::initTestCase()
 {
-    ui::installFailureBoxes();
-    ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
-        m_boxes << box;
-        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? ui::BoxYes : ui::BoxOk;
-    });
-    m_area = std::make_unique<QMdiArea>();
-    m_area->resize(1000, 700);
-    ui::Windows::setMdiArea(m_area.get());
-    m_area->show();
+    m_area = test::startWindowTests(&m_boxes, 1000, 700);
 }
 
 void TstCodeHold::init()

@@ -6,6 +6,7 @@
 
 #include "Fixture.h"
 #include "FullDisk.h"
+#include "WindowTests.h"
 #include "admin/store/AdminStore.h"
 #include "database/Database.h"
 #include "engine/sqlite/Sqlite.h"
@@ -113,15 +114,7 @@ private:
 
 void TstFullDisk::initTestCase()
 {
-    ui::installFailureBoxes();
-    ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
-        m_boxes << box;
-        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? ui::BoxYes : ui::BoxOk;
-    });
-    m_area = std::make_unique<QMdiArea>();
-    m_area->resize(900, 600);
-    ui::Windows::setMdiArea(m_area.get());
-    m_area->show();
+    m_area = test::startWindowTests(&m_boxes, 900, 600);
     m_oldCwd = QDir::currentPath();
 }
 

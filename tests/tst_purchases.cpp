@@ -2,6 +2,7 @@
 // the price paid and the quantity, press the buttons; the results are read back from the file.
 
 #include "Fixture.h"
+#include "WindowTests.h"
 
 #include "common/Clock.h"
 #include "common/Session.h"
@@ -83,15 +84,7 @@ private:
 
 void TstPurchases::initTestCase()
 {
-    ui::installFailureBoxes();
-    ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
-        m_boxes << box;
-        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? m_yesNoAnswer : ui::BoxOk;
-    });
-    m_area = std::make_unique<QMdiArea>();
-    m_area->resize(1000, 700);
-    ui::Windows::setMdiArea(m_area.get());
-    m_area->show();
+    m_area = test::startWindowTests(&m_boxes, 1000, 700, &m_yesNoAnswer);
 }
 
 void TstPurchases::init()

@@ -2,6 +2,7 @@
 // press the buttons; the results are read back from the shop's file.
 
 #include "Fixture.h"
+#include "WindowTests.h"
 #include "database/Database.h"
 #include "records/DataSource.h"
 #include "sales/FPenjualan.h"
@@ -91,15 +92,7 @@ private:
 
 void TstSales::initTestCase()
 {
-    ui::installFailureBoxes();
-    ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
-        m_boxes << box;
-        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? m_yesNoAnswer : ui::BoxOk;
-    });
-    m_area = std::make_unique<QMdiArea>();
-    m_area->resize(900, 600);
-    ui::Windows::setMdiArea(m_area.get());
-    m_area->show();
+    m_area = test::startWindowTests(&m_boxes, 900, 600, &m_yesNoAnswer);
 }
 
 void TstSales::init()

@@ -4,6 +4,7 @@
 // each box said checked against a fresh connection. On the file the cases skip.
 
 #include "Fixture.h"
+#include "WindowTests.h"
 #include "database/Database.h"
 #include "engine/Sql.h"
 #include "engine/postgres/Postgres.h"
@@ -103,15 +104,7 @@ private:
 
 void TstServerLink::initTestCase()
 {
-    ui::installFailureBoxes();
-    ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
-        m_boxes << box;
-        return box.style == ui::BoxStyle::YesNo || box.style == ui::BoxStyle::QuestionYesNo ? ui::BoxYes : ui::BoxOk;
-    });
-    m_area = std::make_unique<QMdiArea>();
-    m_area->resize(900, 600);
-    ui::Windows::setMdiArea(m_area.get());
-    m_area->show();
+    m_area = test::startWindowTests(&m_boxes, 900, 600);
 }
 
 void TstServerLink::init()
