@@ -4,6 +4,7 @@
 #include "database/Database.h"
 #include "database/Password.h"
 #include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,7 @@ private slots:
     void initRefusesAnExistingFile_data();
     void initRefusesAnExistingFile();
     void initIntoMissingFolder();
+    void upgradePreparesTheTill();
     void defaultFileIsInTheWorkingFolder();
 
     void addStoresArgon2id();
@@ -112,19 +114,30 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
     QVERIFY(r.out.contains(path));
     QVERIFY(Database::checkFile(path).isEmpty());
 
-    // The four tables, and beyond them the date and operator of each sale and the purchases.
+    // The four tables, and beyond them the date and operator of each sale, the purchases and
+    // what the till window keeps.
     const auto tables = f.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, "baru.mdb");
     QCOMPARE(tables,
-             (QList<QVariantList>{
-                 {"Barang"}, {"DetailPembelian"}, {"DetailPenjualan"}, {"Operator"}, {"Pembelian"}, {"Penjualan"}}));
-    for (const QString& table : schema::tableNames() + schema::purchaseTableNames()) {
+             (QList<QVariantList>{{"Barang"},
+                                  {"BarisDihapus"},
+                                  {"DetailPembelian"},
+                                  {"DetailPenjualan"},
+                                  {"Operator"},
+                                  {"Pembelian"},
+                                  {"Pengaturan"},
+                                  {"Penjualan"}}));
+    for (const QString& table : schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()) {
         QStringList columns;
         for (const auto& row : f.rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, "baru.mdb"))
             columns << row.first().toString();
         QStringList expected = schema::columnsOf(table);
         if (table == QLatin1String("Penjualan"))
             expected << "TanggalJual"
-                     << "Username";
+                     << "Username"
+                     << "Dibayar"
+                     << "Kembali";
+        if (table == QLatin1String("Barang"))
+            expected << "Barcode";
         QCOMPARE(columns, expected);
         QCOMPARE(count(f, table, "baru.mdb"), 0);
     }
@@ -173,6 +186,34 @@ void tst_Admin::initRefusesAnExistingFile()
     QVERIFY2(r.err.contains(f.onServer() ? QStringLiteral(" di server ") : f.path()), qPrintable(r.err));
     QVERIFY2(r.err.contains(f.onServer() ? "sudah memiliki tabel" : "sudah ada"), qPrintable(r.err));
     QCOMPARE(contents(f.path()), before);
+}
+
+// A shop's database from before the till window, on the file or on the server, gets what the
+// till keeps from "dorva-admin upgrade", with every record as it was; a second run finds it
+// all there.
+void tst_Admin::upgradePreparesTheTill()
+{
+    Fixture f;
+    f.makeFresh();
+    f.addGoods("BRG-001", "Beras", 12000, 5);
+    f.addSale("J-001", 24000);
+    QVERIFY(!ReadFileExtensions(f.path()).till);
+    const Run first = admin({"upgrade", f.path()});
+    QVERIFY2(first.code == AdminOk, qPrintable(first.err));
+    for (const char* added : {"kolom Barcode", "kolom Dibayar", "kolom Kembali", "tabel BarisDihapus",
+                              "tabel Pengaturan", "Barang_Barcode", "Barang_NamaBarang"})
+        QVERIFY2(first.out.contains(QLatin1String(added)), qPrintable(first.out));
+    QVERIFY(ReadFileExtensions(f.path()).till);
+    QCOMPARE(f.columns("Barang").mid(0, 5),
+             (QStringList{"KodeBarang", "NamaBarang", "HargaBarang", "Stok", "Barcode"}));
+    QVERIFY(f.columns("Penjualan").contains("Dibayar"));
+    QCOMPARE(f.columns("BarisDihapus"), schema::columnsOf("BarisDihapus"));
+    QCOMPARE(f.columns("Pengaturan"), schema::columnsOf("Pengaturan"));
+    QCOMPARE(f.rows("SELECT KodeBarang, NamaBarang, HargaBarang, Stok, Barcode FROM Barang"),
+             (QList<QVariantList>{{"BRG-001", "Beras", 12000, 5, QVariant()}}));
+    const Run second = admin({"upgrade", f.path()});
+    QCOMPARE(second.code, int(AdminOk));
+    QVERIFY2(second.out.contains("tidak ada yang ditambahkan"), qPrintable(second.out));
 }
 
 void tst_Admin::initIntoMissingFolder()
@@ -511,16 +552,18 @@ void tst_Admin::copyMovesTheWholeShop()
     const QString source = f.makeCurrent(QStringLiteral("asal.mdb"));
     const QString src = QStringLiteral("asal.mdb");
     f.exec("INSERT INTO Operator VALUES ('ani', 'hash''s \"quoted\"')", {}, src);
-    f.exec("INSERT INTO Barang VALUES ('BRG-001', 'Beras 5 kg', 72000, 20), ('BRG-002', NULL, 2500.5, 0.25),"
+    f.exec("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES ('BRG-001', 'Beras 5 kg', 72000, "
+           "20), ('BRG-002', NULL, 2500.5, 0.25),"
            " ('BRG-003', 'Gula', 9007199254740993, NULL)",
            {}, src);
-    f.exec(
-        "INSERT INTO Penjualan VALUES ('J-001', 144000, '2026-12-30 10:00:00', 'ani'), ('J-002', 2500.5, NULL, NULL)",
-        {}, src);
+    f.exec("INSERT INTO Penjualan (KodeJual, TotalBayar, TanggalJual, Username) VALUES ('J-001', 144000, '2026-12-30 "
+           "10:00:00', 'ani'), ('J-002', 2500.5, NULL, NULL)",
+           {}, src);
     f.exec("INSERT INTO DetailPenjualan VALUES ('J-001', 'BRG-001', 2, 144000), ('J-002', 'BRG-002', 1, 2500.5)", {},
            src);
     f.exec("DELETE FROM Barang WHERE KodeBarang = 'BRG-002'", {}, src); // a gap in the row numbers
-    f.exec("INSERT INTO Barang VALUES ('BRG-002', 'Minyak', 2500.5, 0.25)", {}, src);
+    f.exec("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES ('BRG-002', 'Minyak', 2500.5, 0.25)",
+           {}, src);
     f.exec("INSERT INTO Pembelian VALUES ('B-001', 50000, '2026-12-29 09:00:00', 'ani')", {}, src);
 
     const QString middle = f.emptyDatabase();

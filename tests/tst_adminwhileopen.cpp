@@ -203,7 +203,7 @@ void TstAdminWhileOpen::refusedWhileTillHasFileOpen()
     if (action == QLatin1String("restore"))
         QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar FROM Penjualan"), (QList<QVariantList>{{"J-001", 72000}}));
     else
-        QCOMPARE(m_fx->columns("Penjualan").size(), salesColumns.size() + 2);
+        QCOMPARE(m_fx->columns("Penjualan").size(), salesColumns.size() + 4);
 }
 
 void TstAdminWhileOpen::tillRefusesWritesIntoFileChangedUnderIt_data()

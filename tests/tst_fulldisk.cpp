@@ -147,8 +147,8 @@ void TstFullDisk::makeShop(bool withLaterGoodsInLog)
     QString error = AdminStore::create(path);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     query(path, "PRAGMA journal_mode=WAL");
-    query(path, "INSERT INTO Barang VALUES ('BRG-001', 'Sabun', 250, 10)");
-    query(path, "INSERT INTO Barang VALUES ('BRG-002', 'Teh', 100, 20)");
+    query(path, "INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES ('BRG-001', 'Sabun', 250, 10)");
+    query(path, "INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES ('BRG-002', 'Teh', 100, 20)");
     if (withLaterGoodsInLog) {
         // Written in a folder of its own, the file and its log copied while still open.
         QTemporaryDir other;
@@ -157,7 +157,8 @@ void TstFullDisk::makeShop(bool withLaterGoodsInLog)
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open_v2(from.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db,
-                              "PRAGMA wal_autocheckpoint=0; INSERT INTO Barang VALUES ('BRG-003', 'Gula', 14500, 5)",
+                              "PRAGMA wal_autocheckpoint=0; INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, "
+                              "Stok) VALUES ('BRG-003', 'Gula', 14500, 5)",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         QFile::remove(path);

@@ -300,7 +300,8 @@ void TstTakings::reportSumsDaysAndOperators()
 void TstTakings::reportOfDaysWithoutSales()
 {
     m_fx->makeCurrent();
-    m_fx->exec("INSERT INTO Penjualan VALUES ('J-001', 500, '2024-03-01 10:00:00', 'ani')");
+    m_fx->exec("INSERT INTO Penjualan (KodeJual, TotalBayar, TanggalJual, Username) VALUES ('J-001', 500, '2024-03-01 "
+               "10:00:00', 'ani')");
     setClockForTesting([] { return at(5, 9, 0); });
     auto* form = openReport();
     const QString text = print(form);

@@ -110,26 +110,36 @@ void TstUpgrade::addsWhatIsMissingAndKeepsEveryRow()
     QList<QVariantList> otherRows;
     for (const char* table : {"Operator", "Barang", "DetailPenjualan"})
         otherRows << f.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    const QStringList goodsColumnsBefore = columnsOf(f, "Barang");
 
     const Run first = admin({"upgrade", f.path()});
     QCOMPARE(first.code, int(AdminOk));
     QVERIFY2(first.err.isEmpty(), qPrintable(first.err));
-    for (const char* added :
-         {"TanggalJual", "Username", "Penjualan_TanggalJual", "tabel Pembelian", "tabel DetailPembelian"})
+    for (const char* added : {"TanggalJual", "Username", "Penjualan_TanggalJual", "tabel Pembelian",
+                              "tabel DetailPembelian", "kolom Barcode", "kolom Dibayar", "kolom Kembali",
+                              "tabel BarisDihapus", "tabel Pengaturan", "Barang_Barcode", "Barang_NamaBarang"})
         QVERIFY2(first.out.contains(QLatin1String(added)), qPrintable(first.out));
     QVERIFY(first.out.contains(f.path()));
 
     // The new columns stand after everything the table had; every old row is as it was, with
     // no date and no operator.
-    QCOMPARE(columnsOf(f, "Penjualan"), salesColumnsBefore + QStringList({"TanggalJual", "Username"}));
+    QCOMPARE(columnsOf(f, "Penjualan"),
+             salesColumnsBefore + QStringList({"TanggalJual", "Username", "Dibayar", "Kembali"}));
+    QCOMPARE(columnsOf(f, "Barang"), goodsColumnsBefore + QStringList({"Barcode"}));
     QList<QVariantList> salesExpected = salesBefore;
     for (QVariantList& row : salesExpected)
-        row << QVariant() << QVariant();
+        row << QVariant() << QVariant() << QVariant() << QVariant();
     QCOMPARE(f.rows("SELECT * FROM Penjualan ORDER BY rowid"), salesExpected);
     QList<QVariantList> otherAfter;
     for (const char* table : {"Operator", "Barang", "DetailPenjualan"})
         otherAfter << f.rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
-    QCOMPARE(otherAfter, otherRows);
+    QCOMPARE(otherAfter.size(), otherRows.size());
+    for (qsizetype i = 0; i < otherRows.size(); ++i) {
+        QVariantList row = otherAfter[i];
+        if (row.size() == goodsColumnsBefore.size() + 1 && row.first().toString().startsWith("BRG"))
+            QVERIFY(row.takeLast().isNull()); // no goods has a barcode yet
+        QCOMPARE(row, otherRows[i]);
+    }
     const QStringList purchaseColumns = {"KodeBeli", "TotalBeli", "TanggalBeli", "Username"};
     QCOMPARE(columnsOf(f, "Pembelian"), purchaseColumns);
     const QStringList lineColumns = {"KodeBeli", "KodeBarang", "Qty", "HargaBeli", "Total"};
@@ -141,6 +151,7 @@ void TstUpgrade::addsWhatIsMissingAndKeepsEveryRow()
     const FileExtensions extensions = ReadFileExtensions(f.path());
     QVERIFY(extensions.saleStamps);
     QVERIFY(extensions.purchases);
+    QVERIFY(extensions.till);
 
     // Run again, it finds everything there and changes nothing.
     const QList<QVariantList> upgraded = everything(f);
@@ -178,7 +189,7 @@ void TstUpgrade::partlyUpgradedFileGetsTheRest()
     QVERIFY(r.out.contains("kolom Username"));
     QVERIFY(!r.out.contains("tabel Pembelian "));
     QVERIFY(r.out.contains("tabel DetailPembelian"));
-    const QStringList salesColumns = {"KodeJual", "TotalBayar", "TanggalJual", "Username"};
+    const QStringList salesColumns = {"KodeJual", "TotalBayar", "TanggalJual", "Username", "Dibayar", "Kembali"};
     QCOMPARE(columnsOf(f, "Penjualan"), salesColumns);
     QCOMPARE(f.rows("SELECT * FROM Pembelian"), (QList<QVariantList>{{"B-001", 5000, "2024-01-02 09:00:00", "ani"}}));
     QVERIFY(ReadFileExtensions(f.path()).purchases);

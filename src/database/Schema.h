@@ -39,6 +39,12 @@ QString serverSchemaSql();
 // On a server only: the table of the tills' leases on the sale and purchase codes they hold
 // (see CodeHold.h); made when missing, kept when there.
 QString serverHoldTableSql();
+// The till's additions (see ShopTables.h), on a file or on a server: a column added after the
+// known ones (Barang's barcode, the sale's tendered amount and change), one of the till's
+// tables, one of the goods' two indexes (BarcodeIndex, NameIndex).
+QString tillColumnSql(const QString& table, const QString& column, bool server);
+QString tillTableSql(const QString& table, bool server);
+QString tillIndexSql(const QString& index, bool server);
 // One table of a file in the same way, for a shop moved back from a server.
 QString fileTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
 

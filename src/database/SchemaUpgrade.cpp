@@ -61,6 +61,31 @@ std::optional<bool> hasIndexOn(sqlite3* db, const QString& table, const QString&
     return rc == SQLITE_ROW;
 }
 
+// Whether the database has an index of this name.
+std::optional<bool> hasIndexNamed(sql::Connection* db, const QString& name)
+{
+    sql::Statement st(db,
+                      db->engine() == sql::Engine::Postgres
+                          ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?1 AND schemaname = "
+                                           "current_schema()")
+                          : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1 "
+                                           "COLLATE NOCASE"));
+    if (!st.isValid())
+        return std::nullopt;
+    st.bind(1, name);
+    const int rc = st.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return std::nullopt;
+    return rc == SQLITE_ROW;
+}
+
+// Whether a till's table has its columns, by name, in their order.
+bool isTillTable(const QStringList& columns, const QString& table)
+{
+    const QStringList known = schema::columnsOf(table);
+    return columns.join(QLatin1Char(',')).compare(known.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0;
+}
+
 // A purchase table of ours: its known columns by name, each at its place. Empty text when
 // it is so (or is not there at all).
 QString purchaseTableProblem(const QStringList& columns, const QString& table, const QString& path)
@@ -199,6 +224,14 @@ FileExtensions ReadFileExtensions(const ShopDatabase& shop)
         if (problem.isEmpty())
             problem = purchaseTableProblem(*columns, table, name);
     }
+    const auto goods = columnNames(db, QLatin1String(schema::Barang));
+    found.till = goods && sales && hasExtraColumn(*goods, schema::Barang, schema::GoodsBarcode)
+        && hasExtraColumn(*sales, schema::Penjualan, schema::SaleTendered)
+        && hasExtraColumn(*sales, schema::Penjualan, schema::SaleChange);
+    for (const QString& table : schema::tillTableNames()) {
+        const auto columns = found.till ? columnNames(db, table) : std::nullopt;
+        found.till = columns && isTillTable(*columns, table);
+    }
     connection.reset();
     found.purchases = all && problem.isEmpty();
     found.purchasesProblem = found.purchases ? QString() : problem.isEmpty() ? missing : problem;
@@ -212,7 +245,83 @@ struct Observed {
     QStringList salesColumns;
     bool dateIndexed = false;
     QList<QStringList> purchaseColumns; // in the order of purchaseTableNames()
+    QStringList goodsColumns;
+    QList<QStringList> tillColumns; // in the order of tillTableNames()
+    bool barcodeIndexed = false;
+    bool nameIndexed = false;
 };
+
+// What the till window needs that the database lacks, in the words of its engine. Nothing
+// when a till table is there in a shape of its own (the reason then in *problem).
+std::optional<QList<SchemaAddition>> tillAdditionsFor(const Observed& seen, bool server, const QString& name,
+                                                      QString* problem)
+{
+    QList<SchemaAddition> additions;
+    const QString goods = QLatin1String(schema::Barang);
+    const QString sales = QLatin1String(schema::Penjualan);
+    if (!hasExtraColumn(seen.goodsColumns, goods, schema::GoodsBarcode))
+        additions << SchemaAddition{QStringLiteral("kolom Barcode di tabel Barang (barcode barang untuk kasir)"),
+                                    schema::tillColumnSql(goods, QLatin1String(schema::GoodsBarcode), server)};
+    for (const char* column : {schema::SaleTendered, schema::SaleChange}) {
+        if (hasExtraColumn(seen.salesColumns, sales, column))
+            continue;
+        const bool tendered = QLatin1String(column) == QLatin1String(schema::SaleTendered);
+        additions << SchemaAddition{
+            QStringLiteral("kolom %1 di tabel Penjualan (%2)")
+                .arg(QLatin1String(column),
+                     tendered ? QStringLiteral("uang yang dibayar pembeli") : QStringLiteral("uang kembalian")),
+            schema::tillColumnSql(sales, QLatin1String(column), server)};
+    }
+    const QStringList tables = schema::tillTableNames();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QStringList present = seen.tillColumns.value(i);
+        if (!present.isEmpty() && !isTillTable(present, tables[i])) {
+            *problem = QStringLiteral("Tabel %1 di %2 sudah ada, tetapi kolomnya (%3) tidak sesuai: DORVA memerlukan "
+                                      "%4, dalam urutan itu.")
+                           .arg(tables[i], name, present.join(QStringLiteral(", ")),
+                                schema::columnsOf(tables[i]).join(QStringLiteral(", ")));
+            return std::nullopt;
+        }
+        if (present.isEmpty())
+            additions << SchemaAddition{QStringLiteral("tabel %1 (%2)")
+                                            .arg(tables[i],
+                                                 tables[i] == QLatin1String(schema::RemovedLines)
+                                                     ? QStringLiteral("baris penjualan yang dihapus atau dibatalkan")
+                                                     : QStringLiteral("pengaturan toko dan printer struk")),
+                                        schema::tillTableSql(tables[i], server)};
+    }
+    if (!seen.barcodeIndexed)
+        additions << SchemaAddition{
+            QStringLiteral("indeks %1 (barang dicari menurut barcode)").arg(QLatin1String(schema::BarcodeIndex)),
+            schema::tillIndexSql(QLatin1String(schema::BarcodeIndex), server)};
+    if (!seen.nameIndexed)
+        additions << SchemaAddition{
+            QStringLiteral("indeks %1 (barang dicari menurut nama)").arg(QLatin1String(schema::NameIndex)),
+            schema::tillIndexSql(QLatin1String(schema::NameIndex), server)};
+    return additions;
+}
+
+// Looks at what the database holds of the till's additions.
+bool observeTill(sql::Connection* db, Observed* seen)
+{
+    const auto goods = columnNames(db, QLatin1String(schema::Barang));
+    if (!goods)
+        return false;
+    seen->goodsColumns = *goods;
+    for (const QString& table : schema::tillTableNames()) {
+        const auto present = columnNames(db, table);
+        if (!present)
+            return false;
+        seen->tillColumns << *present;
+    }
+    const auto barcode = hasIndexNamed(db, QLatin1String(schema::BarcodeIndex));
+    const auto name = hasIndexNamed(db, QLatin1String(schema::NameIndex));
+    if (!barcode || !name)
+        return false;
+    seen->barcodeIndexed = *barcode;
+    seen->nameIndexed = *name;
+    return true;
+}
 
 std::optional<QList<SchemaAddition>> additionsFor(const Observed& seen, const QString& path, QString* problem)
 {
@@ -249,7 +358,10 @@ std::optional<QList<SchemaAddition>> additionsFor(const Observed& seen, const QS
                                                      : QStringLiteral("barang tiap pembelian")),
                                         purchaseTableSql(tables[i])};
     }
-    return additions;
+    const auto till = tillAdditionsFor(seen, false, path, problem);
+    if (!till)
+        return std::nullopt;
+    return additions + *till;
 }
 
 } // namespace
@@ -258,6 +370,7 @@ QString FreshFileAdditionsSql()
 {
     Observed fresh;
     fresh.salesColumns = schema::columnsOf(schema::Penjualan);
+    fresh.goodsColumns = schema::columnsOf(schema::Barang);
     QString unused;
     QString sql;
     for (const SchemaAddition& a : additionsFor(fresh, QString(), &unused).value_or(QList<SchemaAddition>()))
@@ -286,6 +399,8 @@ std::optional<QList<SchemaAddition>> MissingAdditions(sqlite3* db, const QString
             return fail();
         seen.purchaseColumns << *present;
     }
+    if (!observeTill(sql::borrowSqlite(db).get(), &seen))
+        return fail();
     return additionsFor(seen, path, problem);
 }
 
@@ -300,22 +415,50 @@ QString upgradeServer(const ServerSetting& server, QStringList* added)
     auto db = connectToServer(server, &problem);
     if (!db)
         return problem;
-    int rc = SQLITE_OK;
-    if (db->tableColumns(QLatin1String(schema::Penjualan), &rc).isEmpty())
+    const auto unchanged = [&](const QString& why) {
+        db->exec(QStringLiteral("ROLLBACK"));
+        return QStringLiteral("Tidak ada yang diubah. ") + why;
+    };
+    // Looked at and changed in one transaction: two runs at once cannot both add a column, and
+    // a refused step leaves the server as it was.
+    int rc = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (rc != SQLITE_OK)
+        return unchanged(sql::describeError(db.get(), rc, server.name));
+    if (db->tableColumns(QLatin1String(schema::Penjualan), &rc).isEmpty()) {
+        db->exec(QStringLiteral("ROLLBACK"));
         return rc != SQLITE_OK ? sql::describeError(db.get(), rc, server.name)
                                : QStringLiteral("Database %1 belum memiliki tabel Penjualan; buat dengan "
                                                 "\"dorva-admin init\" atau \"dorva-admin copy\".")
                                      .arg(server.name);
+    }
     const QStringList leases = db->tableColumns(QStringLiteral("KodeDipegang"), &rc);
     if (rc != SQLITE_OK)
-        return sql::describeError(db.get(), rc, server.name);
-    if (!leases.isEmpty())
-        return {};
-    rc = db->exec(schema::serverHoldTableSql());
+        return unchanged(sql::describeError(db.get(), rc, server.name));
+    QList<SchemaAddition> additions;
+    if (leases.isEmpty())
+        additions << SchemaAddition{QStringLiteral("tabel KodeDipegang: kode penjualan dan pembelian yang sedang "
+                                                   "dibuka kasir tetap dipegang kasir itu bila sambungannya ke "
+                                                   "server terputus sebentar"),
+                                    schema::serverHoldTableSql()};
+    Observed seen;
+    const auto sales = columnNames(db.get(), QLatin1String(schema::Penjualan));
+    if (!sales || !observeTill(db.get(), &seen))
+        return unchanged(sql::describeError(db.get(), db->errorCode(), server.name));
+    seen.salesColumns = *sales;
+    const auto till = tillAdditionsFor(seen, true, server.name, &problem);
+    if (!till)
+        return unchanged(problem);
+    additions += *till;
+    for (const SchemaAddition& a : std::as_const(additions)) {
+        rc = db->exec(a.sql);
+        if (rc != SQLITE_OK)
+            return unchanged(sql::describeError(db.get(), rc, server.name));
+    }
+    rc = db->exec(QStringLiteral("COMMIT"));
     if (rc != SQLITE_OK)
-        return QStringLiteral("Tidak ada yang diubah. ") + sql::describeError(db.get(), rc, server.name);
-    *added << QStringLiteral("tabel KodeDipegang: kode penjualan dan pembelian yang sedang dibuka kasir tetap "
-                             "dipegang kasir itu bila sambungannya ke server terputus sebentar");
+        return unchanged(sql::describeError(db.get(), rc, server.name));
+    for (const SchemaAddition& a : std::as_const(additions))
+        *added << a.what;
     return {};
 }
 

@@ -20,8 +20,11 @@ struct FileExtensions {
     bool purchaseTables = false; // Pembelian or DetailPembelian is there at all
     bool purchases = false; // both are there with their columns in place
     QString purchasesProblem; // why purchases cannot be recorded (empty when they can)
+    // Everything the till window needs: the goods' barcodes, the sale's tendered amount and
+    // change, the lines taken back and the shop's settings (see ShopTables.h).
+    bool till = false;
     // A file with none of it is a four-table file: the program shows it exactly as before.
-    bool any() const { return saleStamps || purchaseTables; }
+    bool any() const { return saleStamps || purchaseTables || till; }
 };
 
 // Looks at the file without changing it and without telling anyone; a file that cannot be

@@ -12,6 +12,11 @@ QStringList purchaseTableNames()
     return {Pembelian, DetailPembelian};
 }
 
+QStringList tillTableNames()
+{
+    return {RemovedLines, Settings};
+}
+
 QStringList columnsOf(const QString& table)
 {
     if (table.compare(Operator, Qt::CaseInsensitive) == 0)
@@ -26,6 +31,13 @@ QStringList columnsOf(const QString& table)
         return {"KodeBeli", "TotalBeli", PurchaseSavedAt, SavedBy};
     if (table.compare(DetailPembelian, Qt::CaseInsensitive) == 0)
         return {"KodeBeli", "KodeBarang", "Qty", "HargaBeli", "Total"};
+    // Jenis: "baris" for one line taken back, "batal" for a line of a sale cancelled whole;
+    // Komputer: the till's computer; Waktu: when, as yyyy-MM-dd HH:mm:ss.
+    if (table.compare(RemovedLines, Qt::CaseInsensitive) == 0)
+        return {"KodeJual", "KodeBarang", "Qty", "Total", "Jenis", "Username", "Komputer", "Waktu"};
+    // One value a setting: Komputer empty for the whole shop, a till's computer for its own.
+    if (table.compare(Settings, Qt::CaseInsensitive) == 0)
+        return {"Nama", "Komputer", "Nilai"};
     return {};
 }
 

@@ -26,9 +26,25 @@ inline constexpr const char* PurchaseSavedAt = "TanggalBeli";
 // The sales' dates are looked up by day through this index.
 inline constexpr const char* SaleDateIndex = "Penjualan_TanggalJual";
 
+// For the till window, on files dorva-admin upgrade has prepared for it: a barcode for each
+// goods record (after the known columns of Barang, unique where it is not empty), what the
+// customer handed over and got back on each sale (after the sale's date and operator), every
+// line taken back off an unpaid sale, and the shop's settings (the receipt's header, the
+// printer of each till). A file without them shows no till window.
+inline constexpr const char* GoodsBarcode = "Barcode";
+inline constexpr const char* SaleTendered = "Dibayar";
+inline constexpr const char* SaleChange = "Kembali";
+inline constexpr const char* RemovedLines = "BarisDihapus";
+inline constexpr const char* Settings = "Pengaturan";
+// Goods are found by their barcode, and by the start of their name in capitals, through these.
+inline constexpr const char* BarcodeIndex = "Barang_Barcode";
+inline constexpr const char* NameIndex = "Barang_NamaBarang";
+
 QStringList tableNames();
 // The purchase tables, header first.
 QStringList purchaseTableNames();
+// The till's tables: the lines taken back, then the settings.
+QStringList tillTableNames();
 // Known column names in position order (a file may carry more after them).
 QStringList columnsOf(const QString& table);
 

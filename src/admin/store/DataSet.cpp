@@ -42,7 +42,9 @@ QString FillDataSet(const QString& path, const DataSetSize& size)
     const CodeScheme goods = goodsCodeScheme();
     const CodeScheme sales = saleCodeScheme();
     {
-        sql::Statement st(db, QStringLiteral("INSERT INTO Barang VALUES (?1, ?2, ?3, ?4)"));
+        sql::Statement st(
+            db,
+            QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES (?1, ?2, ?3, ?4)"));
         for (int i = 1; i <= size.goods; ++i) {
             st.reset();
             st.bind(1, codeFor(goods, i));
