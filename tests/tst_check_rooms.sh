@@ -47,6 +47,8 @@ planted "a call on the file's handle in the shop's database" database/Database.c
   "database/Database.cpp:1: only the engine room names an engine (sqlite3_changes)"
 planted "the file's header in the entry rules" entry/Takings.cpp '#include <sqlite3.h>' \
   "entry/Takings.cpp:1: only the engine room names an engine (sqlite3)"
+planted "the file's handle through the engine's header" records/Snapshot.cpp '#include "engine/sqlite/Sqlite.h"' \
+  "records/Snapshot.cpp:1: only the engine room includes engine/sqlite/Sqlite.h"
 planted "a server's connection in a window" sales/FPenjualan.cpp 'PGconn* planted = nullptr;' \
   "sales/FPenjualan.cpp:1: only the engine room names an engine (PGconn)"
 planted "a call of the server's client in the code holds" entry/CodeHold.cpp 'int s = PQstatus(c);' \

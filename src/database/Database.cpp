@@ -116,7 +116,8 @@ sql::Connection* connect(const QString& path, QString* error, bool shopSettings 
     if (!shopSettings)
         return db.release();
     // A written sale must survive a power cut; two copies of the program may share the file.
-    for (const QString& pragma : {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")}) {
+    for (const QString& pragma :
+         {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")}) {
         QString mode;
         const int step = runSetting(db.get(), pragma, &mode);
         if (step != sql::Row && step != sql::Done) {

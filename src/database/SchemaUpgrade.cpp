@@ -297,9 +297,9 @@ QString upgradeServer(const ServerSetting& server, QStringList* added)
     int rc = sql::Ok;
     if (db->tableColumns(QLatin1String(schema::Penjualan), &rc).isEmpty())
         return rc != sql::Ok ? sql::describeError(db.get(), rc, server.name)
-                               : QStringLiteral("Database %1 belum memiliki tabel Penjualan; buat dengan "
-                                                "\"dorva-admin init\" atau \"dorva-admin copy\".")
-                                     .arg(server.name);
+                             : QStringLiteral("Database %1 belum memiliki tabel Penjualan; buat dengan "
+                                              "\"dorva-admin init\" atau \"dorva-admin copy\".")
+                                   .arg(server.name);
     const QStringList leases = db->tableColumns(QStringLiteral("KodeDipegang"), &rc);
     if (rc != sql::Ok)
         return sql::describeError(db.get(), rc, server.name);

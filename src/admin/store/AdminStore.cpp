@@ -136,13 +136,12 @@ QString AdminStore::create(const ShopDatabase& shop)
         rc = applySettings(db.get());
     if (rc == sql::Ok) {
         // The four tables, then all that dorva-admin upgrade adds to an older file.
-        const QString script = QStringLiteral("BEGIN IMMEDIATE;\n") + schema::freshSchemaSql()
-            + FreshFileAdditionsSql() + QStringLiteral("COMMIT;\n");
+        const QString script = QStringLiteral("BEGIN IMMEDIATE;\n") + schema::freshSchemaSql() + FreshFileAdditionsSql()
+            + QStringLiteral("COMMIT;\n");
         rc = db->exec(script);
     }
     if (rc != sql::Ok) {
-        QString message =
-            QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db.get(), rc, path);
+        QString message = QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db.get(), rc, path);
         // Removed while still open, then closed.
         removeWithCompanions(path);
         return message;

@@ -142,8 +142,8 @@ bool checkCopy(const QString& path, const AdminStore::Counts& expected, QString*
 }
 
 // A new file at path with the content of the open source database; checked, or removed.
-bool copyIntoNewFile(sql::Connection* source, const QString& sourcePath, const QString& path, const QString& journalMode,
-                     const AdminStore::Counts& counts, QString* error)
+bool copyIntoNewFile(sql::Connection* source, const QString& sourcePath, const QString& path,
+                     const QString& journalMode, const AdminStore::Counts& counts, QString* error)
 {
     std::unique_ptr<sql::Connection> db = createEmpty(path, error);
     if (!db)
@@ -151,8 +151,8 @@ bool copyIntoNewFile(sql::Connection* source, const QString& sourcePath, const Q
     // The whole file in one step, through the engine.
     int rc = sql::copyDatabase(db.get(), source);
     if (rc != sql::Ok)
-        *error = sql::describeError(rc == sql::ReadOnly ? db.get() : source, rc,
-                                    rc == sql::ReadOnly ? path : sourcePath);
+        *error =
+            sql::describeError(rc == sql::ReadOnly ? db.get() : source, rc, rc == sql::ReadOnly ? path : sourcePath);
     if (rc == sql::Ok) {
         rc = sql::exec(db.get(), QStringLiteral("PRAGMA journal_mode=%1").arg(journalMode));
         if (rc != sql::Ok)

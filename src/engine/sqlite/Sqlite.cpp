@@ -202,10 +202,7 @@ private:
     {
         return static_cast<SqliteConnection*>(self)->m_commitHook(pages);
     }
-    static int waitFor(void* wait, int count)
-    {
-        return (*static_cast<std::function<bool(int)>*>(wait))(count) ? 1 : 0;
-    }
+    static int waitFor(void* wait, int count) { return (*static_cast<std::function<bool(int)>*>(wait))(count) ? 1 : 0; }
     void restoreBusyHandler()
     {
         if (m_busy)
