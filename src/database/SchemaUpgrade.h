@@ -6,9 +6,11 @@
 
 #include <optional>
 
-struct sqlite3;
-
 namespace dorva {
+
+namespace sql {
+class Connection;
+}
 
 class ShopDatabase;
 
@@ -44,7 +46,7 @@ struct SchemaAddition {
 
 // What the open file still lacks, in the order it is added. Nothing when a purchase table is
 // there in a shape of its own (the reason then in *problem): such a file is left as it is.
-std::optional<QList<SchemaAddition>> MissingAdditions(sqlite3* db, const QString& path, QString* problem);
+std::optional<QList<SchemaAddition>> MissingAdditions(sql::Connection* db, const QString& path, QString* problem);
 
 // Everything a file made now carries beyond the four tables, as SQL to run right after them.
 QString FreshFileAdditionsSql();

@@ -192,16 +192,16 @@ bool DataSource::writeFailed(int code, const QString& what)
     const int extended = writer->errorCode();
     // The field named as the operator sees it; one closing for every refused write.
     const QString outcome = outcomeOf(what);
-    if ((code & 0xff) == SQLITE_CONSTRAINT) {
+    if ((code & 0xff) == sql::Constraint) {
         // "UNIQUE constraint failed: Barang.KodeBarang"
         QString column = native.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char('.'), 1);
         column = column.section(QLatin1Char(','), 0, 0).trimmed();
         const int pos = int(m_snapshot->columns().indexOf(column));
         const QString value = pos >= 0 && m_pending.contains(pos) ? valueText(m_pending.value(pos)) : QString();
         const QString field = schema::fieldCaption(m_source.table, column);
-        if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
+        if (extended == sql::ConstraintPrimaryKey || extended == sql::ConstraintUnique)
             message = duplicateMessage(column.isEmpty() ? QStringLiteral("Kode") : field, value, m_source.table);
-        else if (extended == SQLITE_CONSTRAINT_NOTNULL)
+        else if (extended == sql::ConstraintNotNull)
             message = QStringLiteral("Isian %1 tidak boleh kosong. %2").arg(field, outcome);
         else
             message =
@@ -233,9 +233,9 @@ bool DataSource::codeAlreadyThere(const QHash<int, QVariant>& values, qint64 row
     st.bind(1, code);
     st.bind(2, rowid);
     const int rc = st.step();
-    if (rc == SQLITE_DONE)
+    if (rc == sql::Done)
         return false;
-    if (rc != SQLITE_ROW)
+    if (rc != sql::Row)
         return !writeFailed(rc, what);
     reportFailure(duplicateMessage(schema::fieldCaption(m_source.table, column, m_snapshot->columns().value(column)),
                                    valueText(code), m_source.table));
@@ -250,7 +250,7 @@ std::optional<QVariantList> readRow(sql::Connection* db, const QString& table, q
     if (!st.isValid())
         return std::nullopt;
     st.bind(1, rowid);
-    if (st.step() != SQLITE_ROW)
+    if (st.step() != sql::Row)
         return std::nullopt;
     QVariantList values;
     for (int i = 0; i < st.columnCount(); ++i)
@@ -309,7 +309,7 @@ bool DataSource::update()
         for (int i = 0; i < keys.size(); ++i)
             st.bind(i + 1, values.value(keys[i]));
         const int rc = st.step();
-        if (rc != SQLITE_DONE)
+        if (rc != sql::Done)
             return writeFailed(rc, what);
         rowid = writer->lastInsertRowid();
     } else {
@@ -329,7 +329,7 @@ bool DataSource::update()
             st.bind(i + 1, values.value(keys[i]));
         identity.bind(st);
         const int rc = st.step();
-        if (rc != SQLITE_DONE)
+        if (rc != sql::Done)
             return writeFailed(rc, what);
         if (writer->changes() != 1) {
             reportFailure(goneMessage(shown.value(0), m_source.table, m_db->where(), what));
@@ -466,11 +466,11 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
         return writeFailed(read.prepareCode(), what);
     identity.bind(read);
     int rc = read.step();
-    if (rc == SQLITE_DONE) {
+    if (rc == sql::Done) {
         reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
         return false;
     }
-    if (rc != SQLITE_ROW)
+    if (rc != sql::Row)
         return writeFailed(rc, what);
     // Only an exact result is written: a stock that is empty or not a number, or one that
     // would lose digits, is refused rather than bent.
@@ -497,7 +497,7 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     identity.bind(st);
     st.bind(identity.next(), *ExactNumber(amount));
     rc = st.step();
-    if (rc != SQLITE_DONE)
+    if (rc != sql::Done)
         return writeFailed(rc, what);
     if (writer->changes() != 1) {
         reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
@@ -543,7 +543,7 @@ bool DataSource::deleteCurrent()
         return writeFailed(st.prepareCode(), QStringLiteral("Penghapusan"));
     identity.bind(st);
     const int rc = st.step();
-    if (rc != SQLITE_DONE)
+    if (rc != sql::Done)
         return writeFailed(rc, QStringLiteral("Penghapusan"));
     if (writer->changes() != 1) {
         reportFailure(goneMessage(shownCode, m_source.table, m_db->where(), QStringLiteral("Penghapusan")));

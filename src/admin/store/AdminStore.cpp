@@ -6,11 +6,10 @@
 #include "database/ShopDatabase.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
+#include "engine/sqlite/SqliteFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 namespace dorva {
 
@@ -24,10 +23,10 @@ int step(sql::Statement& st)
 
 // The shop's settings for every connection: wait for another copy of the program rather
 // than fail at once, and a written row survives a power cut.
-int applySettings(sqlite3* db)
+int applySettings(sql::Connection* db)
 {
-    sqlite3_busy_timeout(db, Database::busyTimeoutMs());
-    return sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    db->setBusyTimeout(Database::busyTimeoutMs());
+    return db->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
 }
 
 void removeWithCompanions(const QString& path)
@@ -83,19 +82,19 @@ QString createOnServer(const ServerSetting& server)
     if (!db)
         return problem;
     for (const QString& table : schema::tableNames()) {
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         if (!db->tableColumns(table, &rc).isEmpty())
             return QStringLiteral("Database %1 sudah memiliki tabel %2; init tidak menimpa data yang ada.")
                 .arg(server.name, table);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return sql::describeError(db.get(), rc, server.name);
     }
     int rc = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (rc == SQLITE_OK)
+    if (rc == sql::Ok)
         rc = db->exec(schema::serverSchemaSql());
-    if (rc == SQLITE_OK)
+    if (rc == sql::Ok)
         rc = db->exec(QStringLiteral("COMMIT"));
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         QString message =
             QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db.get(), rc, server.name);
         db->exec(QStringLiteral("ROLLBACK"));
@@ -131,25 +130,24 @@ QString AdminStore::create(const ShopDatabase& shop)
         }
     }
 
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = applySettings(db);
-    if (rc == SQLITE_OK) {
+    int rc = sql::Ok;
+    std::unique_ptr<sql::Connection> db = sql::openFile(path, {}, &rc);
+    if (rc == sql::Ok)
+        rc = applySettings(db.get());
+    if (rc == sql::Ok) {
         // The four tables, then all that dorva-admin upgrade adds to an older file.
-        const QByteArray script =
-            "BEGIN IMMEDIATE;\n" + schema::freshSchemaSql().toUtf8() + FreshFileAdditionsSql().toUtf8() + "COMMIT;\n";
-        rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
+        const QString script = QStringLiteral("BEGIN IMMEDIATE;\n") + schema::freshSchemaSql() + FreshFileAdditionsSql()
+            + QStringLiteral("COMMIT;\n");
+        rc = db->exec(script);
     }
-    if (rc != SQLITE_OK) {
-        const auto wrapped = sql::wrapSqlite(db);
-        QString message =
-            QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(wrapped.get(), rc, path);
+    if (rc != sql::Ok) {
+        QString message = QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db.get(), rc, path);
+        // Removed while still open, then closed.
         removeWithCompanions(path);
         return message;
     }
-    rc = sqlite3_close(db);
-    if (rc != SQLITE_OK)
+    rc = sql::closeFile(std::move(db));
+    if (rc != sql::Ok)
         return sql::describeError(nullptr, rc, path);
     return {};
 }
@@ -174,26 +172,25 @@ std::unique_ptr<AdminStore> AdminStore::open(const ShopDatabase& shop, QString* 
             return nullptr;
         return std::unique_ptr<AdminStore>(new AdminStore(path, server->name, c.release()));
     }
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
-        rc = SQLITE_READONLY;
-    if (rc == SQLITE_OK)
-        rc = applySettings(db);
-    if (rc != SQLITE_OK) {
-        const auto wrapped = sql::wrapSqlite(db);
-        *error = sql::describeError(wrapped.get(), rc, path);
+    int rc = sql::Ok;
+    std::unique_ptr<sql::Connection> db = sql::openFile(path, {}, &rc);
+    if (rc == sql::Ok && sql::isReadOnly(db.get()))
+        rc = sql::ReadOnly;
+    if (rc == sql::Ok)
+        rc = applySettings(db.get());
+    if (rc != sql::Ok) {
+        *error = sql::describeError(db.get(), rc, path);
         return nullptr;
     }
-    return std::unique_ptr<AdminStore>(new AdminStore(path, path, sql::wrapSqlite(db).release()));
+    return std::unique_ptr<AdminStore>(new AdminStore(path, path, db.release()));
 }
 
 bool AdminStore::exec(const char* statement)
 {
     const int rc = m_db->exec(QString::fromUtf8(statement));
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         m_error = sql::describeError(m_db, rc, m_name);
-    return rc == SQLITE_OK;
+    return rc == sql::Ok;
 }
 
 void AdminStore::fail(const QString& what)
@@ -212,11 +209,11 @@ std::optional<bool> AdminStore::hasOperator(const QString& name)
     sql::Statement st(m_db, QStringLiteral("SELECT 1 FROM Operator WHERE Username = ?1 COLLATE BINARY LIMIT 1"));
     st.bind(1, name);
     const int rc = step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    if (rc != sql::Row && rc != sql::Done) {
         failFromDb({});
         return std::nullopt;
     }
-    return rc == SQLITE_ROW;
+    return rc == sql::Row;
 }
 
 std::optional<QStringList> AdminStore::operatorNames()
@@ -226,9 +223,9 @@ std::optional<QStringList> AdminStore::operatorNames()
                                      " ORDER BY Username COLLATE BINARY"));
     QStringList names;
     int rc;
-    while ((rc = step(st)) == SQLITE_ROW)
+    while ((rc = step(st)) == sql::Row)
         names << st.column(0).toString();
-    if (rc != SQLITE_DONE) {
+    if (rc != sql::Done) {
         failFromDb({});
         return std::nullopt;
     }
@@ -249,7 +246,7 @@ AdminStore::Result AdminStore::addOperator(const QString& name, const QString& p
     sql::Statement st(m_db, QStringLiteral("INSERT INTO Operator (Username, Password) VALUES (?1, ?2)"));
     st.bind(1, name);
     st.bind(2, passwordHash);
-    if (step(st) != SQLITE_DONE) {
+    if (step(st) != sql::Done) {
         failFromDb(QStringLiteral("Operator tidak dapat ditambahkan."));
         exec("ROLLBACK");
         return Result::Failed;
@@ -268,7 +265,7 @@ AdminStore::Result AdminStore::setOperatorPassword(const QString& name, const QS
     sql::Statement st(m_db, QStringLiteral("UPDATE Operator SET Password = ?2 WHERE Username = ?1 COLLATE BINARY"));
     st.bind(1, name);
     st.bind(2, passwordHash);
-    if (step(st) != SQLITE_DONE) {
+    if (step(st) != sql::Done) {
         failFromDb(QStringLiteral("Password tidak dapat diganti."));
         return Result::Failed;
     }
@@ -279,7 +276,7 @@ AdminStore::Result AdminStore::removeOperator(const QString& name)
 {
     sql::Statement st(m_db, QStringLiteral("DELETE FROM Operator WHERE Username = ?1 COLLATE BINARY"));
     st.bind(1, name);
-    if (step(st) != SQLITE_DONE) {
+    if (step(st) != sql::Done) {
         failFromDb(QStringLiteral("Operator tidak dapat dihapus."));
         return Result::Failed;
     }
@@ -292,7 +289,7 @@ AdminStore::Result AdminStore::addGoodsIntoEmpty(const QList<Goods>& goods, qint
         return Result::Failed;
     {
         sql::Statement count(m_db, QStringLiteral("SELECT COUNT(*) FROM Barang"));
-        if (step(count) != SQLITE_ROW) {
+        if (step(count) != sql::Row) {
             failFromDb({});
             exec("ROLLBACK");
             return Result::Failed;
@@ -312,7 +309,7 @@ AdminStore::Result AdminStore::addGoodsIntoEmpty(const QList<Goods>& goods, qint
         st.bind(2, g.name);
         st.bind(3, g.price);
         st.bind(4, g.stock);
-        if (step(st) != SQLITE_DONE) {
+        if (step(st) != sql::Done) {
             failFromDb(QStringLiteral("Barang %1 tidak dapat ditulis.").arg(g.code));
             exec("ROLLBACK");
             return Result::Failed;

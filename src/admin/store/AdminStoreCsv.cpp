@@ -10,8 +10,6 @@
 #include <QLocale>
 #include <QSet>
 
-#include <sqlite3.h>
-
 namespace dorva {
 
 namespace {
@@ -127,9 +125,9 @@ QStringList AdminStore::columnNames(const QString& table, int count)
 {
     // The file's own names at the known positions: a table made by hand may name its columns
     // otherwise, and the program goes by position.
-    int rc = SQLITE_OK;
+    int rc = sql::Ok;
     QStringList names = m_db->tableColumns(table, &rc).mid(0, count);
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         failFromDb({});
     if (names.size() < count) {
         if (m_error.isEmpty())
@@ -172,7 +170,7 @@ AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::functi
 
     qint64 row = 1;
     int rc;
-    while ((rc = step(st)) == SQLITE_ROW) {
+    while ((rc = step(st)) == sql::Row) {
         ++row;
         for (int c = 0; c < known.size(); ++c) {
             if (c > 0)
@@ -204,7 +202,7 @@ AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::functi
             piece.reserve(PieceSize + 1024);
         }
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != sql::Done) {
         failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
         return Result::Failed;
     }
@@ -315,13 +313,13 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         QStringDecoder decode(QStringDecoder::Utf8,
                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         int rc;
-        while ((rc = step(st)) == SQLITE_ROW) {
+        while ((rc = step(st)) == sql::Row) {
             if (st.columnType(0) == sql::ValueType::Text)
                 inTable.insert(decode.decode(st.columnText(0)));
             else
                 inTable.insert(st.column(0).toString());
         }
-        if (rc != SQLITE_DONE) {
+        if (rc != sql::Done) {
             failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
             const QString e = m_error;
             return refuse(e);
@@ -397,7 +395,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
             else
                 insert.bind(p + 1, f.text);
         }
-        if (insert.step() != SQLITE_DONE) {
+        if (insert.step() != sql::Done) {
             const QString why = m_db->errorMessage();
             return refuse(QStringLiteral("baris %1: database menolak baris ini (%2).").arg(row).arg(why));
         }

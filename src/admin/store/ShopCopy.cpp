@@ -4,10 +4,10 @@
 #include "database/Schema.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
+#include "engine/sqlite/SqliteFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <cmath>
 #include <memory>
@@ -44,16 +44,13 @@ sql::Connection* openFile(const QString& path, bool create, QString* error)
         *error = QStringLiteral("File database %1 tidak ditemukan.").arg(path);
         return nullptr;
     }
-    sqlite3* db = nullptr;
-    const QString uri =
-        QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + QStringLiteral("?mode=rw");
-    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
-    auto c = sql::wrapSqlite(db);
-    if (rc == SQLITE_OK) {
+    int rc = sql::Ok;
+    std::unique_ptr<sql::Connection> c = sql::openFile(path, {.write = true, .address = true}, &rc);
+    if (rc == sql::Ok) {
         c->setBusyTimeout(Database::busyTimeoutMs());
         rc = c->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
     }
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         *error = sql::describeError(c.get(), rc, path);
         return nullptr;
     }
@@ -114,13 +111,13 @@ std::optional<QList<bool>> numberColumns(sql::Connection* db, const Table& t)
         // An empty column takes text, which holds anything the shop may put in it later.
         bool allNumbers = true;
         bool any = false;
-        int rc = SQLITE_ROW;
-        while (allNumbers && (rc = st.step()) == SQLITE_ROW) {
+        int rc = sql::Row;
+        while (allNumbers && (rc = st.step()) == sql::Row) {
             const sql::ValueType type = st.columnType(0);
             allNumbers = type == sql::ValueType::Integer || type == sql::ValueType::Float;
             any = true;
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        if (rc != sql::Row && rc != sql::Done)
             return std::nullopt;
         numbers << (any && allNumbers);
     }
@@ -136,7 +133,7 @@ std::optional<QVariantList> tally(sql::Connection* db, const Table& t)
             parts << QStringLiteral("sum(%1)").arg(sql::quoteIdentifier(t.columns[i]));
     sql::Statement st(
         db, QStringLiteral("SELECT %1 FROM %2").arg(parts.join(QStringLiteral(", ")), sql::quoteIdentifier(t.name)));
-    if (st.step() != SQLITE_ROW)
+    if (st.step() != sql::Row)
         return std::nullopt;
     QVariantList values;
     for (int i = 0; i < parts.size(); ++i)
@@ -218,7 +215,7 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
         st->bindAll(pending);
         const int rc = st->step();
         pending.clear();
-        if (rc != SQLITE_DONE)
+        if (rc != sql::Done)
             return QStringLiteral("Tabel %1 tidak dapat ditulis di %2 (sekitar baris nomor %3): %4")
                 .arg(t.name, toName)
                 .arg(lastRowid)
@@ -226,8 +223,8 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
         return {};
     };
     int inBatch = 0;
-    int rc = SQLITE_ROW;
-    while ((rc = read.step()) == SQLITE_ROW) {
+    int rc = sql::Row;
+    while ((rc = read.step()) == sql::Row) {
         for (int c = 1; c < width; ++c)
             pending << read.column(c);
         lastRowid = read.columnInt64(0);
@@ -239,7 +236,7 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
             inBatch = 0;
         }
     }
-    if (rc != SQLITE_DONE)
+    if (rc != sql::Done)
         return sql::describeError(from, rc, fromName);
     if (QString e = flush(inBatch); !e.isEmpty())
         return e;
@@ -250,7 +247,7 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
                                            "(SELECT coalesce(max(rowid), 0) + 1 FROM %1), false)")
                                 .arg(sql::quoteIdentifier(t.name)));
         next.bind(1, sql::quoteIdentifier(t.name));
-        if (next.step() != SQLITE_ROW)
+        if (next.step() != sql::Row)
             return sql::describeError(to, to->errorCode(), toName);
     }
     return {};
@@ -261,16 +258,16 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     sql::Connection* from = source.db.get();
     sql::Connection* to = target.db.get();
     // One read: every table as it stands at one moment, tills may go on selling meanwhile.
-    if (const int rc = from->exec(QStringLiteral("BEGIN")); rc != SQLITE_OK)
+    if (const int rc = from->exec(QStringLiteral("BEGIN")); rc != sql::Ok)
         return sql::describeError(from, rc, source.name);
     QList<Table> tables;
     const QStringList four = schema::tableNames();
     for (const QString& name : four + schema::purchaseTableNames()) {
         Table t;
         t.name = name;
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         t.columns = from->tableColumns(name, &rc);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return sql::describeError(from, rc, source.name);
         if (t.columns.isEmpty()) {
             if (four.contains(name))
@@ -284,17 +281,17 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
         t.numbers = *numbers;
         tables << t;
     }
-    if (const int rc = to->exec(QStringLiteral("BEGIN IMMEDIATE")); rc != SQLITE_OK)
+    if (const int rc = to->exec(QStringLiteral("BEGIN IMMEDIATE")); rc != sql::Ok)
         return sql::describeError(to, rc, target.name);
     for (Table& t : tables) {
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         const QStringList there = to->tableColumns(t.name, &rc);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return sql::describeError(to, rc, target.name);
         if (there.isEmpty())
             continue;
         sql::Statement count(to, QStringLiteral("SELECT count(*) FROM %1").arg(sql::quoteIdentifier(t.name)));
-        if (count.step() != SQLITE_ROW)
+        if (count.step() != sql::Row)
             return sql::describeError(to, to->errorCode(), target.name);
         if (count.columnInt64(0) > 0)
             return QStringLiteral("%1 sudah berisi data (tabel %2: %3 baris); copy tidak menimpa data yang ada.")
@@ -311,7 +308,7 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
             const QString ddl = to->engine() == sql::Engine::Postgres
                 ? schema::serverTableSql(t.name, t.columns, t.numbers, t.keyed)
                 : schema::fileTableSql(t.name, t.columns, t.numbers, t.keyed);
-            if (const int rc = to->exec(ddl); rc != SQLITE_OK)
+            if (const int rc = to->exec(ddl); rc != sql::Ok)
                 return sql::describeError(to, rc, target.name);
         }
         qint64 copied = 0;
@@ -331,10 +328,10 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     }
     // The tills' leases on the codes they hold live on the server only.
     if (to->engine() == sql::Engine::Postgres) {
-        if (const int rc = to->exec(schema::serverHoldTableSql()); rc != SQLITE_OK)
+        if (const int rc = to->exec(schema::serverHoldTableSql()); rc != sql::Ok)
             return sql::describeError(to, rc, target.name);
     }
-    if (const int rc = to->exec(QStringLiteral("COMMIT")); rc != SQLITE_OK)
+    if (const int rc = to->exec(QStringLiteral("COMMIT")); rc != sql::Ok)
         return sql::describeError(to, rc, target.name);
     from->exec(QStringLiteral("COMMIT"));
     return {};
