@@ -1,7 +1,7 @@
 #include "reports/Layout.h"
 
 #include "common/Conversions.h"
-#include "reports/TerbilangField.h"
+#include "reports/MustacheText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -40,16 +40,6 @@ mstch::node toNode(const QVariant& v)
     case QMetaType::Double: return std8(NumberToText(v.toDouble()));
     default: return std8(v.toString());
     }
-}
-
-// The report's text is plain text on paper: nothing is escaped.
-void plainTextMustache()
-{
-    static const bool once = [] {
-        mstch::config::escape = [](const std::string& s) { return s; };
-        return true;
-    }();
-    (void)once;
 }
 
 // A cell that shows exactly one field, {{Name}}, {{{Name}}} or {{&Name}}, or the record's

@@ -1,8 +1,8 @@
 #include "reports/Receipt.h"
 
 #include "reports/Layout.h"
+#include "reports/MustacheText.h"
 #include "reports/ProgramFolder.h"
-#include "reports/TerbilangField.h"
 
 #include <mstch/mstch.hpp>
 
@@ -210,6 +210,7 @@ bool layoutReceipt(const Receipt& receipt, const ReportTemplate& t, ReceiptText*
             *error = why;
         return false;
     };
+    plainTextMustache();
     if (t.data != QLatin1String("Nota"))
         return refuse(QStringLiteral("templat ini untuk laporan data = %1, bukan nota (data = Nota)").arg(t.data));
     const int width = receipt.widthChars;

@@ -1,4 +1,4 @@
-#include "reports/TerbilangField.h"
+#include "reports/MustacheText.h"
 
 #include "common/Terbilang.h"
 
@@ -9,6 +9,15 @@ namespace dorva::reports {
 namespace {
 constexpr char16_t kOpen = 0xE000, kClose = 0xE001;
 } // namespace
+
+void plainTextMustache()
+{
+    static const bool once = [] {
+        mstch::config::escape = [](const std::string& s) { return s; };
+        return true;
+    }();
+    (void)once;
+}
 
 mstch::node terbilangSection()
 {

@@ -8,6 +8,10 @@
 
 namespace dorva::reports {
 
+// The texts of reports and receipts are plain text on paper: Mustache escapes nothing
+// ({{date}} prints 05/03/2024, not 05&#x2F;03&#x2F;2024). Called before anything is rendered.
+void plainTextMustache();
+
 // {{#terbilang}}{{sale.TotalBayar}}{{/terbilang}}: the amount inside, in words ("empat belas
 // ribu lima ratus rupiah"), in every template. Mustache hands the section its text before the
 // fields are filled in, so the section only marks what its inside renders to, and
