@@ -1,6 +1,8 @@
+#include "common/Installation.h"
 #include "common/Terbilang.h"
 #include "reports/EscPos.h"
 #include "reports/Layout.h"
+#include "reports/ProgramFolder.h"
 #include "reports/Receipt.h"
 #include "reports/ReceiptPrinter.h"
 #include "reports/ReportEngine.h"
@@ -155,6 +157,7 @@ private slots:
     void receiptTemplatesRefused_data();
     void receiptTemplatesRefused();
     void receiptTemplateIsNoReport();
+    void shopCopyOfTemplateFirst();
 
     void escPosBytes();
     void escPosToFileDevice_data();
@@ -430,6 +433,30 @@ void ReceiptTest::receiptTemplateIsNoReport()
     QVERIFY2(error.contains(QStringLiteral("templat nota")), qPrintable(error));
 }
 
+// Installed system-wide, the receipt reads the shop folder's Nota.rpt when the shop keeps one,
+// else the one installed with the program.
+void ReceiptTest::shopCopyOfTemplateFirst()
+{
+    QTemporaryDir shared, shop;
+    QVERIFY(QFile::copy(notaPath(), shared.filePath(QStringLiteral("Nota.rpt"))));
+    installation::setForTesting(shared.path(), shop.path());
+    setProgramFolderForTesting(shop.path());
+    const auto undo = qScopeGuard([] {
+        installation::setForTesting({}, {});
+        setProgramFolderForTesting({});
+    });
+    QCOMPARE(receiptTemplateFile(), shared.filePath(QStringLiteral("Nota.rpt")));
+    QFile own(shop.filePath(QStringLiteral("Nota.rpt")));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("[report]\ndata = Nota\n[lines]\nBARANG {{name}}\n");
+    own.close();
+    QCOMPARE(receiptTemplateFile(), own.fileName());
+    ReceiptText text;
+    QString error;
+    QVERIFY2(layoutReceipt(sale(32), receiptTemplateFile(), &text, &error), qPrintable(error));
+    QCOMPARE(text.texts().value(0), QStringLiteral("BARANG Gula Pasir 1 kg"));
+}
+
 void ReceiptTest::escPosBytes()
 {
     Receipt r = sale(32);
@@ -597,7 +624,7 @@ void ReceiptTest::silentPrintersGiveUp()
     const int reader = ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
     const auto closeReader = qScopeGuard([&] { ::close(reader); });
-    const QByteArray big(64 * 1024 * 1024, 'x'); // more than any buffer on the way holds
+    const QByteArray big(qsizetype{64} * 1024 * 1024, 'x'); // more than any buffer on the way holds
     Waited w =
         waitFor([&](QObject* context, PrintDone done) { sendToPrinterInBackground(fifo, big, 300, context, done); });
     QVERIFY(!w.outcome.ok);
