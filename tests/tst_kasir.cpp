@@ -24,8 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTableView>
@@ -60,6 +60,7 @@ private slots:
     void emptySaleCannotBePaid();
     void paymentIsCheckedAgainstTheLinesInTheDatabase();
     void leftLinesComeBackWithTheirNames();
+    void leftLineTakenBackLeavesTheOthersShown();
     void reprintOffersTheLastSalePaid();
     void tillMenuOnlyOnFilesPreparedForIt();
 
@@ -207,8 +208,8 @@ void TstKasir::opensOnAHeldCodeWithItsKeysShown()
     QCOMPARE(text("txtTotalBayar"), QStringLiteral("0"));
     QCOMPARE(gridRows(), 0);
     const QList<std::pair<const char*, const char*>> buttons = {
-        {"CmdCariNama", "F2 Cari Nama"}, {"CmdQty", "F4 Qty"},           {"CmdHapus", "Del Hapus Baris"},
-        {"CmdBayar", "F12 Bayar"},       {"CmdBatal", "Esc Batal"},       {"CmdCetakUlang", "F9 Cetak Ulang"},
+        {"CmdCariNama", "F2 Cari Nama"}, {"CmdQty", "F4 Qty"},      {"CmdHapus", "Del Hapus Baris"},
+        {"CmdBayar", "F12 Bayar"},       {"CmdBatal", "Esc Batal"}, {"CmdCetakUlang", "F9 Cetak Ulang"},
         {"CmdKeluar", "Keluar"}};
     for (const auto& [name, caption] : buttons) {
         QCOMPARE(control<QPushButton>(name)->text(), QString::fromLatin1(caption));
@@ -229,9 +230,9 @@ void TstKasir::opensOnAHeldCodeWithItsKeysShown()
 void TstKasir::basketOfTwentyScansTakenBackOneAndPaid()
 {
     auto* f = open();
-    const QStringList basket = {"8991000000011", "8991000000028", "8991000000028", "3*BRG-003",  "12345670",
-                                "036000291452",  "BRG-006",       "8991000000011", "036000291452", "BRG-006",
-                                "BRG-006",       "8991000000035", "8991000000028", "036000291452", "BRG-001",
+    const QStringList basket = {"8991000000011", "8991000000028", "8991000000028", "3*BRG-003",     "12345670",
+                                "036000291452",  "BRG-006",       "8991000000011", "036000291452",  "BRG-006",
+                                "BRG-006",       "8991000000035", "8991000000028", "036000291452",  "BRG-001",
                                 "8991000000035", "BRG-006",       "036000291452",  "8991000000028", "BRG-005"};
     QCOMPARE(basket.size(), 20);
     for (const QString& code : basket) {
@@ -240,9 +241,9 @@ void TstKasir::basketOfTwentyScansTakenBackOneAndPaid()
     }
     QVERIFY(takeBoxes().isEmpty());
     // One line per goods, in the order first scanned.
-    const QList<QVariantList> lines = {{"J-001", "BRG-001", 3, 7500},  {"J-001", "BRG-002", 4, 12000},
-                                       {"J-001", "BRG-003", 5, 7500},  {"J-001", "BRG-004", 1, 14500},
-                                       {"J-001", "BRG-005", 5, 5000},  {"J-001", "BRG-006", 4, 10000}};
+    const QList<QVariantList> lines = {{"J-001", "BRG-001", 3, 7500}, {"J-001", "BRG-002", 4, 12000},
+                                       {"J-001", "BRG-003", 5, 7500}, {"J-001", "BRG-004", 1, 14500},
+                                       {"J-001", "BRG-005", 5, 5000}, {"J-001", "BRG-006", 4, 10000}};
     QCOMPARE(m_fx->rows("SELECT KodeJual, KodeBarang, Qty, Total FROM DetailPenjualan ORDER BY KodeBarang"), lines);
     QCOMPARE(gridRows(), 6);
     QCOMPARE(gridText(1, 1), QStringLiteral("Teh Botol"));
@@ -567,6 +568,52 @@ void TstKasir::leftLinesComeBackWithTheirNames()
     QVERIFY(m_boxes.isEmpty());
 }
 
+void TstKasir::leftLineTakenBackLeavesTheOthersShown()
+{
+    // Lines another till left unpaid under the code this till gets, at opening and after a
+    // payment: the first taken back, the grid shows the two the file still holds.
+    for (const bool afterPayment : {false, true}) {
+        const QString code = afterPayment ? QStringLiteral("J-003") : QStringLiteral("J-001");
+        for (const auto& [goods, qty, total] :
+             {std::tuple{"BRG-003", 1, 1500}, std::tuple{"BRG-004", 4, 58000}, std::tuple{"BRG-006", 1, 2500}})
+            m_fx->exec("INSERT INTO DetailPenjualan VALUES (?, ?, ?, ?)", {code, goods, qty, total});
+        if (!afterPayment) {
+            open();
+        } else {
+            scanIn("BRG-002");
+            key(Qt::Key_F12);
+            QTest::keyClicks(payDialog()->txtDibayar, "3000");
+            QTest::keyClick(payDialog()->txtDibayar, Qt::Key_Return);
+        }
+        QCOMPARE(text("txtKode"), code);
+        QCOMPARE(gridRows(), 3);
+        key(Qt::Key_Up);
+        key(Qt::Key_Up);
+        key(Qt::Key_Delete);
+        QCOMPARE(takeBoxes().size(), 1); // the question, about BRG-003
+        QCOMPARE(m_fx->rows("SELECT KodeBarang FROM DetailPenjualan WHERE KodeJual = ? ORDER BY KodeBarang", {code}),
+                 (QList<QVariantList>{{"BRG-004"}, {"BRG-006"}}));
+        QCOMPARE(gridRows(), 2);
+        QCOMPARE(gridText(0, 0), QStringLiteral("BRG-004"));
+        QCOMPARE(gridText(1, 0), QStringLiteral("BRG-006"));
+        QCOMPARE(text("txtTotalBayar"), QStringLiteral("60.500"));
+        // The same goods scanned again add to their line, as the file holds it.
+        scanIn("BRG-006");
+        QCOMPARE(m_fx->scalar("SELECT Qty FROM DetailPenjualan WHERE KodeJual = ? AND KodeBarang = 'BRG-006'", {code})
+                     .toLongLong(),
+                 2);
+        QCOMPARE(text("txtTotalBayar"), QStringLiteral("63.000"));
+        if (!afterPayment) {
+            // Paid, so that the next round starts on J-002 and gets J-003 after its payment.
+            key(Qt::Key_F12);
+            QTest::keyClicks(payDialog()->txtDibayar, "63000");
+            QTest::keyClick(payDialog()->txtDibayar, Qt::Key_Return);
+            QCOMPARE(text("txtKode"), QStringLiteral("J-002"));
+        }
+        QVERIFY(m_boxes.isEmpty());
+    }
+}
+
 void TstKasir::reprintOffersTheLastSalePaid()
 {
     open();
@@ -604,8 +651,9 @@ void TstKasir::tillMenuOnlyOnFilesPreparedForIt()
     };
     {
         FUtama main;
-        QCOMPARE(entries(main), (QStringList{"MenuTPembelian", "MenuTPenjualan", "MenuTKasir", "MenuLTBeli",
-                                             "MenuLTJual", "MenuLTHarian", "MenuLTCetakUlang"}));
+        QCOMPARE(entries(main),
+                 (QStringList{"MenuTPembelian", "MenuTPenjualan", "MenuTKasir", "MenuLTBeli", "MenuLTJual",
+                              "MenuLTHarian", "MenuLTCetakUlang"}));
         main.MenuTKasir->trigger();
         QVERIFY(ui::Windows::instance<FKasir>());
         // The sales window would open the till's held sale: not both at once.

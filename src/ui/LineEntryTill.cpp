@@ -18,6 +18,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace dorva::ui {
 
 namespace {
@@ -146,8 +148,7 @@ bool LineEntry::addGoods(const TillGoods& goods, qlonglong qty)
                     }
                 } else {
                     written = m_lines.addNew() && m_lines.setField(0, m_code) && m_lines.setField(LineGoods, goods.code)
-                        && m_lines.setField(LineQty, qty) && m_lines.setField(LineAmount, *amount)
-                        && m_lines.update();
+                        && m_lines.setField(LineQty, qty) && m_lines.setField(LineAmount, *amount) && m_lines.update();
                 }
                 ok = written && m_goods.subtractFromField(goods.key, Stock, qty) && tx.commit();
                 if (!ok && m_lines.hasPending())
@@ -245,7 +246,13 @@ bool LineEntry::removeLine(qint64 line, DataSource& removedLines)
     }
     if (!refused.isEmpty())
         MsgBox(refused, BoxStyle::CriticalOk);
+    // The lines read from the file before (left at this till, taken up) were read again while
+    // the removal was not yet committed: read them once more as the file now holds them.
+    if (ok)
+        m_lines.refresh();
     afterTillWrite(ok, before);
+    if (ok && m_lines.recordCount() > 0)
+        m_lines.moveTo(std::min(line, m_lines.recordCount() - 1));
     return ok;
 }
 
@@ -285,6 +292,8 @@ bool LineEntry::cancelLines(DataSource& removedLines)
     }
     if (!refused.isEmpty())
         MsgBox(refused, BoxStyle::CriticalOk);
+    if (ok)
+        m_lines.refresh(); // as after one line taken back
     afterTillWrite(ok, before);
     return ok;
 }
