@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -135,7 +136,9 @@ void FBarcode::CmbKodeBarang_Click()
 
 void FBarcode::CmbKodeBarang_KeyPress()
 {
-    // Enter on the chosen goods goes on to their barcode.
+    // Enter on the chosen goods goes on to their barcode; the next code typed into the list
+    // is looked for afresh, however soon it comes.
+    CmbKodeBarang->view()->keyboardSearch(QString());
     TxtBarcode->setFocus();
     TxtBarcode->selectAll();
 }
@@ -178,6 +181,7 @@ void FBarcode::CmdSimpan_Click()
     clearChoice();
     TxtBarcode->clear();
     CmbKodeBarang->setCurrentIndex(-1);
+    CmbKodeBarang->view()->keyboardSearch(QString());
     LblPesan->setText(done);
     CmbKodeBarang->setFocus();
 }
