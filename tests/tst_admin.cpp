@@ -758,12 +758,14 @@ void tst_Admin::csvBarcodes_data()
                       "BRG-010,Gula,17500,40,4006381333931\nBRG-011,Teh,5000,3,8992761111113\n")
         << QStringList{"baris 3, kolom 5 (Barcode): barcode 8992761111113 sudah dipakai barang BRG-001"}
         << QStringList{};
-    QTest::newRow("a wrong check digit")
-        << QByteArray("KodeBarang,NamaBarang,HargaBarang,Stok,Barcode\nBRG-010,Gula,17500,40,8992761111112\n")
-        << QStringList{"baris 2, kolom 5 (Barcode)", "seharusnya 3, bukan 2"} << QStringList{};
-    QTest::newRow("the column twice")
-        << QByteArray("KodeBarang,NamaBarang,HargaBarang,Stok,Barcode,Barcode\nBRG-010,Gula,17500,40,1,2\n")
-        << QStringList{"kolom 6: kolom Barcode tertulis dua kali (juga di kolom 5)"} << QStringList{};
+    QTest::newRow("a wrong check digit") << QByteArray(
+        "KodeBarang,NamaBarang,HargaBarang,Stok,Barcode\nBRG-010,Gula,17500,40,8992761111112\n")
+                                         << QStringList{"baris 2, kolom 5 (Barcode)", "seharusnya 3, bukan 2"}
+                                         << QStringList{};
+    QTest::newRow("the column twice") << QByteArray(
+        "KodeBarang,NamaBarang,HargaBarang,Stok,Barcode,Barcode\nBRG-010,Gula,17500,40,1,2\n")
+                                      << QStringList{"kolom 6: kolom Barcode tertulis dua kali (juga di kolom 5)"}
+                                      << QStringList{};
 }
 
 void tst_Admin::csvBarcodes()

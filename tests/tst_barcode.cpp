@@ -111,19 +111,32 @@ void TstBarcode::checkDigits_data()
 {
     QTest::addColumn<QString>("barcode");
     QTest::addColumn<QString>("refusal"); // empty: kept
-    QTest::newRow("EAN-13") << "4006381333931" << "";
-    QTest::newRow("EAN-13 of a shop in Indonesia") << "8992761111113" << "";
-    QTest::newRow("EAN-8") << "96385074" << "";
-    QTest::newRow("UPC-A") << "036000291452" << "";
-    QTest::newRow("EAN-13, check digit 0") << "5000000000000" << "seharusnya 5, bukan 0";
-    QTest::newRow("EAN-13, one digit mistyped") << "4006381333921" << "EAN-13";
-    QTest::newRow("EAN-8 wrong") << "96385075" << "EAN-8";
-    QTest::newRow("UPC-A wrong") << "036000291453" << "UPC-A";
-    QTest::newRow("eleven digits: the shop's own") << "12345678901" << "";
-    QTest::newRow("letters and digits") << "TOKO-000123" << "";
-    QTest::newRow("fourteen digits") << "40063813339310" << "";
+    QTest::newRow("EAN-13") << "4006381333931"
+                            << "";
+    QTest::newRow("EAN-13 of a shop in Indonesia") << "8992761111113"
+                                                   << "";
+    QTest::newRow("EAN-8") << "96385074"
+                           << "";
+    QTest::newRow("UPC-A") << "036000291452"
+                           << "";
+    QTest::newRow("EAN-13, check digit 0") << "5000000000000"
+                                           << "seharusnya 5, bukan 0";
+    QTest::newRow("EAN-13, one digit mistyped") << "4006381333921"
+                                                << "EAN-13";
+    QTest::newRow("EAN-8 wrong") << "96385075"
+                                 << "EAN-8";
+    QTest::newRow("UPC-A wrong") << "036000291453"
+                                 << "UPC-A";
+    QTest::newRow("eleven digits: the shop's own") << "12345678901"
+                                                   << "";
+    QTest::newRow("letters and digits") << "TOKO-000123"
+                                        << "";
+    QTest::newRow("fourteen digits") << "40063813339310"
+                                     << "";
     QTest::newRow("longer than kept") << QString(MaxBarcodeLength + 1, QLatin1Char('7')) << "paling banyak 50";
-    QTest::newRow("a control character") << "4006\x01" "381333931" << "tidak bisa dicetak";
+    QTest::newRow("a control character") << "4006\x01"
+                                            "381333931"
+                                         << "tidak bisa dicetak";
 }
 
 void TstBarcode::checkDigits()
@@ -165,8 +178,9 @@ void TstBarcode::laidOutForTheKeyboard()
             order << w->objectName();
         w = w->nextInFocusChain();
     }
-    QCOMPARE(order, (QStringList{"CmbKodeBarang", "TxtNama", "TxtHarga", "TxtBarcodeLama", "TxtBarcode", "CmdSimpan",
-                                 "CmdKeluar"}));
+    QCOMPARE(order,
+             (QStringList{"CmbKodeBarang", "TxtNama", "TxtHarga", "TxtBarcodeLama", "TxtBarcode", "CmdSimpan",
+                          "CmdKeluar"}));
     QVERIFY(m_boxes.isEmpty());
 }
 
@@ -232,9 +246,12 @@ void TstBarcode::wrongCheckDigitIsRefused_data()
 {
     QTest::addColumn<QString>("barcode");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("EAN-13") << "4006381333932" << "sebagai EAN-13 angka terakhirnya (angka pemeriksa) seharusnya 1, bukan 2";
-    QTest::newRow("EAN-8") << "96385070" << "sebagai EAN-8 angka terakhirnya (angka pemeriksa) seharusnya 4, bukan 0";
-    QTest::newRow("UPC-A") << "036000291450" << "sebagai UPC-A angka terakhirnya (angka pemeriksa) seharusnya 2, bukan 0";
+    QTest::newRow("EAN-13") << "4006381333932"
+                            << "sebagai EAN-13 angka terakhirnya (angka pemeriksa) seharusnya 1, bukan 2";
+    QTest::newRow("EAN-8") << "96385070"
+                           << "sebagai EAN-8 angka terakhirnya (angka pemeriksa) seharusnya 4, bukan 0";
+    QTest::newRow("UPC-A") << "036000291450"
+                           << "sebagai UPC-A angka terakhirnya (angka pemeriksa) seharusnya 2, bukan 0";
 }
 
 void TstBarcode::wrongCheckDigitIsRefused()

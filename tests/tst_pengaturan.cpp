@@ -31,10 +31,7 @@ class TstPengaturan final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_area = test::startWindowTests(&m_boxes, 900, 600);
-    }
+    void initTestCase() { m_area = test::startWindowTests(&m_boxes, 900, 600); }
     void init();
     void cleanup();
 
@@ -94,9 +91,11 @@ void TstPengaturan::laidOut()
     auto* f = open();
     QCOMPARE(f->windowTitle(), QStringLiteral("Pengaturan Toko"));
     QCOMPARE(f->FrmKasir->title(), QStringLiteral("Kasir ini (kasir-1)"));
-    const QList<std::pair<QLabel*, QString>> labels = {
-        {f->Label1, "Nama Toko"}, {f->Label2, "Alamat"}, {f->Label3, "Catatan Nota"}, {f->Label4, "Printer"},
-        {f->Label5, "Lebar Kertas"}};
+    const QList<std::pair<QLabel*, QString>> labels = {{f->Label1, "Nama Toko"},
+                                                       {f->Label2, "Alamat"},
+                                                       {f->Label3, "Catatan Nota"},
+                                                       {f->Label4, "Printer"},
+                                                       {f->Label5, "Lebar Kertas"}};
     for (const auto& [label, caption] : labels) {
         QCOMPARE(label->text(), caption);
         QVERIFY(label->buddy());
@@ -168,10 +167,14 @@ void TstPengaturan::badPrinterIsRefusedAndNothingWritten_data()
 {
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("a port past 65535") << "192.168.1.50:91000" << "port \"91000\" harus angka 1 sampai 65535";
-    QTest::newRow("a port of 0") << "printer:0" << "harus angka 1 sampai 65535";
-    QTest::newRow("a queue with a blank") << "queue:struk kasir" << "hanya boleh berisi huruf";
-    QTest::newRow("a device not from /") << "usb/lp0" << "tidak dikenal";
+    QTest::newRow("a port past 65535") << "192.168.1.50:91000"
+                                       << "port \"91000\" harus angka 1 sampai 65535";
+    QTest::newRow("a port of 0") << "printer:0"
+                                 << "harus angka 1 sampai 65535";
+    QTest::newRow("a queue with a blank") << "queue:struk kasir"
+                                          << "hanya boleh berisi huruf";
+    QTest::newRow("a device not from /") << "usb/lp0"
+                                         << "tidak dikenal";
 }
 
 void TstPengaturan::badPrinterIsRefusedAndNothingWritten()

@@ -92,8 +92,9 @@ private slots:
         // Three settings of the shop, four of each till.
         QCOMPARE(f.rows("SELECT Komputer, count(*) FROM Pengaturan GROUP BY Komputer ORDER BY Komputer"),
                  (QList<QVariantList>{{"", 3}, {"kasir-1", 4}, {"kasir-2", 4}}));
-        QCOMPARE(f.scalar("SELECT Nilai FROM Pengaturan WHERE Nama = 'LebarKertas' AND Komputer = 'kasir-1'").toString(),
-                 QStringLiteral("80"));
+        QCOMPARE(
+            f.scalar("SELECT Nilai FROM Pengaturan WHERE Nama = 'LebarKertas' AND Komputer = 'kasir-1'").toString(),
+            QStringLiteral("80"));
         QCOMPARE(f.scalar("SELECT Nilai FROM Pengaturan WHERE Nama = 'BukaLaci' AND Komputer = 'kasir-1'").toString(),
                  QStringLiteral("1"));
     }
@@ -180,8 +181,8 @@ private slots:
         QTest::newRow("a queue") << "queue:struk_kasir-1" << int(K::Queue) << "struk_kasir-1" << 0;
         QTest::newRow("a system printer") << "system:EPSON TM-T82" << int(K::System) << "EPSON TM-T82" << 0;
         QTest::newRow("a host by its address") << "192.168.1.50:9100" << int(K::Network) << "192.168.1.50" << 9100;
-        QTest::newRow("a host by its name") << "printer-dapur.lan:9100" << int(K::Network) << "printer-dapur.lan"
-                                            << 9100;
+        QTest::newRow("a host by its name")
+            << "printer-dapur.lan:9100" << int(K::Network) << "printer-dapur.lan" << 9100;
         QTest::newRow("IPv6") << "[fe80::1]:9100" << int(K::Network) << "fe80::1" << 9100;
         QTest::newRow("the highest port") << "host:65535" << int(K::Network) << "host" << 65535;
         QTest::newRow("a port past the highest") << "host:65536" << -1 << "1 sampai 65535" << 0;

@@ -102,7 +102,9 @@ PrinterChoice ParsePrinterSetting(const QString& text)
         c.name = text;
         return c;
     }
-    const auto prefixed = [&](const char* prefix) { return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive); };
+    const auto prefixed = [&](const char* prefix) {
+        return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+    };
     if (prefixed("queue:")) {
         // Handed to the printing system as the queue's name: never something it could take for
         // one of its options.
@@ -133,7 +135,10 @@ PrinterChoice ParsePrinterSetting(const QString& text)
 QString ShopSettingsProblem(const ShopSettings& s)
 {
     const auto tooLong = [](const QString& field, const QString& text, int most) {
-        return QStringLiteral("Isian %1 panjangnya %2 karakter, paling banyak %3.").arg(field).arg(text.size()).arg(most);
+        return QStringLiteral("Isian %1 panjangnya %2 karakter, paling banyak %3.")
+            .arg(field)
+            .arg(text.size())
+            .arg(most);
     };
     if (s.shopName.size() > MaxNameLength)
         return tooLong(QStringLiteral("Nama Toko"), s.shopName, MaxNameLength);
@@ -176,8 +181,9 @@ std::optional<ShopSettings> ReadShopSettings(const ShopDatabase& shop, const QSt
         return std::nullopt;
     }
     // The shop's rows first, then this till's over them.
-    sql::Statement st(c, QStringLiteral("SELECT Nama, Nilai FROM Pengaturan WHERE Komputer = '' OR Komputer = ?1 "
-                                        "ORDER BY Komputer"));
+    sql::Statement st(c,
+                      QStringLiteral("SELECT Nama, Nilai FROM Pengaturan WHERE Komputer = '' OR Komputer = ?1 "
+                                     "ORDER BY Komputer"));
     if (!st.isValid()) {
         *error = sql::describeError(c, st.prepareCode(), db->name());
         return std::nullopt;
@@ -216,7 +222,7 @@ QString WriteShopSettings(const ShopDatabase& shop, const ShopSettings& settings
 
 QString WriteShopSettings(const ShopDatabase& shop, const QString& computer, const ShopSettings& s)
 {
-    if (const QString problem = ShopSettingsProblem(s); !problem.isEmpty())
+    if (QString problem = ShopSettingsProblem(s); !problem.isEmpty())
         return problem;
     if (computer.isEmpty())
         return QStringLiteral("Nama komputer kasir ini tidak diketahui, jadi printernya tidak bisa disimpan. %1")
@@ -263,10 +269,10 @@ QString WriteShopSettings(const ShopDatabase& shop, const QString& computer, con
         return {};
     };
     for (const auto& [name, value] : whole)
-        if (const QString e = put(name, QString(), value); !e.isEmpty())
+        if (QString e = put(name, QString(), value); !e.isEmpty())
             return e;
     for (const auto& [name, value] : till)
-        if (const QString e = put(name, computer, value); !e.isEmpty())
+        if (QString e = put(name, computer, value); !e.isEmpty())
             return e;
     if (!tx.commit())
         return capture.text();

@@ -8,10 +8,10 @@
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,23 +24,23 @@ FBarcode::FBarcode(QWidget* parent)
 {
     setObjectName(QStringLiteral("FBarcode"));
     setWindowTitle(QStringLiteral("Barcode Barang"));
-    ui::setClientTwips(this, 5535, 3135);
+    ui::setClientTwips(this, 5775, 3135);
 
     ADOBarang.setObjectName(QStringLiteral("ADOBarang"));
     ADOBarang.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::Barang)));
     m_goodsList.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::Barang)));
 
     CmbKodeBarang = ui::makeCodePicker(this, "CmbKodeBarang", 7);
-    ui::placeTwips(CmbKodeBarang, 1800, 240, 1335, 315);
+    ui::placeTwips(CmbKodeBarang, 2040, 240, 1335, 315);
     TxtNama = ui::makeTextBox(this, "TxtNama", true);
-    ui::placeTwips(TxtNama, 1800, 600, 3495, 285);
+    ui::placeTwips(TxtNama, 2040, 600, 3495, 285);
     TxtHarga = ui::makeTextBox(this, "TxtHarga", true);
-    ui::placeTwips(TxtHarga, 1800, 960, 1335, 285);
+    ui::placeTwips(TxtHarga, 2040, 960, 1335, 285);
     TxtBarcodeLama = ui::makeTextBox(this, "TxtBarcodeLama", true);
-    ui::placeTwips(TxtBarcodeLama, 1800, 1320, 2415, 285);
+    ui::placeTwips(TxtBarcodeLama, 2040, 1320, 2415, 285);
     TxtBarcode = ui::makeTextBox(this, "TxtBarcode");
     TxtBarcode->setMaxLength(MaxBarcodeLength);
-    ui::placeTwips(TxtBarcode, 1800, 1800, 2415, 285);
+    ui::placeTwips(TxtBarcode, 2040, 1800, 2415, 285);
     Label1 = ui::makeLabel(this, "Label1", QStringLiteral("Kode Barang"), CmbKodeBarang);
     ui::placeLabelTwips(Label1, 240, 240);
     Label2 = ui::makeLabel(this, "Label2", QStringLiteral("Nama Barang"), TxtNama);
@@ -54,11 +54,11 @@ FBarcode::FBarcode(QWidget* parent)
 
     LblPesan = new QLabel(this);
     LblPesan->setObjectName(QStringLiteral("LblPesan"));
-    ui::placeTwips(LblPesan, 240, 2160, 5055, 285);
+    ui::placeTwips(LblPesan, 240, 2160, 5295, 285);
     CmdSimpan = ui::makeButton(this, "CmdSimpan", QStringLiteral("Simpan"));
-    ui::placeTwips(CmdSimpan, 2760, 2520, 1215, 375);
+    ui::placeTwips(CmdSimpan, 3000, 2520, 1215, 375);
     CmdKeluar = ui::makeButton(this, "CmdKeluar", QStringLiteral("Keluar"));
-    ui::placeTwips(CmdKeluar, 4080, 2520, 1215, 375);
+    ui::placeTwips(CmdKeluar, 4320, 2520, 1215, 375);
 
     // The goods first, then their barcode: a scan ends with Enter, which saves it.
     QWidget* const order[] = {CmbKodeBarang, TxtNama, TxtHarga, TxtBarcodeLama, TxtBarcode, CmdSimpan, CmdKeluar};

@@ -565,13 +565,12 @@ bool DataSource::setFieldByKey(const RecordKey& key, int position, const QVarian
         if (!holders.isEmpty()) {
             if (holders.size() > 5)
                 holders = holders.mid(0, 5) << QStringLiteral("lainnya");
-            const QString named = holders.size() < 2
-                ? holders.join(QString())
-                : holders.mid(0, holders.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" dan ")
-                    + holders.last();
+            const QString named = holders.size() < 2 ? holders.join(QString())
+                                                     : holders.mid(0, holders.size() - 1).join(QStringLiteral(", "))
+                    + QStringLiteral(" dan ") + holders.last();
             reportFailure(QStringLiteral("%1 \"%2\" sudah dipakai di tabel %3 oleh %4. %5")
-                              .arg(schema::fieldCaption(m_source.table, position, columns[position]),
-                                   valueText(value), m_source.table, named, QLatin1String(schema::NotSaved)));
+                              .arg(schema::fieldCaption(m_source.table, position, columns[position]), valueText(value),
+                                   m_source.table, named, QLatin1String(schema::NotSaved)));
             return false;
         }
     }

@@ -38,7 +38,7 @@ FPengaturan::FPengaturan(QWidget* parent)
 {
     setObjectName(QStringLiteral("FPengaturan"));
     setWindowTitle(QStringLiteral("Pengaturan Toko"));
-    ui::setClientTwips(this, 6615, 5355);
+    ui::setClientTwips(this, 6615, 5625);
 
     FrmToko = ui::makeFrame(this, "FrmToko", QStringLiteral("Toko (semua kasir)"));
     ui::placeTwips(FrmToko, 240, 120, 6135, 2295);
@@ -57,36 +57,36 @@ FPengaturan::FPengaturan(QWidget* parent)
     ui::placeLabelTwips(Label3, 240, 1500);
 
     FrmKasir = ui::makeFrame(this, "FrmKasir", QStringLiteral("Kasir ini"));
-    ui::placeTwips(FrmKasir, 240, 2520, 6135, 2055);
+    ui::placeTwips(FrmKasir, 240, 2520, 6135, 2325);
     TxtPrinter = ui::makeTextBox(FrmKasir, "TxtPrinter");
     TxtPrinter->setMaxLength(255);
     ui::placeTwips(TxtPrinter, 1560, 360, 4335, 285);
-    LblContoh = new QLabel(QStringLiteral("Contoh: /dev/usb/lp0, queue:NAMA, 192.168.1.50:9100, system:NAMA. "
-                                          "Kosong: tanpa printer."),
+    LblContoh = new QLabel(QStringLiteral("Contoh: /dev/usb/lp0, queue:NAMA, 192.168.1.50:9100 atau system:NAMA; "
+                                          "kosong: tanpa printer."),
                            FrmKasir);
     LblContoh->setObjectName(QStringLiteral("LblContoh"));
     LblContoh->setWordWrap(true);
-    ui::placeTwips(LblContoh, 1560, 690, 4335, 435);
+    ui::placeTwips(LblContoh, 1560, 690, 4335, 705);
     CmbLebar = new QComboBox(FrmKasir);
     CmbLebar->setObjectName(QStringLiteral("CmbLebar"));
     CmbLebar->addItem(QStringLiteral("58 mm"), 58);
     CmbLebar->addItem(QStringLiteral("80 mm"), 80);
-    ui::placeTwips(CmbLebar, 1560, 1170, 1095, 315);
+    ui::placeTwips(CmbLebar, 1560, 1440, 1095, 315);
     Label4 = ui::makeLabel(FrmKasir, "Label4", QStringLiteral("Printer"), TxtPrinter);
     ui::placeLabelTwips(Label4, 240, 360);
     Label5 = ui::makeLabel(FrmKasir, "Label5", QStringLiteral("Lebar Kertas"), CmbLebar);
-    ui::placeLabelTwips(Label5, 240, 1170);
+    ui::placeLabelTwips(Label5, 240, 1440);
     ChkCetak = new QCheckBox(QStringLiteral("Cetak Otomatis"), FrmKasir);
     ChkCetak->setObjectName(QStringLiteral("ChkCetak"));
-    ui::placeTwips(ChkCetak, 1560, 1620, 1935, 255);
+    ui::placeTwips(ChkCetak, 1560, 1890, 1935, 255);
     ChkLaci = new QCheckBox(QStringLiteral("Buka Laci"), FrmKasir);
     ChkLaci->setObjectName(QStringLiteral("ChkLaci"));
-    ui::placeTwips(ChkLaci, 3600, 1620, 1935, 255);
+    ui::placeTwips(ChkLaci, 3600, 1890, 1935, 255);
 
     CmdSimpan = ui::makeButton(this, "CmdSimpan", QStringLiteral("Simpan"));
-    ui::placeTwips(CmdSimpan, 3840, 4800, 1215, 375);
+    ui::placeTwips(CmdSimpan, 3840, 5070, 1215, 375);
     CmdKeluar = ui::makeButton(this, "CmdKeluar", QStringLiteral("Keluar"));
-    ui::placeTwips(CmdKeluar, 5160, 4800, 1215, 375);
+    ui::placeTwips(CmdKeluar, 5160, 5070, 1215, 375);
 
     QWidget* const order[] = {TxtNamaToko, TxtAlamat, TxtCatatan, TxtPrinter, CmbLebar,
                               ChkCetak,    ChkLaci,   CmdSimpan,  CmdKeluar};

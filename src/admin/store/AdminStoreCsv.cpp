@@ -383,9 +383,10 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
     QHash<QString, QString> barcodeInTable;
     QHash<QString, qint64> barcodeInFile;
     if (barcodeAt >= 0) {
-        sql::Statement st(m_db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL AND %1 <> ''")
-                                    .arg(sql::quoteIdentifier(names.at(width)), sql::quoteIdentifier(names.at(0)),
-                                         sql::quoteIdentifier(table)));
+        sql::Statement st(m_db,
+                          QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL AND %1 <> ''")
+                              .arg(sql::quoteIdentifier(names.at(width)), sql::quoteIdentifier(names.at(0)),
+                                   sql::quoteIdentifier(table)));
         int rc;
         while ((rc = step(st)) == SQLITE_ROW)
             barcodeInTable.insert(st.column(0).toString(), st.column(1).toString());

@@ -299,8 +299,8 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
         }
         t.keyed = from->hasIndexLeadingWith(name, t.columns[0]);
         t.till = till.contains(name)
-            && t.columns.join(QLatin1Char(',')).compare(schema::columnsOf(name).join(QLatin1Char(',')),
-                                                         Qt::CaseInsensitive)
+            && t.columns.join(QLatin1Char(','))
+                    .compare(schema::columnsOf(name).join(QLatin1Char(',')), Qt::CaseInsensitive)
                 == 0;
         const auto numbers = numberColumns(from, t);
         if (!numbers)
@@ -334,8 +334,8 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
         if (!t.there) {
             const bool server = to->engine() == sql::Engine::Postgres;
             const QString ddl = t.till ? schema::tillTableSql(t.name, server)
-                : server                ? schema::serverTableSql(t.name, t.columns, t.numbers, t.keyed)
-                                        : schema::fileTableSql(t.name, t.columns, t.numbers, t.keyed);
+                : server               ? schema::serverTableSql(t.name, t.columns, t.numbers, t.keyed)
+                                       : schema::fileTableSql(t.name, t.columns, t.numbers, t.keyed);
             if (const int rc = to->exec(ddl); rc != SQLITE_OK)
                 return sql::describeError(to, rc, target.name);
         }
