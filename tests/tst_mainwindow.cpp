@@ -294,6 +294,10 @@ private slots:
                                                          << "dorva::FLPembelian";
         QTest::newRow("Laporan > Transaksi > Penjualan Harian") << "MenuLTHarian"
                                                                 << "dorva::FLPenjualanHarian";
+        QTest::newRow("Master > Barcode") << "MenuBarcode"
+                                          << "dorva::FBarcode";
+        QTest::newRow("Master > Pengaturan Toko") << "MenuPengaturan"
+                                                  << "dorva::FPengaturan";
     }
     void menuOfAFileThatRecordsDatesAndPurchases()
     {
@@ -308,6 +312,9 @@ private slots:
         QStringList menu;
         describe(main->MenuLTrans->actions(), QString(), menu);
         QCOMPARE(menu, (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian"}));
+        menu.clear();
+        describe(main->MenuMaster->actions(), QString(), menu);
+        QCOMPARE(menu, (QStringList{"MenuBarang Barang", "MenuBarcode Barcode", "MenuPengaturan Pengaturan Toko"}));
         QAction* action = main->findChild<QAction*>(entry);
         QVERIFY(action && action->isEnabled());
         action->trigger();
@@ -326,6 +333,9 @@ private slots:
                                           "ALTER TABLE Penjualan ADD COLUMN Username TEXT;"));
         FUtama* main = logIn();
         QVERIFY(main->MenuLTHarian);
+        // Nothing of the till on a file not made ready for it.
+        QVERIFY(!main->MenuBarcode && !main->MenuPengaturan);
+        QCOMPARE(main->MenuMaster->actions().size(), 1);
         for (const char* name : {"MenuTPembelian", "MenuLTBeli"}) {
             entry(main, name)->trigger();
             QCOMPARE(m_boxes.size(), 1);

@@ -5,12 +5,14 @@
 #include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
 #include "goods/FBarang.h"
+#include "goods/FBarcode.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLBarang.h"
 #include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "reports/FLPenjualanHarian.h"
 #include "sales/FPenjualan.h"
+#include "settings/FPengaturan.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -103,6 +105,13 @@ FUtama::FUtama(QWidget* parent)
         connect(MenuLTBeli, &QAction::triggered, this, &FUtama::MenuLTBeli_Click);
         connect(MenuLTHarian, &QAction::triggered, this, &FUtama::MenuLTHarian_Click);
     }
+    // The goods' barcodes and the shop's settings, on a file made ready for the till.
+    if (ReadFileExtensions(ShopDatabase::program()).till) {
+        MenuBarcode = entry(MenuMaster, QStringLiteral("MenuBarcode"), QStringLiteral("Barcode"));
+        MenuPengaturan = entry(MenuMaster, QStringLiteral("MenuPengaturan"), QStringLiteral("Pengaturan Toko"));
+        connect(MenuBarcode, &QAction::triggered, this, &FUtama::MenuBarcode_Click);
+        connect(MenuPengaturan, &QAction::triggered, this, &FUtama::MenuPengaturan_Click);
+    }
 }
 
 QSize FUtama::designSize() const
@@ -138,6 +147,16 @@ void FUtama::MenuExit_Click()
 void FUtama::MenuBarang_Click()
 {
     ui::Windows::show<FBarang>();
+}
+
+void FUtama::MenuBarcode_Click()
+{
+    ui::Windows::show<FBarcode>();
+}
+
+void FUtama::MenuPengaturan_Click()
+{
+    ui::Windows::show<FPengaturan>();
 }
 
 void FUtama::MenuTPembelian_Click()
