@@ -294,6 +294,11 @@ private slots:
                                                          << "dorva::FLPembelian";
         QTest::newRow("Laporan > Transaksi > Penjualan Harian") << "MenuLTHarian"
                                                                 << "dorva::FLPenjualanHarian";
+        // Made now, a file is prepared for the till too.
+        QTest::newRow("Transaksi > Kasir") << "MenuTKasir"
+                                           << "dorva::FKasir";
+        QTest::newRow("Laporan > Transaksi > Cetak Ulang Struk") << "MenuLTCetakUlang"
+                                                                 << "dorva::FCetakUlang";
     }
     void menuOfAFileThatRecordsDatesAndPurchases()
     {
@@ -307,7 +312,8 @@ private slots:
         QVERIFY(main);
         QStringList menu;
         describe(main->MenuLTrans->actions(), QString(), menu);
-        QCOMPARE(menu, (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian"}));
+        QCOMPARE(menu, (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian",
+                                    "MenuLTCetakUlang Cetak Ulang Struk"}));
         QAction* action = main->findChild<QAction*>(entry);
         QVERIFY(action && action->isEnabled());
         action->trigger();
