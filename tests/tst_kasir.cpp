@@ -24,8 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTableView>
@@ -207,8 +207,8 @@ void TstKasir::opensOnAHeldCodeWithItsKeysShown()
     QCOMPARE(text("txtTotalBayar"), QStringLiteral("0"));
     QCOMPARE(gridRows(), 0);
     const QList<std::pair<const char*, const char*>> buttons = {
-        {"CmdCariNama", "F2 Cari Nama"}, {"CmdQty", "F4 Qty"},           {"CmdHapus", "Del Hapus Baris"},
-        {"CmdBayar", "F12 Bayar"},       {"CmdBatal", "Esc Batal"},       {"CmdCetakUlang", "F9 Cetak Ulang"},
+        {"CmdCariNama", "F2 Cari Nama"}, {"CmdQty", "F4 Qty"},      {"CmdHapus", "Del Hapus Baris"},
+        {"CmdBayar", "F12 Bayar"},       {"CmdBatal", "Esc Batal"}, {"CmdCetakUlang", "F9 Cetak Ulang"},
         {"CmdKeluar", "Keluar"}};
     for (const auto& [name, caption] : buttons) {
         QCOMPARE(control<QPushButton>(name)->text(), QString::fromLatin1(caption));
@@ -229,9 +229,9 @@ void TstKasir::opensOnAHeldCodeWithItsKeysShown()
 void TstKasir::basketOfTwentyScansTakenBackOneAndPaid()
 {
     auto* f = open();
-    const QStringList basket = {"8991000000011", "8991000000028", "8991000000028", "3*BRG-003",  "12345670",
-                                "036000291452",  "BRG-006",       "8991000000011", "036000291452", "BRG-006",
-                                "BRG-006",       "8991000000035", "8991000000028", "036000291452", "BRG-001",
+    const QStringList basket = {"8991000000011", "8991000000028", "8991000000028", "3*BRG-003",     "12345670",
+                                "036000291452",  "BRG-006",       "8991000000011", "036000291452",  "BRG-006",
+                                "BRG-006",       "8991000000035", "8991000000028", "036000291452",  "BRG-001",
                                 "8991000000035", "BRG-006",       "036000291452",  "8991000000028", "BRG-005"};
     QCOMPARE(basket.size(), 20);
     for (const QString& code : basket) {
@@ -240,9 +240,9 @@ void TstKasir::basketOfTwentyScansTakenBackOneAndPaid()
     }
     QVERIFY(takeBoxes().isEmpty());
     // One line per goods, in the order first scanned.
-    const QList<QVariantList> lines = {{"J-001", "BRG-001", 3, 7500},  {"J-001", "BRG-002", 4, 12000},
-                                       {"J-001", "BRG-003", 5, 7500},  {"J-001", "BRG-004", 1, 14500},
-                                       {"J-001", "BRG-005", 5, 5000},  {"J-001", "BRG-006", 4, 10000}};
+    const QList<QVariantList> lines = {{"J-001", "BRG-001", 3, 7500}, {"J-001", "BRG-002", 4, 12000},
+                                       {"J-001", "BRG-003", 5, 7500}, {"J-001", "BRG-004", 1, 14500},
+                                       {"J-001", "BRG-005", 5, 5000}, {"J-001", "BRG-006", 4, 10000}};
     QCOMPARE(m_fx->rows("SELECT KodeJual, KodeBarang, Qty, Total FROM DetailPenjualan ORDER BY KodeBarang"), lines);
     QCOMPARE(gridRows(), 6);
     QCOMPARE(gridText(1, 1), QStringLiteral("Teh Botol"));
@@ -604,8 +604,9 @@ void TstKasir::tillMenuOnlyOnFilesPreparedForIt()
     };
     {
         FUtama main;
-        QCOMPARE(entries(main), (QStringList{"MenuTPembelian", "MenuTPenjualan", "MenuTKasir", "MenuLTBeli",
-                                             "MenuLTJual", "MenuLTHarian", "MenuLTCetakUlang"}));
+        QCOMPARE(entries(main),
+                 (QStringList{"MenuTPembelian", "MenuTPenjualan", "MenuTKasir", "MenuLTBeli", "MenuLTJual",
+                              "MenuLTHarian", "MenuLTCetakUlang"}));
         main.MenuTKasir->trigger();
         QVERIFY(ui::Windows::instance<FKasir>());
         // The sales window would open the till's held sale: not both at once.

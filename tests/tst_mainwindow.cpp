@@ -312,8 +312,9 @@ private slots:
         QVERIFY(main);
         QStringList menu;
         describe(main->MenuLTrans->actions(), QString(), menu);
-        QCOMPARE(menu, (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian",
-                                    "MenuLTCetakUlang Cetak Ulang Struk"}));
+        QCOMPARE(menu,
+                 (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian",
+                              "MenuLTCetakUlang Cetak Ulang Struk"}));
         QAction* action = main->findChild<QAction*>(entry);
         QVERIFY(action && action->isEnabled());
         action->trigger();

@@ -146,8 +146,7 @@ bool LineEntry::addGoods(const TillGoods& goods, qlonglong qty)
                     }
                 } else {
                     written = m_lines.addNew() && m_lines.setField(0, m_code) && m_lines.setField(LineGoods, goods.code)
-                        && m_lines.setField(LineQty, qty) && m_lines.setField(LineAmount, *amount)
-                        && m_lines.update();
+                        && m_lines.setField(LineQty, qty) && m_lines.setField(LineAmount, *amount) && m_lines.update();
                 }
                 ok = written && m_goods.subtractFromField(goods.key, Stock, qty) && tx.commit();
                 if (!ok && m_lines.hasPending())
