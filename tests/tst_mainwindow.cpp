@@ -298,6 +298,11 @@ private slots:
                                           << "dorva::FBarcode";
         QTest::newRow("Master > Pengaturan Toko") << "MenuPengaturan"
                                                   << "dorva::FPengaturan";
+        // Made now, a file is prepared for the till too.
+        QTest::newRow("Transaksi > Kasir") << "MenuTKasir"
+                                           << "dorva::FKasir";
+        QTest::newRow("Laporan > Transaksi > Cetak Ulang Struk") << "MenuLTCetakUlang"
+                                                                 << "dorva::FCetakUlang";
     }
     void menuOfAFileThatRecordsDatesAndPurchases()
     {
@@ -311,7 +316,9 @@ private slots:
         QVERIFY(main);
         QStringList menu;
         describe(main->MenuLTrans->actions(), QString(), menu);
-        QCOMPARE(menu, (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian"}));
+        QCOMPARE(menu,
+                 (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian",
+                              "MenuLTCetakUlang Cetak Ulang Struk"}));
         menu.clear();
         describe(main->MenuMaster->actions(), QString(), menu);
         QCOMPARE(menu, (QStringList{"MenuBarang Barang", "MenuBarcode Barcode", "MenuPengaturan Pengaturan Toko"}));

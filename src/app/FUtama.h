@@ -32,6 +32,8 @@ public:
     QMenu* MenuTraksaksi;
     QAction* MenuTPembelian;
     QAction* MenuTPenjualan;
+    // Only on a file prepared for the till; null otherwise.
+    QAction* MenuTKasir = nullptr;
     QMenu* MenuLap;
     QAction* MenuLBarang;
     QMenu* MenuLTrans;
@@ -39,6 +41,8 @@ public:
     QAction* MenuLTJual;
     // Only on a file that records dates of sales or purchases; null on a four-table file.
     QAction* MenuLTHarian = nullptr;
+    // Only on a file prepared for the till; null otherwise.
+    QAction* MenuLTCetakUlang = nullptr;
 
     void MenuLogout_Click();
     void MenuExit_Click();
@@ -51,6 +55,8 @@ public:
     void MenuLTBeli_Click();
     void MenuLTJual_Click();
     void MenuLTHarian_Click();
+    void MenuTKasir_Click();
+    void MenuLTCetakUlang_Click();
 
     // The window's outer size when it is not maximised.
     QSize designSize() const;

@@ -8,6 +8,7 @@
 #include "database/ShopDatabase.h"
 #include "engine/Failure.h"
 #include "engine/Sql.h"
+#include "entry/ShortRead.h"
 #include "records/DataSource.h"
 
 #include <QHash>
@@ -44,35 +45,6 @@ QString notSummable(const sql::Statement& row, int amountColumn, int codeColumn)
                           "Perbaiki dulu datanya; laporan tidak dibuat.")
         .arg(valueText(row.column(codeColumn)), valueText(row.column(amountColumn)));
 }
-
-// One short read on its own connection, ended however the reading ends.
-class Read final {
-public:
-    Read(const Database& database, sql::Connection* db)
-        : m_database(database)
-        , m_db(db)
-    {
-    }
-    ~Read()
-    {
-        if (m_open)
-            sql::exec(m_db, QStringLiteral("COMMIT"));
-        m_database.giveBack(m_db);
-    }
-    Read(const Read&) = delete;
-    Read& operator=(const Read&) = delete;
-    int begin()
-    {
-        const int rc = sql::exec(m_db, QStringLiteral("BEGIN"));
-        m_open = rc == sql::Ok;
-        return rc;
-    }
-
-private:
-    const Database& m_database;
-    sql::Connection* m_db;
-    bool m_open = false;
-};
 
 // On a server the sums are made there, per day and operator, in its exact decimal numbers:
 // a million sales are not sent over the network one by one. Nothing when a day holds an
@@ -140,7 +112,7 @@ std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, 
     sql::Connection* db = database->openConnection();
     if (!db)
         return std::nullopt;
-    Read read(*database, db);
+    ShortRead read(*database, db);
     const auto failed = [&](int rc) -> std::optional<Takings> {
         reportFailure(sql::describeError(db, rc, database->name()));
         return std::nullopt;
