@@ -580,11 +580,11 @@ void ReceiptTest::printerFailsWithinLimit_data()
     QTest::newRow("none") << ""
                           << "Printer nota belum diatur";
     QTest::newRow("unknown kind") << "lp0"
-                                  << "Pengaturan Printer \"lp0\" tidak dikenal";
+                                  << "Printer \"lp0\" tidak dikenal";
     QTest::newRow("queue name") << "queue:Kasir; rm -rf ~"
-                                << "Nama antrean cetak";
+                                << "Nama antrean printer";
     QTest::newRow("port") << "printer:70000"
-                          << "Port printer 70000";
+                          << "port \"70000\" harus angka 1 sampai 65535";
     QTest::newRow("folder") << dir.path() << "adalah folder, bukan printer";
     QTest::newRow("missing") << dir.filePath(QStringLiteral("usb/lp9")) << "tidak ada (printer belum dipasang";
     QTest::newRow("no reader") << fifo << "tidak tersambung ke printer";

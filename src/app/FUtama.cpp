@@ -5,6 +5,7 @@
 #include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
 #include "goods/FBarang.h"
+#include "goods/FBarcode.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLBarang.h"
 #include "reports/FLPembelian.h"
@@ -13,6 +14,7 @@
 #include "sales/FCetakUlang.h"
 #include "sales/FKasir.h"
 #include "sales/FPenjualan.h"
+#include "settings/FPengaturan.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -106,11 +108,16 @@ FUtama::FUtama(QWidget* parent)
         connect(MenuLTBeli, &QAction::triggered, this, &FUtama::MenuLTBeli_Click);
         connect(MenuLTHarian, &QAction::triggered, this, &FUtama::MenuLTHarian_Click);
     }
-    // A file prepared for the till (dorva-admin upgrade) gets the till and the reprint of its
-    // receipts; on any other file these entries are not there.
+    // A file prepared for the till (dorva-admin upgrade) gets the till, the reprint of its
+    // receipts, the goods' barcodes and the shop's settings; on any other file these entries
+    // are not there.
     if (extensions.till) {
+        MenuBarcode = entry(MenuMaster, QStringLiteral("MenuBarcode"), QStringLiteral("Barcode"));
+        MenuPengaturan = entry(MenuMaster, QStringLiteral("MenuPengaturan"), QStringLiteral("Pengaturan Toko"));
         MenuTKasir = entry(MenuTraksaksi, QStringLiteral("MenuTKasir"), QStringLiteral("Kasir"));
         MenuLTCetakUlang = entry(MenuLTrans, QStringLiteral("MenuLTCetakUlang"), QStringLiteral("Cetak Ulang Struk"));
+        connect(MenuBarcode, &QAction::triggered, this, &FUtama::MenuBarcode_Click);
+        connect(MenuPengaturan, &QAction::triggered, this, &FUtama::MenuPengaturan_Click);
         connect(MenuTKasir, &QAction::triggered, this, &FUtama::MenuTKasir_Click);
         connect(MenuLTCetakUlang, &QAction::triggered, this, &FUtama::MenuLTCetakUlang_Click);
     }
@@ -149,6 +156,16 @@ void FUtama::MenuExit_Click()
 void FUtama::MenuBarang_Click()
 {
     ui::Windows::show<FBarang>();
+}
+
+void FUtama::MenuBarcode_Click()
+{
+    ui::Windows::show<FBarcode>();
+}
+
+void FUtama::MenuPengaturan_Click()
+{
+    ui::Windows::show<FPengaturan>();
 }
 
 void FUtama::MenuTPembelian_Click()

@@ -26,6 +26,9 @@ public:
     QAction* MenuExit;
     QMenu* MenuMaster;
     QAction* MenuBarang;
+    // Only on a file made ready for the till; null otherwise.
+    QAction* MenuBarcode = nullptr;
+    QAction* MenuPengaturan = nullptr;
     QMenu* MenuTraksaksi;
     QAction* MenuTPembelian;
     QAction* MenuTPenjualan;
@@ -44,6 +47,8 @@ public:
     void MenuLogout_Click();
     void MenuExit_Click();
     void MenuBarang_Click();
+    void MenuBarcode_Click();
+    void MenuPengaturan_Click();
     void MenuTPembelian_Click();
     void MenuTPenjualan_Click();
     void MenuLBarang_Click();

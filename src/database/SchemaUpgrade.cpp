@@ -57,24 +57,6 @@ std::optional<bool> hasIndexOn(sql::Connection* db, const QString& table, const 
     return rc == sql::Row;
 }
 
-// Whether the database has an index of this name.
-std::optional<bool> hasIndexNamed(sql::Connection* db, const QString& name)
-{
-    sql::Statement st(db,
-                      db->engine() == sql::Engine::Postgres
-                          ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?1 AND schemaname = "
-                                           "current_schema()")
-                          : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1 "
-                                           "COLLATE NOCASE"));
-    if (!st.isValid())
-        return std::nullopt;
-    st.bind(1, name);
-    const int rc = st.step();
-    if (rc != sql::Row && rc != sql::Done)
-        return std::nullopt;
-    return rc == sql::Row;
-}
-
 // Whether a till's table has its columns, by name, in their order.
 bool isTillTable(const QStringList& columns, const QString& table)
 {
@@ -141,6 +123,23 @@ std::unique_ptr<sql::Connection> openForAdmin(const QString& path, QString* erro
 }
 
 } // namespace
+
+std::optional<bool> HasIndexNamed(sql::Connection* db, const QString& name)
+{
+    sql::Statement st(db,
+                      db->engine() == sql::Engine::Postgres
+                          ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?1 AND schemaname = "
+                                           "current_schema()")
+                          : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1 "
+                                           "COLLATE NOCASE"));
+    if (!st.isValid())
+        return std::nullopt;
+    st.bind(1, name);
+    const int rc = st.step();
+    if (rc != sql::Row && rc != sql::Done)
+        return std::nullopt;
+    return rc == sql::Row;
+}
 
 QString NoSaleDatesMessage(const QString& path)
 {
@@ -308,8 +307,8 @@ bool observeTill(sql::Connection* db, Observed* seen)
             return false;
         seen->tillColumns << *present;
     }
-    const auto barcode = hasIndexNamed(db, QLatin1String(schema::BarcodeIndex));
-    const auto name = hasIndexNamed(db, QLatin1String(schema::NameIndex));
+    const auto barcode = HasIndexNamed(db, QLatin1String(schema::BarcodeIndex));
+    const auto name = HasIndexNamed(db, QLatin1String(schema::NameIndex));
     if (!barcode || !name)
         return false;
     seen->barcodeIndexed = *barcode;

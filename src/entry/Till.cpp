@@ -93,7 +93,8 @@ ScanRequest ReadScan(const QString& text)
         return request;
     }
     if (request.code.isEmpty())
-        request.problem = QStringLiteral("Sesudah %1* tulis atau scan kode barangnya, misalnya %1*KODE.").arg(qty.trimmed());
+        request.problem =
+            QStringLiteral("Sesudah %1* tulis atau scan kode barangnya, misalnya %1*KODE.").arg(qty.trimmed());
     return request;
 }
 
@@ -105,10 +106,10 @@ std::optional<QString> FindGoodsCodeByBarcode(const ShopDatabase& shop, const QS
     // The barcode's index holds only the goods that have one: the query says so, or it would
     // read every goods record.
     const bool ok = lookUp(shop, [&](sql::Connection* db) {
-        sql::Statement st(db,
-                          QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 AND %3 IS NOT NULL AND %3 <> '' LIMIT 1")
-                              .arg(sql::quoteIdentifier(goods[0]),
-                                   sql::quoteIdentifier(QLatin1String(schema::Barang)), column));
+        sql::Statement st(
+            db,
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 AND %3 IS NOT NULL AND %3 <> '' LIMIT 1")
+                .arg(sql::quoteIdentifier(goods[0]), sql::quoteIdentifier(QLatin1String(schema::Barang)), column));
         if (!st.isValid())
             return st.prepareCode();
         st.bind(1, barcode);
@@ -135,8 +136,8 @@ std::optional<QList<GoodsMatch>> FindGoodsByName(const ShopDatabase& shop, const
         sql::Statement st(db,
                           QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 >= ?1 AND %5 < ?2 ORDER BY %5 LIMIT ?3")
                               .arg(sql::quoteIdentifier(goods[0]), sql::quoteIdentifier(goods[1]),
-                                   sql::quoteIdentifier(goods[2]),
-                                   sql::quoteIdentifier(QLatin1String(schema::Barang)), name));
+                                   sql::quoteIdentifier(goods[2]), sql::quoteIdentifier(QLatin1String(schema::Barang)),
+                                   name));
         if (!st.isValid())
             return st.prepareCode();
         st.bind(1, from);

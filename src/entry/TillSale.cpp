@@ -77,11 +77,13 @@ std::optional<TillSale> ReadTillSale(const ShopDatabase& shop, const QString& co
 
     const QStringList lines = schema::columnsOf(QLatin1String(schema::DetailPenjualan));
     const QStringList goods = schema::columnsOf(QLatin1String(schema::Barang));
-    sql::Statement st(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?1 ORDER BY rowid")
-                              .arg(q(lines[1]), q(lines[2]), q(lines[3]),
-                                   q(QLatin1String(schema::DetailPenjualan)), q(lines[0])));
-    sql::Statement named(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1")
-                                 .arg(q(goods[1]), q(QLatin1String(schema::Barang)), q(goods[0])));
+    sql::Statement st(
+        db,
+        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?1 ORDER BY rowid")
+            .arg(q(lines[1]), q(lines[2]), q(lines[3]), q(QLatin1String(schema::DetailPenjualan)), q(lines[0])));
+    sql::Statement named(db,
+                         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1")
+                             .arg(q(goods[1]), q(QLatin1String(schema::Barang)), q(goods[0])));
     if (!st.isValid())
         return failed(st.prepareCode());
     if (!named.isValid())

@@ -520,6 +520,93 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     return true;
 }
 
+bool DataSource::setFieldByKey(const RecordKey& key, int position, const QVariant& value, Distinct distinct)
+{
+    if (!ensureOpen())
+        return false;
+    if (!key.isValid()) {
+        reportFailure(QStringLiteral("Tidak ada data yang dipilih di tabel %1. %2")
+                          .arg(m_source.table, QLatin1String(schema::NotSaved)));
+        return false;
+    }
+    if (position < 0 || position >= m_snapshot->columnCount()) {
+        reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(position).arg(m_source.table));
+        return false;
+    }
+    QHash<int, QVariant> values{{position, value}};
+    if (!numbersChecked(values))
+        return false;
+    const QString what = QStringLiteral("Perubahan");
+    OwnWrite own(*this, *m_db);
+    if (!own.isActive())
+        return false;
+    sql::Connection* writer = m_db->writer();
+    const QStringList& columns = m_snapshot->columns();
+    const QString table = sql::quoteIdentifier(m_source.table);
+    const QString column = sql::quoteIdentifier(columns[position]);
+    const QVariant code = key.m_shown.value(0);
+    if (distinct == Distinct::AmongRecords && !valueText(value).isEmpty()) {
+        // Inside the write, so that no other copy of the program gives the same value to other
+        // records between the look and the write.
+        sql::Statement others(writer,
+                              QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?1 AND rowid <> ?2 LIMIT 6")
+                                  .arg(sql::quoteIdentifier(columns.value(0)),
+                                       sql::quoteIdentifier(columns.value(1, columns.value(0))), table, column));
+        if (!others.isValid())
+            return writeFailed(others.prepareCode(), what);
+        others.bind(1, values.value(position));
+        others.bind(2, key.m_row);
+        QStringList holders;
+        int rc;
+        while ((rc = others.step()) == sql::Row)
+            holders << QStringLiteral("%1 (%2)").arg(valueText(others.column(0)), valueText(others.column(1)));
+        if (rc != sql::Done)
+            return writeFailed(rc, what);
+        if (!holders.isEmpty()) {
+            if (holders.size() > 5)
+                holders = holders.mid(0, 5) << QStringLiteral("lainnya");
+            const QString named = holders.size() < 2 ? holders.join(QString())
+                                                     : holders.mid(0, holders.size() - 1).join(QStringLiteral(", "))
+                    + QStringLiteral(" dan ") + holders.last();
+            reportFailure(QStringLiteral("%1 \"%2\" sudah dipakai di tabel %3 oleh %4. %5")
+                              .arg(schema::fieldCaption(m_source.table, position, columns[position]), valueText(value),
+                                   m_source.table, named, QLatin1String(schema::NotSaved)));
+            return false;
+        }
+    }
+    // The record as it was chosen: its row, still showing the values the user saw.
+    const Identity identity(columns, key.m_row, key.m_shown, 2);
+    sql::Statement st(writer,
+                      QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ?1")
+                          + identity.where());
+    if (!st.isValid())
+        return writeFailed(st.prepareCode(), what);
+    st.bind(1, values.value(position));
+    identity.bind(st);
+    const int rc = st.step();
+    if (rc != sql::Done)
+        return writeFailed(rc, what);
+    if (writer->changes() != 1) {
+        reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
+        return false;
+    }
+    const auto stored = readRow(writer, m_source.table, key.m_row);
+    if (!own.commit())
+        return false;
+    if (stored) {
+        // Shown at once where the snapshot holds the record.
+        if (m_current->valid && m_current->row.rowid == key.m_row) {
+            showStored(m_current->row.rowid, m_current->row.serial, *stored);
+            if (const auto pos = knownPosition())
+                emit recordChanged(*pos);
+            emit currentEdited();
+        } else if (m_snapshot->modifiedValues(key.m_row)) {
+            showStored(key.m_row, 0, *stored);
+        }
+    }
+    return true;
+}
+
 bool DataSource::deleteCurrent()
 {
     if (!requireCurrent())

@@ -1,5 +1,6 @@
 #include "reports/ReceiptPrinter.h"
 
+#include "entry/ShopSettings.h"
 #include "reports/EscPos.h"
 
 #include <QDeadlineTimer>
@@ -248,43 +249,33 @@ void handLater(const PrintOutcome& outcome, QObject* context, PrintDone done)
 
 bool parsePrinterSetting(const QString& setting, PrinterTarget* out, QString* error)
 {
-    const QString s = setting.trimmed();
-    PrinterTarget t;
-    const auto refuse = [&](const QString& why) {
+    // Read by the same rules as the settings window checks it with.
+    const PrinterChoice choice = ParsePrinterSetting(setting);
+    if (!choice.problem.isEmpty()) {
         if (error)
-            *error = why;
+            *error = choice.problem;
         return false;
-    };
-    static const QRegularExpression queueName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,126}$"));
-    static const QRegularExpression hostPort(
-        QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?)):([0-9]{1,5})$"));
-    if (s.isEmpty()) {
-        t.kind = PrinterTarget::None;
-    } else if (s.startsWith(QStringLiteral("queue:"), Qt::CaseInsensitive)) {
-        t.kind = PrinterTarget::Queue;
-        t.name = s.mid(6).trimmed();
-        if (!queueName.match(t.name).hasMatch())
-            return refuse(QStringLiteral("Nama antrean cetak \"%1\" tidak dapat dipakai: hanya huruf, angka, _, - dan "
-                                         ". (seperti nama yang diberikan lpadmin -p).")
-                              .arg(t.name));
-    } else if (s.startsWith(QStringLiteral("system:"), Qt::CaseInsensitive)) {
-        t.kind = PrinterTarget::System;
-        t.name = s.mid(7).trimmed();
-    } else if (s.contains(QLatin1Char('/'))) {
+    }
+    PrinterTarget t;
+    switch (choice.kind) {
+    case PrinterChoice::Kind::None: t.kind = PrinterTarget::None; break;
+    case PrinterChoice::Kind::Device:
         t.kind = PrinterTarget::Device;
-        t.path = s;
-    } else if (const auto m = hostPort.match(s); m.hasMatch()) {
+        t.path = choice.name;
+        break;
+    case PrinterChoice::Kind::Queue:
+        t.kind = PrinterTarget::Queue;
+        t.name = choice.name;
+        break;
+    case PrinterChoice::Kind::System:
+        t.kind = PrinterTarget::System;
+        t.name = choice.name;
+        break;
+    case PrinterChoice::Kind::Network:
         t.kind = PrinterTarget::Network;
-        t.host = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-        const int port = m.captured(3).toInt();
-        if (port < 1 || port > 65535)
-            return refuse(QStringLiteral("Port printer %1 tidak ada: antara 1 dan 65535 (biasanya 9100).").arg(port));
-        t.port = quint16(port);
-    } else {
-        return refuse(QStringLiteral("Pengaturan Printer \"%1\" tidak dikenal: tulis /dev/usb/lp0 (USB), "
-                                     "alamat:9100 (jaringan), queue:NAMA (antrean cetak) atau system:NAMA "
-                                     "(printer sistem).")
-                          .arg(s));
+        t.host = choice.name;
+        t.port = quint16(choice.port);
+        break;
     }
     *out = t;
     return true;

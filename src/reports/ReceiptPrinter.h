@@ -16,8 +16,9 @@ namespace dorva::reports {
 //   /dev/usb/lp0    a device (or any file) that takes ESC/POS bytes; a path has a "/"
 //   queue:NAME      a raw print queue of CUPS: lp -d NAME -o raw
 //   host:9100       a network printer's raw port (a name or an address, [::1]:9100 for IPv6)
-//   system:NAME     the system's printing, on a page as wide as the paper (system: alone is
-//                   the default printer)
+//   system:NAME     the system's printing, on a page as wide as the paper
+// The setting is read by ParsePrinterSetting (entry/ShopSettings.h), the same rules the
+// settings window checks it with.
 struct PrinterTarget {
     enum Kind { None, Device, Queue, Network, System };
     Kind kind = None;

@@ -31,7 +31,7 @@ FBayar::FBayar(const QVariant& payable, QWidget* till)
 {
     setObjectName(QStringLiteral("FBayar"));
     setWindowTitle(QStringLiteral("Bayar"));
-    ui::setClientTwips(this, 6240, 3960);
+    ui::setClientTwips(this, 6240, 3600);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);

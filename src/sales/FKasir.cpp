@@ -54,7 +54,7 @@ FKasir::FKasir(QWidget* parent)
 {
     setObjectName(QStringLiteral("FKasir"));
     setWindowTitle(QStringLiteral("Kasir"));
-    ui::setClientTwips(this, 10080, 6600);
+    ui::setClientTwips(this, 10560, 6600);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);
@@ -77,13 +77,13 @@ FKasir::FKasir(QWidget* parent)
     lblPesan->setFont(sized(font, 10, true));
     lblPesan->setWordWrap(true);
     lblPesan->setStyleSheet(QStringLiteral("color: #b00000"));
-    ui::placeTwips(lblPesan, 5640, 600, 4200, 480);
+    ui::placeTwips(lblPesan, 5640, 600, 4680, 480);
 
     GRID = new QTableView(this);
     GRID->setObjectName(QStringLiteral("GRID"));
     GRID->setFont(sized(font, 10, false));
     GRID->setFocusPolicy(Qt::NoFocus);
-    ui::placeTwips(GRID, 240, 1200, 9600, 3480);
+    ui::placeTwips(GRID, 240, 1200, 10080, 3480);
     lstCari = new QListWidget(this);
     lstCari->setObjectName(QStringLiteral("lstCari"));
     lstCari->setFont(sized(font, 10, false));
@@ -95,7 +95,7 @@ FKasir::FKasir(QWidget* parent)
     txtTotalBayar->setFocusPolicy(Qt::NoFocus);
     txtTotalBayar->setFont(sized(font, 28, true));
     txtTotalBayar->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui::placeTwips(txtTotalBayar, 2760, 4800, 7080, 840);
+    ui::placeTwips(txtTotalBayar, 2760, 4800, 7560, 840);
 
     const QList<std::pair<QPushButton**, std::pair<const char*, QString>>> buttons = {
         {&CmdCariNama, {"CmdCariNama", QStringLiteral("F2 Cari Nama")}},
@@ -110,7 +110,7 @@ FKasir::FKasir(QWidget* parent)
         QPushButton* b = ui::makeButton(this, buttons[i].second.first, buttons[i].second.second);
         // The scan field keeps the focus, whatever is clicked.
         b->setFocusPolicy(Qt::NoFocus);
-        ui::placeTwips(b, 240 + i * 1380, 5880, 1320, 540);
+        ui::placeTwips(b, 240 + i * 1455, 5880, 1395, 540);
         *buttons[i].first = b;
     }
 
@@ -151,13 +151,13 @@ void FKasir::Form_Load()
     // till left unpaid come back with it.
     m_entry.proposeCode(txtKode);
     m_entry.takeLines(txtKode->text());
-    ui::bindGrid(GRID, &ADODJual,
-                 {{1500, QStringLiteral("Kode"), 1},
-                  {3600, QStringLiteral("Nama"), -1, [this](qint64 row) { return m_entry.lineName(row); }},
-                  {700, QStringLiteral("Qty"), 2},
-                  {1500, QStringLiteral("Harga"), -1, [this](qint64 row) { return m_entry.linePrice(row); }, true},
-                  {1700, QStringLiteral("Total"), -1,
-                   [this](qint64 row) { return CashText(ADODJual.valueAt(row, 3)); }, true}});
+    ui::bindGrid(
+        GRID, &ADODJual,
+        {{1500, QStringLiteral("Kode"), 1},
+         {3900, QStringLiteral("Nama"), -1, [this](qint64 row) { return m_entry.lineName(row); }},
+         {700, QStringLiteral("Qty"), 2},
+         {1500, QStringLiteral("Harga"), -1, [this](qint64 row) { return m_entry.linePrice(row); }, true},
+         {1700, QStringLiteral("Total"), -1, [this](qint64 row) { return CashText(ADODJual.valueAt(row, 3)); }, true}});
     m_entry.showLines(GRID);
     m_entry.takeUpLeftLines(txtTotalBayar);
     m_entry.learnLineGoods();
@@ -190,6 +190,7 @@ bool FKasir::txtScan_KeyDown(int key)
         if (lstCari->isVisible() || !txtScan->text().isEmpty()) {
             lstCari->hide();
             txtScan->clear();
+            lblPesan->clear();
             return true;
         }
         CmdBatal_Click();
@@ -298,8 +299,8 @@ void FKasir::CmdQty_Click()
         lblPesan->setText(QStringLiteral("Belum ada baris untuk diubah."));
         return;
     }
-    m_qty = new FQty(QStringLiteral("%1 %2").arg(ADODJual.fieldText(1), m_entry.lineName(line)),
-                     ADODJual.fieldText(2), this);
+    m_qty = new FQty(QStringLiteral("%1 %2").arg(ADODJual.fieldText(1), m_entry.lineName(line)), ADODJual.fieldText(2),
+                     this);
     m_qty->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_qty, &QDialog::accepted, this, &FKasir::FQty_Accepted);
     connect(m_qty, &QDialog::finished, txtScan, qOverload<>(&QWidget::setFocus));
@@ -398,7 +399,8 @@ void FKasir::sell(const ui::TillGoods& goods, qlonglong qty)
 {
     if (m_entry.addGoods(goods, qty)) {
         txtScan->clear();
-        lblPesan->setText(QStringLiteral("%1 %2  %3 x %4").arg(goods.code, goods.name).arg(qty).arg(CashText(goods.price)));
+        lblPesan->setText(
+            QStringLiteral("%1 %2  %3 x %4").arg(goods.code, goods.name).arg(qty).arg(CashText(goods.price)));
     } else {
         txtScan->selectAll();
     }

@@ -174,8 +174,8 @@ public:
         QHeaderView* rows = grid->verticalHeader();
         rows->setSectionResizeMode(QHeaderView::Fixed);
         rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-        const bool chosen = std::any_of(columns.begin(), columns.end(),
-                                        [](const GridColumn& c) { return c.column >= 0 || c.text; });
+        const bool chosen =
+            std::any_of(columns.begin(), columns.end(), [](const GridColumn& c) { return c.column >= 0 || c.text; });
         if (chosen) {
             QList<DataSourceModel::Shown> shown;
             for (const GridColumn& c : columns)

@@ -247,8 +247,8 @@ bool LineEntry::saveHeader(const std::optional<QVariant>& tendered, QVariant* ch
                 changeColumn = FindColumn(m_headers, QLatin1String(schema::SaleChange), 2);
                 changeDue = ExactDifference(*tendered, *total);
                 if (m_lines.recordCount() == 0)
-                    refused = QStringLiteral("%1 %2 belum punya baris: tidak ada yang dibayar.")
-                                  .arg(m_kind.header, m_code);
+                    refused =
+                        QStringLiteral("%1 %2 belum punya baris: tidak ada yang dibayar.").arg(m_kind.header, m_code);
                 else if (tenderedColumn < 0 || changeColumn < 0)
                     refused = QStringLiteral("Tabel %1 tidak punya kolom %2 dan %3; %4 %5 tidak disimpan.")
                                   .arg(m_kind.header, QLatin1String(schema::SaleTendered),

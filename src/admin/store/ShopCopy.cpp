@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
 #include "engine/sqlite/SqliteFile.h"
@@ -93,7 +94,21 @@ struct Table {
     QList<bool> numbers;
     bool keyed = false;
     bool there = false; // already on the target, empty
+    bool till = false; // one of the till's tables with its known columns: made as upgrade makes it
 };
+
+// The till's columns after the known ones keep their kind whatever they hold yet: a barcode is
+// text also when every one is digits or none is given, the tendered amount and the change are
+// numbers also before the first sale at the till.
+std::optional<bool> tillColumnIsNumber(const QString& table, const QString& column)
+{
+    const auto is = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (table == QLatin1String(schema::Barang) && is(schema::GoodsBarcode))
+        return false;
+    if (table == QLatin1String(schema::Penjualan) && (is(schema::SaleTendered) || is(schema::SaleChange)))
+        return true;
+    return std::nullopt;
+}
 
 // Numbers at the known places; a column the shop added holds numbers when every value in it is one.
 std::optional<QList<bool>> numberColumns(sql::Connection* db, const Table& t)
@@ -103,6 +118,10 @@ std::optional<QList<bool>> numberColumns(sql::Connection* db, const Table& t)
     for (int i = 0; i < t.columns.size(); ++i) {
         if (i < known) {
             numbers << schema::isNumberColumn(t.name, i);
+            continue;
+        }
+        if (const auto till = tillColumnIsNumber(t.name, t.columns[i])) {
+            numbers << *till;
             continue;
         }
         sql::Statement st(db,
@@ -262,7 +281,8 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
         return sql::describeError(from, rc, source.name);
     QList<Table> tables;
     const QStringList four = schema::tableNames();
-    for (const QString& name : four + schema::purchaseTableNames()) {
+    const QStringList till = schema::tillTableNames();
+    for (const QString& name : four + schema::purchaseTableNames() + till) {
         Table t;
         t.name = name;
         int rc = sql::Ok;
@@ -275,6 +295,10 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
             continue;
         }
         t.keyed = from->hasIndexLeadingWith(name, t.columns[0]);
+        t.till = till.contains(name)
+            && t.columns.join(QLatin1Char(','))
+                    .compare(schema::columnsOf(name).join(QLatin1Char(',')), Qt::CaseInsensitive)
+                == 0;
         const auto numbers = numberColumns(from, t);
         if (!numbers)
             return sql::describeError(from, from->errorCode(), source.name);
@@ -305,9 +329,10 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     }
     for (const Table& t : std::as_const(tables)) {
         if (!t.there) {
-            const QString ddl = to->engine() == sql::Engine::Postgres
-                ? schema::serverTableSql(t.name, t.columns, t.numbers, t.keyed)
-                : schema::fileTableSql(t.name, t.columns, t.numbers, t.keyed);
+            const bool server = to->engine() == sql::Engine::Postgres;
+            const QString ddl = t.till ? schema::tillTableSql(t.name, server)
+                : server               ? schema::serverTableSql(t.name, t.columns, t.numbers, t.keyed)
+                                       : schema::fileTableSql(t.name, t.columns, t.numbers, t.keyed);
             if (const int rc = to->exec(ddl); rc != sql::Ok)
                 return sql::describeError(to, rc, target.name);
         }
@@ -315,6 +340,21 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
         if (QString e = copyRows(from, to, t, source.name, target.name, &copied); !e.isEmpty())
             return e;
         result->rows << qMakePair(t.name, copied);
+    }
+    // The goods' indexes for the till, where the source has them: barcodes unique, names
+    // found by their beginning.
+    for (const char* index : {schema::BarcodeIndex, schema::NameIndex}) {
+        const auto inSource = HasIndexNamed(from, QLatin1String(index));
+        const auto inTarget = HasIndexNamed(to, QLatin1String(index));
+        if (!inSource || !inTarget)
+            return sql::describeError(!inSource ? from : to, (!inSource ? from : to)->errorCode(),
+                                      !inSource ? source.name : target.name);
+        if (*inSource && !*inTarget) {
+            const QString ddl = schema::tillIndexSql(QLatin1String(index), to->engine() == sql::Engine::Postgres);
+            if (const int rc = to->exec(ddl); rc != sql::Ok)
+                return QStringLiteral("Indeks %1 tidak dapat dibuat di %2: %3")
+                    .arg(QLatin1String(index), target.name, to->errorMessage());
+        }
     }
     for (const Table& t : std::as_const(tables)) {
         const auto a = tally(from, t);
