@@ -538,10 +538,13 @@ void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
         const int refused = int(sum(r.ph.tills, "refusedLines") + sum(r.ph.tills, "refusedSaves")
                                 + sum(r.ph.kasir, "refusedScans") + sum(r.ph.kasir, "refusedPays"));
         const int boxes = int(sum(r.ph.tills, "boxes") + sum(r.ph.kasir, "boxes") + sum(r.ph.others, "boxes"));
-        std::printf("%-6d %-10d %8lld %7lld %8lld %9d %7d %8.1f %12.1f %11.1f %10s %9s %12s %10s\n", r.tills, m_o.lines,
+        // With counter tills alone, their rates are on their own line below.
+        const QByteArray tillEach = r.tills > 0 ? QByteArray::number(each, 'f', 1) : QByteArray("-");
+        const QByteArray tillAll = r.tills > 0 ? QByteArray::number(all, 'f', 1) : QByteArray("-");
+        std::printf("%-6d %-10d %8lld %7lld %8lld %9d %7d %8.1f %12s %11s %10s %9s %12s %10s\n", r.tills, m_o.lines,
                     static_cast<long long>(r.ph.end.lines), static_cast<long long>(r.ph.end.sales),
-                    static_cast<long long>(r.ph.end.unsaved), refused, boxes, r.ph.seconds, each, all,
-                    m_o.raw ? QByteArray::number(rawEach, 'f', 1).constData() : "-",
+                    static_cast<long long>(r.ph.end.unsaved), refused, boxes, r.ph.seconds, tillEach.constData(),
+                    tillAll.constData(), m_o.raw ? QByteArray::number(rawEach, 'f', 1).constData() : "-",
                     m_o.raw ? QByteArray::number(rawAll, 'f', 1).constData() : "-",
                     wal(r.ph.largestWal).toUtf8().constData(),
                     m_o.raw ? wal(r.raw.largestWal).toUtf8().constData() : "-");

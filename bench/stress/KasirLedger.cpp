@@ -108,16 +108,33 @@ KasirFigures checkKasirLedgers(const Shop& shop, const QMap<int, QString>& ledge
     QMap<QString, int> paidOk; // sale code -> payments told done
     QMap<QString, int> payFailed;
     QSet<QString> freshPaid; // sales begun on no lines and paid at one counter till
-    // sale code -> till -> the first and last moment it worked on that code
-    QMap<QString, QMap<int, std::pair<qint64, qint64>>> worked;
+    // sale code -> the stretches of time a till worked on it: from its first action on the
+    // code to its last before its window opened again or moved to another code. A till
+    // killed on a code and started again may come back to it later, after another till had
+    // the code meanwhile: two stretches, not one from the first to the last.
+    struct Stint {
+        int till = 0;
+        qint64 t0 = 0, t1 = 0;
+    };
+    QMap<QString, QList<Stint>> worked;
+    QMap<int, std::pair<QString, qsizetype>> working; // till -> the code of its stint under way, its index
     for (const Told& e : std::as_const(entries)) {
         const QString kind = e.e();
         const QString code = e.code();
+        if (kind == QLatin1String("open"))
+            working.remove(e.till);
         if (kind == QLatin1String("scan") || kind == QLatin1String("remove") || kind == QLatin1String("cancel")
             || kind == QLatin1String("pay")) {
-            auto& span = worked[code][e.till];
             const qint64 t0 = e.number("t0"), t1 = e.number("t1");
-            span = span.first == 0 ? std::pair{t0, t1} : std::pair{std::min(span.first, t0), std::max(span.second, t1)};
+            const auto under = working.constFind(e.till);
+            if (under != working.cend() && under->first == code) {
+                Stint& st = worked[code][under->second];
+                st.t0 = std::min(st.t0, t0);
+                st.t1 = std::max(st.t1, t1);
+            } else {
+                worked[code].append(Stint{e.till, t0, t1});
+                working.insert(e.till, {code, worked[code].size() - 1});
+            }
         }
         if (kind == QLatin1String("scan")) {
             ++(e.ok() ? f.scansOk : f.scansFailed);
@@ -222,17 +239,17 @@ KasirFigures checkKasirLedgers(const Shop& shop, const QMap<int, QString>& ledge
                       QStringLiteral("twice ") + code);
         }
         // Two counter tills at work on one code at the same time.
-        const QList<int> tills = it.value().keys();
-        for (int a = 0; a < tills.size(); ++a)
-            for (int b = a + 1; b < tills.size(); ++b) {
-                const auto x = it.value().value(tills[a]), y = it.value().value(tills[b]);
-                if (x.first <= y.second && y.first <= x.second) {
+        const QList<Stint>& stints = it.value();
+        for (qsizetype a = 0; a < stints.size(); ++a)
+            for (qsizetype b = a + 1; b < stints.size(); ++b) {
+                const Stint &x = stints[a], &y = stints[b];
+                if (x.till != y.till && x.t0 <= y.t1 && y.t0 <= x.t1) {
                     ++f.codesShared;
                     violation(Violation::Shared,
                               QStringLiteral("sale %1 worked on by counter tills %2 and %3 at once")
                                   .arg(code)
-                                  .arg(tills[a])
-                                  .arg(tills[b]),
+                                  .arg(x.till)
+                                  .arg(y.till),
                               QStringLiteral("shared ") + code);
                 }
             }
