@@ -596,6 +596,9 @@ void measureSet(const QString& dataSet, const QString& work, const QString& set,
     for (const QString& what : {QStringLiteral("FPenjualan"), QStringLiteral("FBarang"), QStringLiteral("FLBarang"),
                                 QStringLiteral("FLPenjualan"), QStringLiteral("Cetak")})
         f[QStringLiteral("first") + what] = firstTimeMs(what, dataSet, work, latest);
+    const QString scanned = goodsCodeToScan(dataSet);
+    for (const QString& what : {QStringLiteral("FKasir"), QStringLiteral("Scan")})
+        f[QStringLiteral("first") + what] = firstTimeMs(what, dataSet, work, scanned);
 
     QDir::setCurrent(work);
     // The shop the program serves, named once, as the program names it at start-up.
@@ -605,6 +608,7 @@ void measureSet(const QString& dataSet, const QString& work, const QString& set,
     measureSales(path, runs, f);
     measureGoods(path, runs, f);
     measureReports(work, path, runs, f);
+    measureTill(path, work, runs, f);
 
     // Every window open at once.
     FUtama* main = mainWindow();
