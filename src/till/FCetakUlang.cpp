@@ -21,7 +21,7 @@ FCetakUlang::FCetakUlang(QWidget* parent)
 {
     setObjectName(QStringLiteral("FCetakUlang"));
     setWindowTitle(QStringLiteral("Cetak Ulang Struk"));
-    ui::setClientTwips(this, 4320, 1320);
+    ui::setClientTwips(this, 4680, 1320);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);
@@ -30,9 +30,9 @@ FCetakUlang::FCetakUlang(QWidget* parent)
     txtKode = ui::makeTextBox(this, "txtKode", false);
     ui::placeTwips(txtKode, 1200, 360, 1455, 285);
     CmdCetak = ui::makeButton(this, "CmdCetak", QStringLiteral("Enter Cetak"));
-    ui::placeTwips(CmdCetak, 2820, 315, 1260, 375);
+    ui::placeTwips(CmdCetak, 2820, 315, 1620, 375);
     CmdPdf = ui::makeButton(this, "CmdPdf", QStringLiteral("F5 Simpan PDF"));
-    ui::placeTwips(CmdPdf, 2820, 780, 1260, 375);
+    ui::placeTwips(CmdPdf, 2820, 780, 1620, 375);
     Label1 = ui::makeLabel(this, "Label1", QStringLiteral("Kode Jual"), txtKode);
     ui::placeLabelTwips(Label1, 240, 405);
     QWidget::setTabOrder(txtKode, CmdCetak);

@@ -74,10 +74,13 @@ FKasir::FKasir(QWidget* parent)
     ui::placeTwips(txtScan, 1320, 600, 4200, 480);
     lblPesan = new QLabel(this);
     lblPesan->setObjectName(QStringLiteral("lblPesan"));
-    lblPesan->setFont(sized(font, 10, true));
+    lblPesan->setFont(sized(font, 9, true));
     lblPesan->setWordWrap(true);
     lblPesan->setStyleSheet(QStringLiteral("color: #b00000"));
-    ui::placeTwips(lblPesan, 5640, 600, 4680, 480);
+    // Beside the scan field, and up beside the sale code for a message of several lines
+    // (why a receipt did not print).
+    lblPesan->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    ui::placeTwips(lblPesan, 5640, 30, 4680, 1050);
 
     GRID = new QTableView(this);
     GRID->setObjectName(QStringLiteral("GRID"));
@@ -412,7 +415,7 @@ void FKasir::FKasir_ReceiptFailed(const QString& code, const QString& why)
 {
     // The sale is saved whatever the printer did; the cashier goes on with the next customer.
     lblPesan->setText(
-        QStringLiteral("Struk %1 tidak tercetak: %2 Penjualan sudah tersimpan; F9 mencetak ulang.").arg(code, why));
+        QStringLiteral("Struk %1 tidak tercetak: %2 Penjualan tersimpan; F9 cetak ulang.").arg(code, why));
     QApplication::beep();
 }
 
