@@ -67,7 +67,7 @@ void FCetakUlang::keyPressEvent(QKeyEvent* event)
 // The code typed, or empty after telling the operator to type one.
 QString FCetakUlang::codeTyped()
 {
-    const QString code = txtKode->text().trimmed();
+    QString code = txtKode->text().trimmed();
     if (code.isEmpty()) {
         ui::MsgBox(QStringLiteral("Tulis kode penjualan yang struknya dicetak ulang."), ui::BoxStyle::InformationOk);
         txtKode->setFocus();
