@@ -13,9 +13,9 @@
 #include "entry/TillSale.h"
 #include "records/DataSource.h"
 #include "reports/Receipt.h"
-#include "sales/FBayar.h"
-#include "sales/FKasir.h"
 #include "sales/FPenjualan.h"
+#include "till/FBayar.h"
+#include "till/FKasir.h"
 #include "ui/Windows.h"
 
 #include <QAction>

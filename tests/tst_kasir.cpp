@@ -12,11 +12,11 @@
 #include "entry/Till.h"
 #include "entry/TillSale.h"
 #include "records/DataSource.h"
-#include "sales/FBayar.h"
-#include "sales/FCetakUlang.h"
-#include "sales/FKasir.h"
 #include "sales/FPenjualan.h"
-#include "sales/FQty.h"
+#include "till/FBayar.h"
+#include "till/FCetakUlang.h"
+#include "till/FKasir.h"
+#include "till/FQty.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
 
@@ -637,8 +637,11 @@ void TstKasir::reprintOffersTheLastSalePaid()
     reprint->txtKode->clear();
     QTest::keyClicks(reprint->txtKode, "J-001");
     QTest::keyClick(reprint->txtKode, Qt::Key_Return);
-    QVERIFY(m_boxes.isEmpty());
-    QVERIFY(!ui::Windows::instance<FCetakUlang>()); // printed: it goes
+    QVERIFY(!ui::Windows::instance<FCetakUlang>()); // handed to the printing: it goes
+    // This till has no printer set: said once the printing has looked.
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes[0].text.contains("J-001") && m_boxes[0].text.contains("belum diatur"),
+             qPrintable(m_boxes[0].text));
 }
 
 void TstKasir::tillMenuOnlyOnFilesPreparedForIt()

@@ -8,7 +8,7 @@
 #include "Shop.h"
 
 #include "engine/Sql.h"
-#include "sales/FKasir.h"
+#include "till/FKasir.h"
 #include "ui/Windows.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
-#include "sales/FKasir.h"
+#include "till/FKasir.h"
 
 #include "common/Cash.h"
 #include "common/RecordCode.h"
 #include "database/Schema.h"
 #include "entry/Till.h"
-#include "sales/FBayar.h"
-#include "sales/FCetakUlang.h"
-#include "sales/FQty.h"
-#include "sales/TillPrint.h"
+#include "till/FBayar.h"
+#include "till/FCetakUlang.h"
+#include "till/FQty.h"
+#include "till/TillPrint.h"
 #include "ui/Bindings.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -74,10 +74,13 @@ FKasir::FKasir(QWidget* parent)
     ui::placeTwips(txtScan, 1320, 600, 4200, 480);
     lblPesan = new QLabel(this);
     lblPesan->setObjectName(QStringLiteral("lblPesan"));
-    lblPesan->setFont(sized(font, 10, true));
+    lblPesan->setFont(sized(font, 9, true));
     lblPesan->setWordWrap(true);
     lblPesan->setStyleSheet(QStringLiteral("color: #b00000"));
-    ui::placeTwips(lblPesan, 5640, 600, 4680, 480);
+    // Beside the scan field, and up beside the sale code for a message of several lines
+    // (why a receipt did not print).
+    lblPesan->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    ui::placeTwips(lblPesan, 5640, 30, 4680, 1050);
 
     GRID = new QTableView(this);
     GRID->setObjectName(QStringLiteral("GRID"));
@@ -360,7 +363,7 @@ void FKasir::FBayar_Accepted()
     QVariant change;
     if (m_entry.savePaid(m_bayar->tendered(), &change)) {
         // The sale is saved before anything is printed: a printer that fails loses nothing.
-        printReceiptAfterPayment(this, code);
+        printReceiptAfterPayment(this, code, [this, code](const QString& why) { FKasir_ReceiptFailed(code, why); });
         m_entry.startNext(txtKode);
         txtScan->clear();
         lblPesan->setText(QStringLiteral("%1 dibayar. Kembali %2").arg(code, CashText(change)));
@@ -406,6 +409,14 @@ void FKasir::sell(const ui::TillGoods& goods, qlonglong qty)
     }
     txtTotalBayar->setText(m_entry.payableText());
     txtScan->setFocus();
+}
+
+void FKasir::FKasir_ReceiptFailed(const QString& code, const QString& why)
+{
+    // The sale is saved whatever the printer did; the cashier goes on with the next customer.
+    lblPesan->setText(
+        QStringLiteral("Struk %1 tidak tercetak: %2 Penjualan tersimpan; F9 cetak ulang.").arg(code, why));
+    QApplication::beep();
 }
 
 void FKasir::notFound(const QString& scanned)

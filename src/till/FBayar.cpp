@@ -1,4 +1,4 @@
-#include "sales/FBayar.h"
+#include "till/FBayar.h"
 
 #include "common/Amounts.h"
 #include "common/Cash.h"

@@ -1,4 +1,4 @@
-#include "sales/FQty.h"
+#include "till/FQty.h"
 
 #include "entry/Till.h"
 #include "ui/Controls.h"

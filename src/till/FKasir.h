@@ -54,6 +54,7 @@ private:
     bool listNames(const QString& start);
     // Tells beside the field that nothing bears what was scanned, with a sound.
     void notFound(const QString& scanned);
+    void FKasir_ReceiptFailed(const QString& code, const QString& why);
 
     DataSource ADOBarang;
     DataSource ADOJual;
