@@ -113,11 +113,15 @@ double chooseFromList(QComboBox* combo, int row)
 // and lets go.
 double dragToMiddle(QScrollBar* bar, int below)
 {
+    // The bar's own style option, through its protected member called on the bar itself.
     struct Open : QScrollBar {
-        using QScrollBar::initStyleOption;
+        static void styleOption(const QScrollBar* of, QStyleOptionSlider* option)
+        {
+            (of->*(&Open::initStyleOption))(option);
+        }
     };
     QStyleOptionSlider option;
-    static_cast<Open*>(bar)->initStyleOption(&option);
+    Open::styleOption(bar, &option);
     const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
     const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
     QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());

@@ -1,8 +1,9 @@
 // The till window (Kasir) as a cashier meets it: codes and barcodes sent key by key as a
 // scanner sends them, through the window system to whatever control has the focus, each
 // timed until the line and the amount payable are painted; the payment (F12, the cash typed,
-// Enter) until the next sale stands ready, with the receipt of the saved sale laid out and
-// written; beside each the longest the window went without taking an event.
+// Enter) until the next sale stands ready and its receipt is at the printer (a file standing
+// in for it), and the receipt saved as a PDF; beside each the longest the window went without
+// taking an event.
 
 #include "Bench.h"
 #include "Drive.h"
@@ -10,25 +11,26 @@
 #include "app/FUtama.h"
 #include "database/ShopDatabase.h"
 #include "entry/ShopSettings.h"
-#include "entry/TillSale.h"
 #include "records/DataSource.h"
-#include "reports/Receipt.h"
+#include "reports/EscPos.h"
 #include "sales/FPenjualan.h"
 #include "till/FBayar.h"
 #include "till/FKasir.h"
+#include "till/TillPrint.h"
 #include "ui/Windows.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include <QThread>
 #include <QWindow>
 #include <QtTest>
-
-#include <optional>
 
 namespace dorva::bench {
 
@@ -198,56 +200,51 @@ QList<Goods> goodsToScan(const QString& path, int count)
     return goods;
 }
 
-// The receipt of the saved sale as the till lays it out: read back from the database with
-// the shop's settings, laid out by Nota.rpt, written as a PDF.
-void renderReceipt(const QString& code, const QString& pdf)
+// The shop's settings for the run: this till prints after each payment on a 58 mm printer, a
+// file standing in for it (a device that takes the receipt's ESC/POS bytes).
+void printOnFile(const QString& printer)
 {
-    const ShopDatabase& shop = ShopDatabase::program();
-    QString error;
-    const auto sale = ReadTillSale(shop, code, &error);
-    const auto settings = sale ? ReadShopSettings(shop, &error) : std::nullopt;
-    if (!sale || !settings) {
-        std::fprintf(stderr, "the sale %s cannot be read for its receipt: %s\n", code.toUtf8().constData(),
-                     error.toUtf8().constData());
-        std::exit(2);
-    }
-    reports::Receipt r;
-    r.shopName = settings->shopName;
-    r.address = settings->address;
-    r.footer = settings->footer;
-    r.widthChars = reports::receiptWidthForPaper(settings->paperWidth);
-    r.saleCode = sale->code;
-    r.operatorName = sale->savedBy;
-    r.when = QDateTime::fromString(sale->savedAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    for (const TillSaleLine& line : sale->lines)
-        r.lines.append({line.name, line.qty, line.price, line.total});
-    r.total = sale->total;
-    r.tendered = sale->tendered;
-    r.change = sale->change;
-    reports::ReceiptText text;
-    if (!reports::layoutReceipt(r, reports::receiptTemplateFile(), &text, &error)
-        || !reports::writeReceiptPdf(text, pdf, &error)) {
-        std::fprintf(stderr, "the receipt of %s: %s\n", code.toUtf8().constData(), error.toUtf8().constData());
+    QFile(printer).open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ShopSettings s;
+    s.shopName = QStringLiteral("Toko Sumber Rejeki");
+    s.address = QStringLiteral("Jl. Pasar Baru 12\nBandung");
+    s.footer = QStringLiteral("Terima kasih atas kunjungan Anda");
+    s.printer = printer;
+    s.paperWidth = 58;
+    s.printAfterPayment = true;
+    if (const QString error = WriteShopSettings(ShopDatabase::program(), s); !error.isEmpty()) {
+        std::fprintf(stderr, "the till's settings: %s\n", error.toUtf8().constData());
         std::exit(2);
     }
 }
 
+// Whether the printer's file has grown past from and ends with a receipt's cut.
+bool receiptPrinted(const QString& printer, qint64 from)
+{
+    QFile f(printer);
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= from)
+        return false;
+    f.seek(f.size() - reports::escpos::PartialCut.size());
+    return f.read(reports::escpos::PartialCut.size()) == reports::escpos::PartialCut;
+}
+
 struct Payment {
-    Timed all; // F12 to the receipt written
+    Timed all; // F12 until the receipt is at the printer
     double box = 0; // F12 until the payment box is painted
     double saved = 0; // the cash typed and Enter, until the next sale stands ready
-    double receipt = 0;
+    double printed = 0; // from then until the receipt's last byte is at the printer
 };
 
 // F12, the cash the customer hands over typed (the amount payable rounded up to a thousand),
-// Enter: the sale saved, the next one ready; then its receipt.
-Payment pay(const Till& till, const QString& pdf)
+// Enter: the sale saved, the next one ready, its receipt printed in the background.
+Payment pay(const Till& till, const QString& printer)
 {
     expectFocus(till.scan, "before the payment");
     const QString code = till.code->text();
     QString payable = till.total->text();
     payable.remove(QLatin1Char('.'));
     const qlonglong cash = (payable.toLongLong() + 999) / 1000 * 1000;
+    const qint64 printedBefore = QFileInfo(printer).size();
     Payment p;
     GapWatch gaps;
     QElapsedTimer t;
@@ -276,10 +273,21 @@ Payment pay(const Till& till, const QString& pdf)
         std::exit(2);
     }
     expectFocus(till.scan, "after the payment");
-    const double before = sinceMs(t);
-    renderReceipt(code, pdf);
-    p.receipt = sinceMs(t) - before;
-    p.all = {sinceMs(t), gaps.longestMs()};
+    const double ready = sinceMs(t);
+    QElapsedTimer limit;
+    limit.start();
+    while (!receiptPrinted(printer, printedBefore)) {
+        if (limit.elapsed() > 10000) {
+            std::fprintf(stderr, "the receipt of %s did not reach the printer: %s\n", code.toUtf8().constData(),
+                         child<QLabel>(till.window, "lblPesan")->text().toUtf8().constData());
+            std::exit(2);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(100);
+    }
+    p.printed = sinceMs(t) - ready;
+    settle();
+    p.all = {ready + p.printed, gaps.longestMs()};
     return p;
 }
 
@@ -300,12 +308,14 @@ void measureTill(const QString& path, const QString& work, int runs, Figures& f)
         },
         [&] { openTillMs(main); });
     const Till till = tillShown();
+    const QString printer = QDir(work).filePath(QStringLiteral("printer-nota"));
+    printOnFile(printer);
 
     // Each run a customer: three goods scanned first, then the timed scans (a code, a
     // barcode, goods already on the sale, a name), then the payment.
     const QList<Goods> goods = goodsToScan(path, 8 * runs);
     QList<double> code, codeFreeze, barcode, barcodeFreeze, again, againFreeze, names, namesFreeze, payAll, payFreeze,
-        payBox, paySaved, receipt;
+        payBox, paySaved, payPrinted, pdf;
     for (int run = 0; run < runs; ++run) {
         const Goods* g = &goods[8 * run];
         for (int i = 0; i < 3; ++i)
@@ -336,12 +346,21 @@ void measureTill(const QString& path, const QString& work, int runs, Figures& f)
             std::fprintf(stderr, "Enter in the list of names sold nothing\n");
             std::exit(2);
         }
-        const Payment p = pay(till, QDir(work).filePath(QStringLiteral("struk-%1.pdf").arg(run)));
+        const QString paid = till.code->text();
+        const Payment p = pay(till, printer);
         payAll << p.all.ms;
         payFreeze << p.all.freeze;
         payBox << p.box;
         paySaved << p.saved;
-        receipt << p.receipt;
+        payPrinted << p.printed;
+        // The paid sale's receipt saved as a PDF, as the reprint window's F5 does.
+        QElapsedTimer clock;
+        clock.start();
+        if (!saveReceiptPdf(paid, QDir(work).filePath(QStringLiteral("struk-%1.pdf").arg(run)))) {
+            std::fprintf(stderr, "the receipt of %s was not saved as a PDF\n", paid.toUtf8().constData());
+            std::exit(2);
+        }
+        pdf << sinceMs(clock);
     }
     f[QStringLiteral("scanCode")] = median(code);
     f[QStringLiteral("scanCodeFreeze")] = maximum(codeFreeze);
@@ -355,7 +374,8 @@ void measureTill(const QString& path, const QString& work, int runs, Figures& f)
     f[QStringLiteral("payFreeze")] = maximum(payFreeze);
     f[QStringLiteral("payBox")] = median(payBox);
     f[QStringLiteral("paySaved")] = median(paySaved);
-    f[QStringLiteral("payReceipt")] = median(receipt);
+    f[QStringLiteral("payPrinted")] = median(payPrinted);
+    f[QStringLiteral("receiptPdf")] = median(pdf);
     ui::Windows::unload<FKasir>();
     settle();
 }

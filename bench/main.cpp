@@ -382,11 +382,13 @@ void addRows(Table& t, const QStringList& sets)
         t.floorNote(r, name + QStringLiteral("Freeze"), QStringLiteral("longest freeze"));
     }
     {
-        Row& r = t.within(QStringLiteral("F12, cash typed, Enter -> saved, receipt made"), QStringLiteral("pay"), 100);
+        Row& r =
+            t.within(QStringLiteral("F12, cash typed, Enter -> saved, receipt printed"), QStringLiteral("pay"), 100);
         t.floorNote(r, QStringLiteral("payBox"), QStringLiteral("to the payment box"));
         t.floorNote(r, QStringLiteral("paySaved"), QStringLiteral("cash and Enter to the next sale"));
-        t.floorNote(r, QStringLiteral("payReceipt"), QStringLiteral("receipt read, laid out, PDF"));
+        t.floorNote(r, QStringLiteral("payPrinted"), QStringLiteral("then the receipt at the printer"));
         t.within(QStringLiteral("  the longest freeze meanwhile"), QStringLiteral("payFreeze"), 100);
+        t.within(QStringLiteral("the paid sale's receipt saved as a PDF"), QStringLiteral("receiptPdf"), 100);
     }
     {
         Row& r = t.within(QStringLiteral("memory with every window open (MB)"), QStringLiteral("memory"), 200);

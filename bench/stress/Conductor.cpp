@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -628,6 +629,19 @@ void Conductor::printCounter(const QString& what, const Phase& ph) const
                 int(sum(ph.kasir, "shortRefused")), static_cast<long long>(k.paidFailed));
     if (!ph.kasir.isEmpty())
         std::printf("; %.1f scans/s a till, %.1f all", each, all);
+    // How long the cashiers waited, every till at work at once.
+    auto spread = [](QList<qint64> ms) {
+        if (ms.isEmpty())
+            return QByteArray("-");
+        std::sort(ms.begin(), ms.end());
+        return QStringLiteral("median %1 ms, 95% %2 ms, longest %3 ms")
+            .arg(ms[ms.size() / 2])
+            .arg(ms[std::min<qsizetype>(ms.size() - 1, ms.size() * 95 / 100)])
+            .arg(ms.last())
+            .toUtf8();
+    };
+    std::printf("\n    scan to line shown: %s; F12 to the next sale: %s", spread(k.scanMs).constData(),
+                spread(k.payMs).constData());
     std::printf("\n    in the database: %lld records of lines taken back (%lld units of stock given back), %lld sales "
                 "with the amount handed over\n"
                 "    held against the ledgers: told paid but saved otherwise %lld, paid though told failed %lld, "

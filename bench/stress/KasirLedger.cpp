@@ -138,6 +138,8 @@ KasirFigures checkKasirLedgers(const Shop& shop, const QMap<int, QString>& ledge
         }
         if (kind == QLatin1String("scan")) {
             ++(e.ok() ? f.scansOk : f.scansFailed);
+            if (e.ok())
+                f.scanMs << e.number("t1") - e.number("t0");
             if (e.ok() && e.amount("total") != e.number("sum")) {
                 ++f.totalsShownWrong;
                 violation(Violation::Total,
@@ -168,6 +170,7 @@ KasirFigures checkKasirLedgers(const Shop& shop, const QMap<int, QString>& ledge
             }
             ++f.paidOk;
             ++paidOk[code];
+            f.payMs << e.number("t1") - e.number("t0");
             if (e.o.value(QStringLiteral("fresh")).toBool())
                 freshPaid.insert(code);
             const Saved s = saved.value(code);

@@ -2,6 +2,7 @@
 
 #include "Shop.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -16,9 +17,10 @@ namespace dorva::stress {
 //           goods' line shows that much more), "line" (the line's quantity shown after),
 //           "sum" (of the lines' totals shown after), "total" shown after
 //   unknown a code no goods bear: "typed", "done" (told beside the field, the lines as they were)
-//   remove  Del, answered Yes: "goods" and "qty" of the line the question named, "done"
-//           (the line gone from the grid)
-//   cancel  Esc, answered Yes: "lines" the grid held, "done" (the grid empty)
+//   remove  Del, answered Yes: "goods" and "qty" of the line gone from the grid, "done"
+//           (that one line gone, the others as they were)
+//   cancel  Esc, answered Yes: "lines" the grid held, "goods" each of them [goods, qty], "done"
+//           (the grid empty)
 //   pay     F12, the amount typed, Return: "total" shown, "tendered" (the amount handed
 //           over), "change" (shown in the payment box), "fresh" (the sale began on no
 //           lines: none taken up from another till), "done" (the window moved on to the next
@@ -38,6 +40,8 @@ struct KasirFigures {
     qint64 goodsTwice = 0; // a sale begun and paid at one counter till with two lines of one goods
     qint64 codesShared = 0; // a sale code two counter tills scanned under at the same time
     qint64 totalsShownWrong = 0; // an amount payable shown that is not the sum of the lines shown
+    QList<qint64> scanMs; // each scan taken: from its first key until the window had nothing left to do
+    QList<qint64> payMs; // each payment told done: from F12 until the next sale stood ready
     QList<Violation> violations;
 };
 

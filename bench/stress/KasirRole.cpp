@@ -62,6 +62,8 @@ QString withDots(qint64 amount)
 // The sale's lines as the grid shows them: goods code -> quantity, and the sum of their totals.
 struct Shown {
     QMap<QString, qint64> lines;
+    QList<std::pair<QString, qint64>> each; // every line: its goods and quantity (a sale left by
+                                            // the sales window may hold a goods twice)
     qint64 sum = 0;
     int rows = 0;
 };
@@ -84,7 +86,10 @@ Shown readGrid(QTableView* grid)
     }
     s.rows = m->rowCount();
     for (int r = 0; r < s.rows; ++r) {
-        s.lines[m->index(r, kode).data().toString()] += m->index(r, qty).data().toString().toLongLong();
+        const QString goods = m->index(r, kode).data().toString();
+        const qint64 q = m->index(r, qty).data().toString().toLongLong();
+        s.lines[goods] += q;
+        s.each.append({goods, q});
         s.sum += shownAmount(m->index(r, total).data().toString());
     }
     return s;
@@ -155,7 +160,7 @@ int runKasir(const RoleOptions& o, int argc, char** argv)
             auto* grid = child<QTableView>(f, "GRID");
             Shown now = readGrid(grid);
             // Lines a till left unpaid under this code come back with it: counted once, here.
-            rows -= int(now.lines.size());
+            rows -= int(now.each.size());
             // A sale begun on no lines is this till's alone: one line a goods, whatever it scans.
             bool fresh = now.rows == 0;
             record({{"e", "open"}, {"lines", now.rows}, {"total", total->text()}}, kode->text(), t0, before);
@@ -181,20 +186,22 @@ int runKasir(const RoleOptions& o, int argc, char** argv)
                     settle();
                     question = false;
                     const Shown after = readGrid(grid);
-                    QString gone;
-                    for (auto it = now.lines.cbegin(); it != now.lines.cend(); ++it)
-                        if (!after.lines.contains(it.key()))
-                            gone = it.key();
-                    const bool done = after.rows == now.rows - 1 && !gone.isEmpty();
-                    if (record({{"e", "remove"}, {"goods", gone}, {"qty", now.lines.value(gone)}, {"done", done}}, code,
-                               t0, before))
+                    // The line that went: the one of the lines before that the grid no longer shows.
+                    QList<std::pair<QString, qint64>> left = after.each;
+                    std::pair<QString, qint64> gone;
+                    for (const auto& line : std::as_const(now.each))
+                        if (!left.removeOne(line))
+                            gone = line;
+                    const bool done = after.rows == now.rows - 1 && left.isEmpty() && !gone.first.isEmpty();
+                    if (record({{"e", "remove"}, {"goods", gone.first}, {"qty", double(gone.second)}, {"done", done}},
+                               code, t0, before))
                         ++removed;
                     now = after;
                 } else if (action == 2 && !now.lines.isEmpty() && pick(1, 3) == 1) {
                     // The customer changes their mind: Esc, Yes, every line back.
                     QJsonArray lines;
-                    for (auto it = now.lines.cbegin(); it != now.lines.cend(); ++it)
-                        lines.append(QJsonArray{it.key(), double(it.value())});
+                    for (const auto& [goods, qty] : std::as_const(now.each))
+                        lines.append(QJsonArray{goods, double(qty)});
                     question = true;
                     QTest::keyClick(scan, Qt::Key_Escape);
                     settle();
@@ -257,7 +264,7 @@ int runKasir(const RoleOptions& o, int argc, char** argv)
                                 {"done", done}},
                                code, t0, before)) {
                         ++sales;
-                        rows += int(now.lines.size());
+                        rows += int(now.each.size());
                         refusedInARow = 0;
                     } else {
                         ++refusedPays;
@@ -269,7 +276,7 @@ int runKasir(const RoleOptions& o, int argc, char** argv)
                     now = readGrid(grid);
                     // The next sale's code may come with lines a till left unpaid under it.
                     if (done) {
-                        rows -= int(now.lines.size());
+                        rows -= int(now.each.size());
                         fresh = now.rows == 0;
                     }
                     // Now and then the cashier closes the window between customers.
@@ -337,7 +344,7 @@ int runKasir(const RoleOptions& o, int argc, char** argv)
                 settle();
             } else {
                 // The lines of the sale in hand stay in the database unpaid.
-                rows += int(readGrid(grid).lines.size());
+                rows += int(readGrid(grid).each.size());
             }
         }
         QJsonObject figures{{"role", "kasir"},
