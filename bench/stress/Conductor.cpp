@@ -211,7 +211,10 @@ QList<Proc*> Conductor::spawnKasir(Phase& ph, const QStringList& work)
     for (int i = 1; i <= m_o.kasir; ++i) {
         const QString ledger = QDir(ph.folder).filePath(QStringLiteral("logs/kasir-%1.ledger").arg(i));
         ph.kasirLedgers.insert(i, ledger);
-        procs << spawn(ph, QStringLiteral("kasir"), i, work + QStringList{QStringLiteral("--ledger"), ledger});
+        QStringList args = work + QStringList{QStringLiteral("--ledger"), ledger};
+        if (m_o.kasirPace > 0)
+            args << QStringLiteral("--pace") << QString::number(m_o.kasirPace);
+        procs << spawn(ph, QStringLiteral("kasir"), i, args);
     }
     return procs;
 }

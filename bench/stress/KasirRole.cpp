@@ -175,6 +175,12 @@ int runKasir(const RoleOptions& o, int argc, char** argv)
             while (!enough() && !leave) {
                 const QString code = kode->text();
                 const int action = pick(1, 20);
+                // The cashier's own time: the next item taken up, the money counted.
+                if (o.pace > 0) {
+                    pause(pick(o.pace / 2, o.pace * 3 / 2));
+                    if (enough())
+                        break;
+                }
                 t0 = LedgerWriter::now();
                 before = int(desk.shown.size());
                 if (action == 1 && !now.lines.isEmpty()) {

@@ -13,6 +13,7 @@ struct RoleOptions {
     int lines = 0; // till, raw: lines to write; kasir: scans (0: until stopped)
     double seconds = 0; // till, kasir: stop after this long (0: no limit)
     QString path; // raw: the shop's DORVA.mdb (the server its DORVA.conf names, if there is one)
+    int pace = 0; // kasir: about this many ms before each action, as a cashier takes (0: none)
     QString ledger; // till, kasir: where it records what its window told it (see Ledger.h); empty: nowhere
 };
 

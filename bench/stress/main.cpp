@@ -20,8 +20,8 @@ using namespace dorva::stress;
 namespace {
 
 const char* const kUsage =
-    "usage: dorva-stress [--tills N[,N...]] [--kasir N] [--buyers N] [--lines L] [--duration S] [--kills K]\n"
-    "                    [--kill-tills N]\n"
+    "usage: dorva-stress [--tills N[,N...]] [--kasir N] [--kasir-pace MS] [--buyers N] [--lines L]\n"
+    "                    [--duration S] [--kills K] [--kill-tills N]\n"
     "                    [--seed N] [--no-goods-window] [--wal-compare] [--no-raw] [--file keyed|handmade]\n"
     "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--engine sqlite|postgresql]\n"
     "                    [--server CONNINFO] [--server-restarts N] [--cut-sessions N] [--outage-tills N]\n"
@@ -31,6 +31,8 @@ const char* const kUsage =
     "                cancelling and paying beside the tills in each run and in the kill run (default 0);\n"
     "                the shop's file then carries the till's additions and barcodes on every other goods,\n"
     "                and --tills may be 0\n"
+    "  --kasir-pace  about this many ms a counter till waits before each scan, payment or other\n"
+    "                action, as a cashier at work (half to one and a half times it; default 0: none)\n"
     "  --buyers      purchase windows at work beside the tills in each run, bringing the same goods\n"
     "                in (default 0)\n"
     "  --lines       lines each till or buyer writes, scans each counter till makes (default 50)\n"
@@ -96,6 +98,8 @@ int main(int argc, char** argv)
                 r.path = QString::fromLocal8Bit(value);
             else if (key == "--ledger")
                 r.ledger = QString::fromLocal8Bit(value);
+            else if (key == "--pace")
+                r.pace = std::atoi(value);
         }
         int qtArgc = 1;
         // Each process is started in the run's shop folder, and names its shop as the program
@@ -130,6 +134,9 @@ int main(int argc, char** argv)
             }
         } else if (a == "--kasir" && hasValue && number(argv[i + 1], &n) && n >= 0 && n <= 64) {
             o.kasir = int(n);
+            ++i;
+        } else if (a == "--kasir-pace" && hasValue && number(argv[i + 1], &n) && n >= 0 && n <= 60000) {
+            o.kasirPace = int(n);
             ++i;
         } else if (a == "--lines" && hasValue && number(argv[i + 1], &n) && n >= 0) {
             o.lines = int(n);
