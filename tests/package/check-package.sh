@@ -116,7 +116,7 @@ printf 'rahasia\n' | "$admin" operator add ani "$HOME/DORVA/DORVA.mdb" >/dev/nul
 (cd "$work" && exec "$root/usr/bin/dorva") >"$work/run1.log" 2>&1 &
 pid=$!
 runs_in "$HOME/DORVA"
-[ "$("$admin" operator list "$HOME/DORVA/DORVA.mdb")" = "ani" ] || fail "the shop's operator is gone"
+[ "$("$admin" operator list "$HOME/DORVA/DORVA.mdb" | cut -f1)" = "ani" ] || fail "the shop's operator is gone"
 
 # The first start on a new account makes ~/DORVA with a fresh file and asks for an operator.
 export HOME="$work/home2"

@@ -2,6 +2,8 @@
 // over from its old Access file.
 #include "admin/store/AdminStore.h"
 
+#include "database/History.h"
+
 #include "common/Csv.h"
 #include "database/Schema.h"
 #include "engine/Sql.h"
@@ -408,6 +410,13 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         return readerFault();
     }
     insert.reset();
+    // The import and its record together.
+    if (!record(QLatin1String(history::Import), QStringLiteral("%1 baris diimpor ke tabel %2").arg(added).arg(table))) {
+        const QString e = m_error;
+        exec("ROLLBACK");
+        fail(e);
+        return Result::Failed;
+    }
     if (!exec("COMMIT")) {
         const QString e = m_error;
         return refuse(e);

@@ -1,6 +1,7 @@
 #include "admin/store/ShopCopy.h"
 
 #include "database/Database.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
@@ -256,6 +257,23 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
     return {};
 }
 
+// How a table is made on the target: the tables of the roles, and Operator with its role, as
+// init makes them (Riwayat with the triggers that keep its rows); any other as its columns go.
+QString tableSql(const Table& t, bool server)
+{
+    if (t.name == QLatin1String(schema::History) || t.name == QLatin1String(schema::FailedLogins))
+        return t.name == QLatin1String(schema::History) ? schema::historyTableSql(server)
+                                                        : schema::failedLoginTableSql(server);
+    const QStringList known = schema::columnsOf(t.name);
+    if (t.name == QLatin1String(schema::Operator) && t.columns == known + QStringList{schema::OperatorRole}) {
+        const QString bare = server ? schema::serverTableSql(t.name, known, t.numbers.mid(0, 2), t.keyed)
+                                    : schema::fileTableSql(t.name, known, t.numbers.mid(0, 2), t.keyed);
+        return bare + schema::roleColumnSql(server);
+    }
+    return server ? schema::serverTableSql(t.name, t.columns, t.numbers, t.keyed)
+                  : schema::fileTableSql(t.name, t.columns, t.numbers, t.keyed);
+}
+
 QString copyAll(End& source, End& target, ShopCopyResult* result)
 {
     sql::Connection* from = source.db.get();
@@ -265,7 +283,7 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
         return sql::describeError(from, rc, source.name);
     QList<Table> tables;
     const QStringList four = schema::tableNames();
-    for (const QString& name : four + schema::purchaseTableNames()) {
+    for (const QString& name : four + schema::purchaseTableNames() + schema::roleTableNames()) {
         Table t;
         t.name = name;
         int rc = SQLITE_OK;
@@ -308,10 +326,7 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     }
     for (const Table& t : std::as_const(tables)) {
         if (!t.there) {
-            const QString ddl = to->engine() == sql::Engine::Postgres
-                ? schema::serverTableSql(t.name, t.columns, t.numbers, t.keyed)
-                : schema::fileTableSql(t.name, t.columns, t.numbers, t.keyed);
-            if (const int rc = to->exec(ddl); rc != SQLITE_OK)
+            if (const int rc = to->exec(tableSql(t, to->engine() == sql::Engine::Postgres)); rc != SQLITE_OK)
                 return sql::describeError(to, rc, target.name);
         }
         qint64 copied = 0;
@@ -332,6 +347,20 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     // The tills' leases on the codes they hold live on the server only.
     if (to->engine() == sql::Engine::Postgres) {
         if (const int rc = to->exec(schema::serverHoldTableSql()); rc != SQLITE_OK)
+            return sql::describeError(to, rc, target.name);
+    }
+    // The copy is recorded where the copied shop keeps its record, in the same transaction.
+    if (const auto kept = HasHistory(to); !kept) {
+        return sql::describeError(to, to->errorCode(), target.name);
+    } else if (*kept) {
+        const int rc = AppendHistory(to,
+                                     {QLatin1String(history::Copy),
+                                      QLatin1String(history::AdminTool),
+                                      {},
+                                      QStringLiteral("Disalin dari %1 ke %2").arg(source.name, target.name),
+                                      {},
+                                      {}});
+        if (rc != SQLITE_OK)
             return sql::describeError(to, rc, target.name);
     }
     if (const int rc = to->exec(QStringLiteral("COMMIT")); rc != SQLITE_OK)
