@@ -103,6 +103,20 @@ FUtama::FUtama(QWidget* parent)
         connect(MenuLTBeli, &QAction::triggered, this, &FUtama::MenuLTBeli_Click);
         connect(MenuLTHarian, &QAction::triggered, this, &FUtama::MenuLTHarian_Click);
     }
+    // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
+    if (!MayActAsOwner()) {
+        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian})
+            if (owners)
+                owners->setEnabled(false);
+    }
+}
+
+bool FUtama::ownersOnly(const QString& what)
+{
+    if (MayActAsOwner())
+        return true;
+    ui::MsgBox(QStringLiteral("Hanya pemilik yang boleh %1.").arg(what), ui::BoxStyle::InformationOk);
+    return false;
 }
 
 QSize FUtama::designSize() const
@@ -142,6 +156,8 @@ void FUtama::MenuBarang_Click()
 
 void FUtama::MenuTPembelian_Click()
 {
+    if (!ownersOnly(QStringLiteral("mencatat pembelian")))
+        return;
     // Looked at again at every choice: the file may have been brought up to date meanwhile.
     const FileExtensions extensions = ReadFileExtensions(ShopDatabase::program());
     if (!extensions.purchases) {
@@ -163,6 +179,8 @@ void FUtama::MenuLBarang_Click()
 
 void FUtama::MenuLTBeli_Click()
 {
+    if (!ownersOnly(QStringLiteral("melihat laporan pembelian")))
+        return;
     const FileExtensions extensions = ReadFileExtensions(ShopDatabase::program());
     if (!extensions.purchases) {
         ui::MsgBox(extensions.purchasesProblem, ui::BoxStyle::InformationOk);
@@ -173,6 +191,8 @@ void FUtama::MenuLTBeli_Click()
 
 void FUtama::MenuLTHarian_Click()
 {
+    if (!ownersOnly(QStringLiteral("melihat penjualan harian")))
+        return;
     ui::Windows::show<FLPenjualanHarian>();
 }
 

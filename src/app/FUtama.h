@@ -50,6 +50,10 @@ public:
     // The window's outer size when it is not maximised.
     QSize designSize() const;
 
+private:
+    // Whether the one logged in may use what is the owner's; a cashier is told.
+    bool ownersOnly(const QString& what);
+
 protected:
     void changeEvent(QEvent* event) override;
 };
