@@ -257,10 +257,12 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
     return {};
 }
 
-// How a table is made on the target: the tables of the roles, and Operator with its role, as
-// init makes them (Riwayat with the triggers that keep its rows); any other as its columns go.
+// How a table is made on the target: the till's tables, the tables of the roles, and Operator
+// with its role, as init makes them (Riwayat with the triggers that keep its rows); any other as its columns go.
 QString tableSql(const Table& t, bool server)
 {
+    if (schema::tillTableNames().contains(t.name) && t.columns == schema::columnsOf(t.name))
+        return schema::tillTableSql(t.name, server);
     if (t.name == QLatin1String(schema::History) || t.name == QLatin1String(schema::FailedLogins))
         return t.name == QLatin1String(schema::History) ? schema::historyTableSql(server)
                                                         : schema::failedLoginTableSql(server);
@@ -283,7 +285,8 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
         return sql::describeError(from, rc, source.name);
     QList<Table> tables;
     const QStringList four = schema::tableNames();
-    for (const QString& name : four + schema::purchaseTableNames() + schema::roleTableNames()) {
+    for (const QString& name :
+         four + schema::purchaseTableNames() + schema::tillTableNames() + schema::roleTableNames()) {
         Table t;
         t.name = name;
         int rc = SQLITE_OK;
