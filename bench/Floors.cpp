@@ -7,6 +7,7 @@
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
 #include "engine/postgres/Postgres.h"
+#include "engine/sqlite/Sqlite.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>

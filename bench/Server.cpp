@@ -89,7 +89,7 @@ QString ServerShops::describe()
                       QStringLiteral("SELECT current_setting('server_version'), current_setting('fsync'), "
                                      "current_setting('synchronous_commit'), current_setting('shared_buffers'), "
                                      "coalesce(inet_server_addr()::text, 'a Unix socket')"));
-    if (st.step() != SQLITE_ROW)
+    if (st.step() != sql::Row)
         return admin->errorMessage();
     auto text = [&](int i) { return QString::fromUtf8(st.columnText(i)); };
     return QStringLiteral("PostgreSQL %1 on %2, fsync %3, synchronous_commit %4, shared_buffers %5")

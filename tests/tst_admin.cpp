@@ -95,6 +95,9 @@ private slots:
     void csvRoundTripKeepsALeadingFeff();
     void csvNumbers_data();
     void csvNumbers();
+    void csvBarcodes_data();
+    void csvBarcodes();
+    void csvBarcodesOnlyWhereTheFileKeepsThem();
     void csvHeaderNamesWhatDoesNotFit_data();
     void csvHeaderNamesWhatDoesNotFit();
     void badFile_data();
@@ -623,6 +626,15 @@ void tst_Admin::copyMovesTheWholeShop()
     f.exec("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES ('BRG-002', 'Minyak', 2500.5, 0.25)",
            {}, src);
     f.exec("INSERT INTO Pembelian VALUES ('B-001', 50000, '2026-12-29 09:00:00', 'ani')", {}, src);
+    // What the till keeps: barcodes (all digits, still text), the tendered amount and change,
+    // a line taken back, the shop's settings and a till's own.
+    f.exec("UPDATE Barang SET Barcode = '8992761111113' WHERE KodeBarang = 'BRG-001'", {}, src);
+    f.exec("UPDATE Penjualan SET Dibayar = 150000, Kembali = 6000 WHERE KodeJual = 'J-001'", {}, src);
+    f.exec("INSERT INTO BarisDihapus VALUES ('J-001', 'BRG-002', 1, 2500.5, 'baris', 'ani', 'kasir-1', "
+           "'2026-12-30 09:59:00')",
+           {}, src);
+    f.exec("INSERT INTO Pengaturan VALUES ('NamaToko', '', 'Toko Maju'), ('Printer', 'kasir-1', 'queue:struk')", {},
+           src);
 
     const QString middle = f.emptyDatabase();
     const Run there = admin({"copy", source, middle});
@@ -632,7 +644,8 @@ void tst_Admin::copyMovesTheWholeShop()
     const QString back = f.path(QStringLiteral("kembali.mdb"));
     const Run home = admin({"copy", middle, back});
     QVERIFY2(home.code == AdminOk, qPrintable(home.err));
-    const QStringList tables{"Operator", "Barang", "Penjualan", "DetailPenjualan", "Pembelian", "DetailPembelian"};
+    const QStringList tables{"Operator",  "Barang",          "Penjualan",    "DetailPenjualan",
+                             "Pembelian", "DetailPembelian", "BarisDihapus", "Pengaturan"};
     for (const QString& table : tables) {
         const QString all = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table);
         QCOMPARE(f.rows(all, {}, QStringLiteral("kembali.mdb")), f.rows(all, {}, src));
@@ -641,9 +654,20 @@ void tst_Admin::copyMovesTheWholeShop()
     QCOMPARE(f.rows("SELECT Jenis, Username FROM Riwayat ORDER BY rowid", {}, QStringLiteral("kembali.mdb")),
              (QList<QVariantList>{{"salin", "dorva-admin"}, {"salin", "dorva-admin"}}));
     QCOMPARE(f.scalar("SELECT count(*) FROM Riwayat", {}, src).toInt(), 0);
-    // What the windows rely on is there again: keys, the date index, numbers as numbers.
-    QCOMPARE(f.scalar("SELECT count(*) FROM pragma_index_list('Barang')", {}, QStringLiteral("kembali.mdb")).toInt(),
-             1);
+    // What the windows rely on is there again: keys, the date index, the till's indexes (its
+    // barcodes unique) and its settings' key, numbers as numbers and barcodes as text.
+    QCOMPARE(f.rows("SELECT name, \"unique\" FROM pragma_index_list('Barang') ORDER BY name", {},
+                    QStringLiteral("kembali.mdb")),
+             (QList<QVariantList>{{"Barang_Barcode", 1}, {"Barang_NamaBarang", 0}, {"sqlite_autoindex_Barang_1", 1}}));
+    QCOMPARE(f.rows("SELECT name FROM pragma_table_info('Pengaturan') WHERE pk > 0 ORDER BY pk", {},
+                    QStringLiteral("kembali.mdb")),
+             (QList<QVariantList>{{"Nama"}, {"Komputer"}}));
+    QCOMPARE(f.scalar("SELECT typeof(Barcode) || typeof(Dibayar) FROM Barang, Penjualan WHERE KodeBarang = 'BRG-001' "
+                      "AND KodeJual = 'J-001'",
+                      {}, QStringLiteral("kembali.mdb"))
+                 .toString(),
+             QStringLiteral("textinteger"));
+    QVERIFY(ReadFileExtensions(back).till);
     QCOMPARE(f.scalar("SELECT typeof(HargaBarang) FROM Barang WHERE KodeBarang = 'BRG-001'", {},
                       QStringLiteral("kembali.mdb"))
                  .toString(),
@@ -769,6 +793,99 @@ void tst_Admin::csvNumbers()
     for (const QString& part : refusal)
         QVERIFY2(r.err.contains(part), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(part, r.err)));
     QCOMPARE(taken, QStringList{});
+}
+
+void tst_Admin::csvBarcodes_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("refusal");
+    QTest::addColumn<QStringList>("goods"); // code and barcode of each goods added
+
+    QTest::newRow("EAN-13, none, the shop's own, UPC-A, EAN-8")
+        << QByteArray("KodeBarang,NamaBarang,HargaBarang,Stok,Barcode\n"
+                      "BRG-010,Gula,17500,40,4006381333931\nBRG-011,Teh,5000,3,\nBRG-012,Kopi,9000,1, TOKO-12 \n"
+                      "BRG-013,Susu,12000,5,036000291452\nBRG-014,Mie,3000,50,96385074\n")
+        << QStringList{}
+        << QStringList{"BRG-010 4006381333931", "BRG-011 ", "BRG-012 TOKO-12", "BRG-013 036000291452",
+                       "BRG-014 96385074"};
+    QTest::newRow("the barcode first, by its name in small letters")
+        << QByteArray("barcode,Stok,HargaBarang,NamaBarang,KodeBarang\n5901234123457,40,17500,Gula,BRG-010\n")
+        << QStringList{} << QStringList{"BRG-010 5901234123457"};
+    QTest::newRow("twice in the file: the second line named, with the first")
+        << QByteArray("KodeBarang,NamaBarang,HargaBarang,Stok,Barcode\n"
+                      "BRG-010,Gula,17500,40,4006381333931\nBRG-011,Teh,5000,3,4006381333931\n")
+        << QStringList{"baris 3, kolom 5 (Barcode): barcode 4006381333931 sudah ada di baris 2"} << QStringList{};
+    QTest::newRow("carried by goods in the table: they are named")
+        << QByteArray("KodeBarang,NamaBarang,HargaBarang,Stok,Barcode\n"
+                      "BRG-010,Gula,17500,40,4006381333931\nBRG-011,Teh,5000,3,8992761111113\n")
+        << QStringList{"baris 3, kolom 5 (Barcode): barcode 8992761111113 sudah dipakai barang BRG-001"}
+        << QStringList{};
+    QTest::newRow("a wrong check digit") << QByteArray(
+        "KodeBarang,NamaBarang,HargaBarang,Stok,Barcode\nBRG-010,Gula,17500,40,8992761111112\n")
+                                         << QStringList{"baris 2, kolom 5 (Barcode)", "seharusnya 3, bukan 2"}
+                                         << QStringList{};
+    QTest::newRow("the column twice") << QByteArray(
+        "KodeBarang,NamaBarang,HargaBarang,Stok,Barcode,Barcode\nBRG-010,Gula,17500,40,1,2\n")
+                                      << QStringList{"kolom 6: kolom Barcode tertulis dua kali (juga di kolom 5)"}
+                                      << QStringList{};
+}
+
+void tst_Admin::csvBarcodes()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, refusal);
+    QFETCH(QStringList, goods);
+
+    Fixture f;
+    f.makeCurrent();
+    f.addGoods("BRG-001", "Beras", 72000, 20);
+    f.exec("UPDATE Barang SET Barcode = '8992761111113' WHERE KodeBarang = 'BRG-001'");
+    writeFile(f.path("barang.csv"), csv);
+    const Run r = admin({"import", "Barang", f.path("barang.csv"), f.path()});
+    QStringList taken;
+    for (const QVariantList& g :
+         f.rows("SELECT KodeBarang, Barcode FROM Barang WHERE KodeBarang <> 'BRG-001' ORDER BY KodeBarang"))
+        taken << QStringLiteral("%1 %2").arg(g[0].toString(), g[1].toString());
+    if (refusal.isEmpty()) {
+        QVERIFY2(r.code == AdminOk, qPrintable(r.err));
+        QCOMPARE(taken, goods);
+        // An empty barcode is none at all, as the barcode window leaves it.
+        QCOMPARE(f.scalar("SELECT count(*) FROM Barang WHERE Barcode = ''").toInt(), 0);
+        // And out again, the barcodes last: the export imports back as it was.
+        const Run out = admin({"export", "Barang", f.path()});
+        QVERIFY2(out.code == AdminOk, qPrintable(out.err));
+        QVERIFY2(out.out.startsWith("KodeBarang,NamaBarang,HargaBarang,Stok,Barcode\r\n"), qPrintable(out.out));
+        QVERIFY2(out.out.contains("\r\nBRG-001,Beras,72000,20,8992761111113\r\n"), qPrintable(out.out));
+        f.exec("DELETE FROM Barang");
+        writeFile(f.path("kembali.csv"), out.out.toUtf8());
+        const Run back = admin({"import", "Barang", f.path("kembali.csv"), f.path()});
+        QVERIFY2(back.code == AdminOk, qPrintable(back.err));
+        QCOMPARE(f.scalar("SELECT Barcode FROM Barang WHERE KodeBarang = 'BRG-001'").toString(),
+                 QStringLiteral("8992761111113"));
+        return;
+    }
+    QCOMPARE(r.code, int(AdminFailed));
+    for (const QString& part : refusal)
+        QVERIFY2(r.err.contains(part), qPrintable(QStringLiteral("no \"%1\" in: %2").arg(part, r.err)));
+    QCOMPARE(taken, QStringList{}); // nothing of the file: not even the lines before the fault
+}
+
+void tst_Admin::csvBarcodesOnlyWhereTheFileKeepsThem()
+{
+    // A four-table file has no place for barcodes: the CSV is refused whole, and its export
+    // stays the four columns it always was.
+    Fixture f;
+    f.makeFresh();
+    f.addGoods("BRG-001", "Beras", 72000, 20);
+    writeFile(f.path("barang.csv"), "KodeBarang,NamaBarang,HargaBarang,Stok,Barcode\nBRG-010,Gula,17500,40,123\n");
+    const Run r = admin({"import", "Barang", f.path("barang.csv"), f.path()});
+    QCOMPARE(r.code, int(AdminFailed));
+    QVERIFY2(r.err.contains("kolom 5: tabel Barang di") && r.err.contains("belum memiliki kolom Barcode")
+                 && r.err.contains("dorva-admin upgrade"),
+             qPrintable(r.err));
+    QCOMPARE(f.scalar("SELECT count(*) FROM Barang").toInt(), 1);
+    const Run out = admin({"export", "Barang", f.path()});
+    QVERIFY2(out.out.startsWith("KodeBarang,NamaBarang,HargaBarang,Stok\r\nBRG-001,"), qPrintable(out.out));
 }
 
 void tst_Admin::csvHeaderNamesWhatDoesNotFit_data()

@@ -1,4 +1,6 @@
 #include "common/Amounts.h"
+#include "common/Cash.h"
+#include "common/Conversions.h"
 
 #include <QtTest>
 
@@ -13,6 +15,10 @@ private slots:
     void exactNumber();
     void arithmetic_data();
     void arithmetic();
+    void cashTyped_data();
+    void cashTyped();
+    void cashShown_data();
+    void cashShown();
 };
 
 namespace {
@@ -69,6 +75,12 @@ void TstAmounts::arithmetic_data()
     QTest::newRow("null stock") << '-' << QVariant() << whole(2) << QVariant();
     QTest::newRow("text stock") << '-' << QVariant("abc") << whole(2) << QVariant();
     QTest::newRow("whole doubles give whole") << '+' << QVariant(1.0) << QVariant(2.0) << whole(3);
+    // A line's unit price from its amount and quantity, only where it divides.
+    QTest::newRow("12000 over 4") << '/' << whole(12000) << whole(4) << whole(3000);
+    QTest::newRow("10 over 3") << '/' << whole(10) << whole(3) << QVariant();
+    QTest::newRow("7.5 over 3") << '/' << QVariant(7.5) << whole(3) << QVariant(2.5);
+    QTest::newRow("over nothing") << '/' << whole(5) << whole(0) << QVariant();
+    QTest::newRow("smallest over -1") << '/' << whole(std::numeric_limits<qlonglong>::min()) << whole(-1) << QVariant();
 }
 
 void TstAmounts::arithmetic()
@@ -77,12 +89,73 @@ void TstAmounts::arithmetic()
     QFETCH(QVariant, a);
     QFETCH(QVariant, b);
     QFETCH(QVariant, result);
-    const auto got = op == '+' ? ExactSum(a, b) : op == '-' ? ExactDifference(a, b) : ExactProduct(a, b);
+    const auto got = op == '+' ? ExactSum(a, b)
+        : op == '-'            ? ExactDifference(a, b)
+        : op == '/'            ? ExactQuotient(a, b)
+                               : ExactProduct(a, b);
     QCOMPARE(got.has_value(), result.isValid());
     if (got) {
         QCOMPARE(got->typeId(), result.typeId());
         QCOMPARE(*got, result);
     }
+}
+
+// Money at the till, written as Indonesians write it; the program's other boxes read a dot as
+// the decimal point, so "50.000" is fifty there.
+void TstAmounts::cashTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("amount"); // invalid: refused
+    QTest::newRow("fifty thousand with a dot") << "50.000" << whole(50000);
+    QTest::newRow("without") << "50000" << whole(50000);
+    QTest::newRow("a million") << " 1.250.000 " << whole(1250000);
+    QTest::newRow("with a fraction") << "1.250,5" << QVariant(1250.5);
+    QTest::newRow("a zero fraction") << "20.000,00" << whole(20000);
+    QTest::newRow("leading zeros") << "0050000" << whole(50000);
+    QTest::newRow("nothing") << "" << QVariant();
+    QTest::newRow("a dot as decimal point") << "50.00" << QVariant();
+    QTest::newRow("a dot in the wrong place") << "1.2500" << QVariant();
+    QTest::newRow("groups half marked") << "1250.000" << QVariant();
+    QTest::newRow("three decimals") << "5,125" << QVariant();
+    QTest::newRow("negative") << "-5.000" << QVariant();
+    QTest::newRow("letters") << "lima" << QVariant();
+    QTest::newRow("sixteen digits") << "1234567890123456" << QVariant();
+}
+
+void TstAmounts::cashTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QVariant, amount);
+    QCOMPARE(TextToNumber(QStringLiteral("50.000")), 50.0);
+    const auto got = TypedCash(typed);
+    QCOMPARE(got.has_value(), amount.isValid());
+    if (got) {
+        QCOMPARE(got->typeId(), amount.typeId());
+        QCOMPARE(*got, amount);
+    }
+}
+
+void TstAmounts::cashShown_data()
+{
+    QTest::addColumn<QVariant>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << whole(0) << "0";
+    QTest::newRow("hundreds") << whole(500) << "500";
+    QTest::newRow("thousands") << whole(8000) << "8.000";
+    QTest::newRow("millions") << whole(1250000) << "1.250.000";
+    QTest::newRow("negative") << whole(-42000) << "-42.000";
+    QTest::newRow("a fraction") << QVariant(1250.5) << "1.250,5";
+    QTest::newRow("no number") << QVariant("abc") << "";
+}
+
+void TstAmounts::cashShown()
+{
+    QFETCH(QVariant, amount);
+    QFETCH(QString, shown);
+    QCOMPARE(CashText(amount), shown);
+    // What is shown reads back as the same amount.
+    if (!shown.isEmpty() && !shown.startsWith(QLatin1Char('-')))
+        QCOMPARE(TypedCash(shown).value(), ExactNumber(amount).value());
 }
 
 QTEST_APPLESS_MAIN(TstAmounts)

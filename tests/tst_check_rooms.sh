@@ -38,6 +38,22 @@ planted "the admin tool's store reaching up to the tool" admin/store/ShopCopy.cp
 planted "the server's client library above the engine" records/Snapshot.cpp '#include <libpq-fe.h>' \
   "records/Snapshot.cpp:1: only the engine room includes libpq-fe.h"
 
+# Nothing above the engine names an engine: a code, a handle, a call, a server's connection.
+planted "an engine's result code in the records" records/Snapshot.cpp 'static_assert(SQLITE_OK == 0);' \
+  "records/Snapshot.cpp:1: only the engine room names an engine (SQLITE_OK)"
+planted "the file's handle in the admin tool's store" admin/store/AdminStore.cpp 'sqlite3* planted = nullptr;' \
+  "admin/store/AdminStore.cpp:1: only the engine room names an engine (sqlite3)"
+planted "a call on the file's handle in the shop's database" database/Database.cpp 'int n = sqlite3_changes(db);' \
+  "database/Database.cpp:1: only the engine room names an engine (sqlite3_changes)"
+planted "the file's header in the entry rules" entry/Takings.cpp '#include <sqlite3.h>' \
+  "entry/Takings.cpp:1: only the engine room names an engine (sqlite3)"
+planted "the file's handle through the engine's header" records/Snapshot.cpp '#include "engine/sqlite/Sqlite.h"' \
+  "records/Snapshot.cpp:1: only the engine room includes engine/sqlite/Sqlite.h"
+planted "a server's connection in a window" sales/FPenjualan.cpp 'PGconn* planted = nullptr;' \
+  "sales/FPenjualan.cpp:1: only the engine room names an engine (PGconn)"
+planted "a call of the server's client in the code holds" entry/CodeHold.cpp 'int s = PQstatus(c);' \
+  "entry/CodeHold.cpp:1: only the engine room names an engine (PQstatus"
+
 # A file grown past 800 lines is named with its length.
 rm -rf "$work/src"
 cp -r "$src" "$work/src"

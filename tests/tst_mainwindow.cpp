@@ -294,6 +294,15 @@ private slots:
                                                          << "dorva::FLPembelian";
         QTest::newRow("Laporan > Transaksi > Penjualan Harian") << "MenuLTHarian"
                                                                 << "dorva::FLPenjualanHarian";
+        QTest::newRow("Master > Barcode") << "MenuBarcode"
+                                          << "dorva::FBarcode";
+        QTest::newRow("Master > Pengaturan Toko") << "MenuPengaturan"
+                                                  << "dorva::FPengaturan";
+        // Made now, a file is prepared for the till too.
+        QTest::newRow("Transaksi > Kasir") << "MenuTKasir"
+                                           << "dorva::FKasir";
+        QTest::newRow("Laporan > Transaksi > Cetak Ulang Struk") << "MenuLTCetakUlang"
+                                                                 << "dorva::FCetakUlang";
     }
     void menuOfAFileThatRecordsDatesAndPurchases()
     {
@@ -307,7 +316,12 @@ private slots:
         QVERIFY(main);
         QStringList menu;
         describe(main->MenuLTrans->actions(), QString(), menu);
-        QCOMPARE(menu, (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian"}));
+        QCOMPARE(menu,
+                 (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian",
+                              "MenuLTCetakUlang Cetak Ulang Struk"}));
+        menu.clear();
+        describe(main->MenuMaster->actions(), QString(), menu);
+        QCOMPARE(menu, (QStringList{"MenuBarang Barang", "MenuBarcode Barcode", "MenuPengaturan Pengaturan Toko"}));
         QAction* action = main->findChild<QAction*>(entry);
         QVERIFY(action && action->isEnabled());
         action->trigger();
@@ -326,6 +340,9 @@ private slots:
                                           "ALTER TABLE Penjualan ADD COLUMN Username TEXT;"));
         FUtama* main = logIn();
         QVERIFY(main->MenuLTHarian);
+        // Nothing of the till on a file not made ready for it.
+        QVERIFY(!main->MenuBarcode && !main->MenuPengaturan);
+        QCOMPARE(main->MenuMaster->actions().size(), 1);
         for (const char* name : {"MenuTPembelian", "MenuLTBeli"}) {
             entry(main, name)->trigger();
             QCOMPARE(m_boxes.size(), 1);

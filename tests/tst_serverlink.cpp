@@ -234,14 +234,14 @@ std::thread TstServerLink::endSessionOnceWaiting(const QString& condition, std::
         int code = 0;
         QString problem;
         auto admin = sql::connectServer(conninfo, &code, &problem);
-        if (!admin || sql::exec(admin.get(), QStringLiteral("SET synchronous_commit = off")) != SQLITE_OK)
+        if (!admin || sql::exec(admin.get(), QStringLiteral("SET synchronous_commit = off")) != sql::Ok)
             return;
         for (int i = 0; i < 2000 && !*cut; ++i) {
             sql::Statement waiting(admin.get(),
                                    QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = "
                                                   "current_database() AND ")
                                        + condition);
-            if (waiting.step() == SQLITE_ROW) {
+            if (waiting.step() == sql::Row) {
                 const qint64 pid = waiting.columnInt64(0);
                 waiting.reset();
                 // New sessions of the shop commit without waiting again.
@@ -252,7 +252,7 @@ std::thread TstServerLink::endSessionOnceWaiting(const QString& condition, std::
                     onServer(before);
                 sql::Statement end(admin.get(), QStringLiteral("SELECT pg_terminate_backend(?1, 10000)"));
                 end.bind(1, pid);
-                *cut = end.step() == SQLITE_ROW && end.columnInt64(0) == 1;
+                *cut = end.step() == sql::Row && end.columnInt64(0) == 1;
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
@@ -266,7 +266,7 @@ void TstServerLink::onServer(const QString& statement)
     QString problem;
     auto base =
         sql::connectServer(qEnvironmentVariable("DORVA_TEST_PG") + QStringLiteral(" dbname=postgres"), &code, &problem);
-    if (!base || sql::exec(base.get(), statement) != SQLITE_OK)
+    if (!base || sql::exec(base.get(), statement) != sql::Ok)
         qWarning("%s: %s", qPrintable(statement), qPrintable(base ? base->errorMessage() : problem));
 }
 
@@ -343,9 +343,9 @@ void TstServerLink::lineWhoseSessionEndsBeforeSavingIsToldAsNotSaved()
     QString problem;
     auto other = sql::connectServer(m_fx->conninfo(), &code, &problem);
     QVERIFY2(other, qPrintable(problem));
-    QCOMPARE(other->exec(QStringLiteral("BEGIN")), SQLITE_OK);
+    QCOMPARE(other->exec(QStringLiteral("BEGIN")), sql::Ok);
     sql::Statement hold(other.get(), QStringLiteral("SELECT Stok FROM Barang WHERE KodeBarang = 'BRG-001' FOR UPDATE"));
-    QCOMPARE(hold.step(), SQLITE_ROW);
+    QCOMPARE(hold.step(), sql::Row);
     ui::Windows::show<FPenjualan>();
     addLine("BRG-002", "1");
     pick("BRG-001");
@@ -388,8 +388,8 @@ void TstServerLink::tableLockWhileOpeningShowsNoRawErrorAndListsGoodsAfter()
     QString problem;
     auto other = sql::connectServer(m_fx->conninfo(), &code, &problem);
     QVERIFY2(other, qPrintable(problem));
-    QCOMPARE(other->exec(QStringLiteral("BEGIN")), SQLITE_OK);
-    QCOMPARE(other->exec(QStringLiteral("LOCK TABLE Barang IN ACCESS EXCLUSIVE MODE")), SQLITE_OK);
+    QCOMPARE(other->exec(QStringLiteral("BEGIN")), sql::Ok);
+    QCOMPARE(other->exec(QStringLiteral("LOCK TABLE Barang IN ACCESS EXCLUSIVE MODE")), sql::Ok);
     ui::Windows::show<FPenjualan>();
     const auto boxes = takeBoxes();
     QCOMPARE(boxes.size(), 1);
@@ -418,8 +418,8 @@ void TstServerLink::sessionEndedInsideTheGoodsReadIsReadAgainSilently()
     auto other = sql::connectServer(m_fx->conninfo(), &code, &problem);
     QVERIFY2(other, qPrintable(problem));
     sql::exec(other.get(), QStringLiteral("SET application_name = 'dorva_locker'"));
-    QCOMPARE(other->exec(QStringLiteral("BEGIN")), SQLITE_OK);
-    QCOMPARE(other->exec(QStringLiteral("LOCK TABLE Barang IN ACCESS EXCLUSIVE MODE")), SQLITE_OK);
+    QCOMPARE(other->exec(QStringLiteral("BEGIN")), sql::Ok);
+    QCOMPARE(other->exec(QStringLiteral("LOCK TABLE Barang IN ACCESS EXCLUSIVE MODE")), sql::Ok);
     std::atomic<bool> cut = false;
     std::thread server([conninfo = m_fx->conninfo(), &cut] {
         int code = 0;
@@ -429,7 +429,7 @@ void TstServerLink::sessionEndedInsideTheGoodsReadIsReadAgainSilently()
             sql::Statement waiting(admin.get(),
                                    QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = "
                                                   "current_database() AND wait_event_type = 'Lock'"));
-            if (waiting.step() != SQLITE_ROW) {
+            if (waiting.step() != sql::Row) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
             }
@@ -437,7 +437,7 @@ void TstServerLink::sessionEndedInsideTheGoodsReadIsReadAgainSilently()
             waiting.reset();
             sql::Statement end(admin.get(), QStringLiteral("SELECT pg_terminate_backend(?1, 10000)"));
             end.bind(1, pid);
-            cut = end.step() == SQLITE_ROW && end.columnInt64(0) == 1;
+            cut = end.step() == sql::Row && end.columnInt64(0) == 1;
         }
         // Only then does the lock go.
         if (admin)
@@ -474,8 +474,8 @@ void TstServerLink::unreadableSalesProposeNoCode()
     QString problem;
     auto other = sql::connectServer(m_fx->conninfo(), &code, &problem);
     QVERIFY2(other, qPrintable(problem));
-    QCOMPARE(other->exec(QStringLiteral("BEGIN")), SQLITE_OK);
-    QCOMPARE(other->exec(QStringLiteral("LOCK TABLE Penjualan IN ACCESS EXCLUSIVE MODE")), SQLITE_OK);
+    QCOMPARE(other->exec(QStringLiteral("BEGIN")), sql::Ok);
+    QCOMPARE(other->exec(QStringLiteral("LOCK TABLE Penjualan IN ACCESS EXCLUSIVE MODE")), sql::Ok);
     ui::Windows::show<FPenjualan>();
     other->exec(QStringLiteral("ROLLBACK"));
     const auto boxes = takeBoxes();

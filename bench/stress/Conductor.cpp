@@ -338,7 +338,7 @@ void rates(const QList<QJsonObject>& procs, double* each, double* all)
 // The server answers, and what it runs with (its syncing most of all) goes in the header.
 bool Conductor::meetServer()
 {
-    int code = SQLITE_OK;
+    int code = sql::Ok;
     QString problem;
     const auto db = sql::connectServer(serverWith(m_o.conninfo, QStringLiteral("postgres")), &code, &problem);
     if (!db) {
@@ -349,7 +349,7 @@ bool Conductor::meetServer()
                       QStringLiteral("SELECT current_setting('server_version'), current_setting('fsync'), "
                                      "current_setting('synchronous_commit'), "
                                      "current_setting('full_page_writes')"));
-    if (st.step() != SQLITE_ROW) {
+    if (st.step() != sql::Row) {
         say(QStringLiteral("the server %1 does not answer: %2").arg(m_o.conninfo, db->errorMessage()));
         return false;
     }
@@ -370,7 +370,7 @@ bool Conductor::meetServer()
         const QByteArrayView t = where.columnText(i);
         return QString::fromUtf8(t.data(), t.size());
     };
-    if (where.step() == SQLITE_ROW) {
+    if (where.step() == sql::Row) {
         m_serverData = said(0);
         const QString dir = said(1).section(QLatin1Char(','), 0, 0).trimmed();
         if (!dir.isEmpty() && !dir.startsWith(QLatin1Char('@')))

@@ -108,13 +108,13 @@ LedgerFigures checkLedgers(const Shop& shop, const QMap<int, QString>& ledgers, 
     db->exec(QStringLiteral("BEGIN"));
     {
         sql::Statement st(db.get(), QStringLiteral("SELECT KodeJual, TotalBayar FROM Penjualan"));
-        while (st.isValid() && st.step() == SQLITE_ROW)
+        while (st.isValid() && st.step() == sql::Row)
             saved[text(st, 0)] << (st.columnType(1) == sql::ValueType::Null ? QStringLiteral("null")
                                                                             : NumberToText(st.columnDouble(1)));
     }
     {
         sql::Statement st(db.get(), QStringLiteral("SELECT KodeJual, KodeBarang, Qty FROM DetailPenjualan"));
-        while (st.isValid() && st.step() == SQLITE_ROW)
+        while (st.isValid() && st.step() == sql::Row)
             ++written[lineKey(text(st, 0), text(st, 1), st.columnInt64(2))];
     }
     db->exec(QStringLiteral("COMMIT"));

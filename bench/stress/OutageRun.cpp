@@ -29,7 +29,7 @@ QString applicationName(int till)
 
 qint64 Conductor::endSessions(const QString& applicationName)
 {
-    int code = SQLITE_OK;
+    int code = sql::Ok;
     QString problem;
     const auto db = sql::connectServer(serverWith(m_o.conninfo, QStringLiteral("postgres")), &code, &problem);
     if (!db)
@@ -38,7 +38,7 @@ qint64 Conductor::endSessions(const QString& applicationName)
                       QStringLiteral("SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) "
                                      "FROM pg_stat_activity WHERE application_name = ?1"));
     st.bind(1, applicationName);
-    return st.step() == SQLITE_ROW ? st.columnInt64(0) : -1;
+    return st.step() == sql::Row ? st.columnInt64(0) : -1;
 }
 
 bool Conductor::outageRun(Phase& ph, Outages& out)

@@ -514,7 +514,7 @@ int runRaw(const RoleOptions& o, int argc, char** argv)
     QStringList codes;
     {
         sql::Statement st(db, QStringLiteral("SELECT rowid, KodeBarang FROM Barang"));
-        while (st.isValid() && st.step() == SQLITE_ROW) {
+        while (st.isValid() && st.step() == sql::Row) {
             rowids << st.columnInt64(0);
             const QByteArrayView code = st.columnText(1);
             codes << QString::fromUtf8(code.data(), code.size());
@@ -534,7 +534,7 @@ int runRaw(const RoleOptions& o, int argc, char** argv)
         const int g = pick(0, int(rowids.size()) - 1);
         const int q = pick(1, 9);
         const QString sale = QStringLiteral("R%1-%2").arg(o.id).arg(lines / 3 + 1);
-        if (db->exec(QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK) {
+        if (db->exec(QStringLiteral("BEGIN IMMEDIATE")) != sql::Ok) {
             ++busy;
             continue;
         }
@@ -542,8 +542,8 @@ int runRaw(const RoleOptions& o, int argc, char** argv)
         insert.bindAll({sale, codes[g], q, q * 100});
         stock.reset();
         stock.bindAll({q, rowids[g]});
-        const bool ok = insert.step() == SQLITE_DONE && stock.step() == SQLITE_DONE && db->changes() == 1
-            && db->exec(QStringLiteral("COMMIT")) == SQLITE_OK;
+        const bool ok = insert.step() == sql::Done && stock.step() == sql::Done && db->changes() == 1
+            && db->exec(QStringLiteral("COMMIT")) == sql::Ok;
         if (ok) {
             ++lines;
         } else {

@@ -614,6 +614,8 @@ QString adminUsage()
         "Tanpa --angka, angka ditulis tanpa pemisah ribuan dengan titik sebagai tanda desimal, dan\n"
         "angka yang bisa dibaca dua cara (titik lalu tepat tiga angka, seperti 14.500) ditolak\n"
         "dengan baris dan kolomnya. File dari dorva-admin export selalu terbaca tanpa --angka.\n"
+        "CSV Barang boleh memuat kolom Barcode bila file sudah disiapkan untuk kasir (upgrade);\n"
+        "barcode yang sudah dipakai barang lain atau angka pemeriksanya salah ditolak.\n"
         "\n"
         "Kode keluar: 0 berhasil, 1 gagal (masalah file, nama sudah ada atau tidak ada,\n"
         "password ditolak, CSV ditolak, restore dibatalkan), 2 pemakaian salah.\n");

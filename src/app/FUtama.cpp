@@ -5,12 +5,16 @@
 #include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
 #include "goods/FBarang.h"
+#include "goods/FBarcode.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLBarang.h"
 #include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "reports/FLPenjualanHarian.h"
 #include "sales/FPenjualan.h"
+#include "settings/FPengaturan.h"
+#include "till/FCetakUlang.h"
+#include "till/FKasir.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -97,15 +101,29 @@ FUtama::FUtama(QWidget* parent)
     // records when and by whom sales are saved, and purchases: its menu gets the day's
     // takings and purchase entries that act. On a file with only the four tables the menu
     // stays as it always was: the two purchase entries are there, enabled, and do nothing.
-    if (ReadFileExtensions(ShopDatabase::program()).any()) {
+    const FileExtensions extensions = ReadFileExtensions(ShopDatabase::program());
+    if (extensions.any()) {
         MenuLTHarian = entry(MenuLTrans, QStringLiteral("MenuLTHarian"), QStringLiteral("Penjualan Harian"));
         connect(MenuTPembelian, &QAction::triggered, this, &FUtama::MenuTPembelian_Click);
         connect(MenuLTBeli, &QAction::triggered, this, &FUtama::MenuLTBeli_Click);
         connect(MenuLTHarian, &QAction::triggered, this, &FUtama::MenuLTHarian_Click);
     }
+    // A file prepared for the till (dorva-admin upgrade) gets the till, the reprint of its
+    // receipts, the goods' barcodes and the shop's settings; on any other file these entries
+    // are not there.
+    if (extensions.till) {
+        MenuBarcode = entry(MenuMaster, QStringLiteral("MenuBarcode"), QStringLiteral("Barcode"));
+        MenuPengaturan = entry(MenuMaster, QStringLiteral("MenuPengaturan"), QStringLiteral("Pengaturan Toko"));
+        MenuTKasir = entry(MenuTraksaksi, QStringLiteral("MenuTKasir"), QStringLiteral("Kasir"));
+        MenuLTCetakUlang = entry(MenuLTrans, QStringLiteral("MenuLTCetakUlang"), QStringLiteral("Cetak Ulang Struk"));
+        connect(MenuBarcode, &QAction::triggered, this, &FUtama::MenuBarcode_Click);
+        connect(MenuPengaturan, &QAction::triggered, this, &FUtama::MenuPengaturan_Click);
+        connect(MenuTKasir, &QAction::triggered, this, &FUtama::MenuTKasir_Click);
+        connect(MenuLTCetakUlang, &QAction::triggered, this, &FUtama::MenuLTCetakUlang_Click);
+    }
     // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
     if (!MayActAsOwner()) {
-        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian})
+        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan})
             if (owners)
                 owners->setEnabled(false);
     }
@@ -154,6 +172,16 @@ void FUtama::MenuBarang_Click()
     ui::Windows::show<FBarang>();
 }
 
+void FUtama::MenuBarcode_Click()
+{
+    ui::Windows::show<FBarcode>();
+}
+
+void FUtama::MenuPengaturan_Click()
+{
+    ui::Windows::show<FPengaturan>();
+}
+
 void FUtama::MenuTPembelian_Click()
 {
     if (!ownersOnly(QStringLiteral("mencatat pembelian")))
@@ -169,7 +197,30 @@ void FUtama::MenuTPembelian_Click()
 
 void FUtama::MenuTPenjualan_Click()
 {
+    // The sales window and the till of one program would open the same held sale code.
+    if (ui::Windows::instance<FKasir>()) {
+        ui::MsgBox(QStringLiteral("Tutup dulu jendela Kasir: jendela Penjualan dan Kasir tidak bisa dibuka bersamaan "
+                                  "di satu komputer."),
+                   ui::BoxStyle::InformationOk);
+        return;
+    }
     ui::Windows::show<FPenjualan>();
+}
+
+void FUtama::MenuTKasir_Click()
+{
+    if (ui::Windows::instance<FPenjualan>()) {
+        ui::MsgBox(QStringLiteral("Tutup dulu jendela Transaksi Penjualan: jendela Penjualan dan Kasir tidak bisa "
+                                  "dibuka bersamaan di satu komputer."),
+                   ui::BoxStyle::InformationOk);
+        return;
+    }
+    ui::Windows::show<FKasir>();
+}
+
+void FUtama::MenuLTCetakUlang_Click()
+{
+    ui::Windows::show<FCetakUlang>();
 }
 
 void FUtama::MenuLBarang_Click()

@@ -26,9 +26,14 @@ public:
     QAction* MenuExit;
     QMenu* MenuMaster;
     QAction* MenuBarang;
+    // Only on a file made ready for the till; null otherwise.
+    QAction* MenuBarcode = nullptr;
+    QAction* MenuPengaturan = nullptr;
     QMenu* MenuTraksaksi;
     QAction* MenuTPembelian;
     QAction* MenuTPenjualan;
+    // Only on a file prepared for the till; null otherwise.
+    QAction* MenuTKasir = nullptr;
     QMenu* MenuLap;
     QAction* MenuLBarang;
     QMenu* MenuLTrans;
@@ -36,16 +41,22 @@ public:
     QAction* MenuLTJual;
     // Only on a file that records dates of sales or purchases; null on a four-table file.
     QAction* MenuLTHarian = nullptr;
+    // Only on a file prepared for the till; null otherwise.
+    QAction* MenuLTCetakUlang = nullptr;
 
     void MenuLogout_Click();
     void MenuExit_Click();
     void MenuBarang_Click();
+    void MenuBarcode_Click();
+    void MenuPengaturan_Click();
     void MenuTPembelian_Click();
     void MenuTPenjualan_Click();
     void MenuLBarang_Click();
     void MenuLTBeli_Click();
     void MenuLTJual_Click();
     void MenuLTHarian_Click();
+    void MenuTKasir_Click();
+    void MenuLTCetakUlang_Click();
 
     // The window's outer size when it is not maximised.
     QSize designSize() const;

@@ -113,6 +113,30 @@ std::optional<QVariant> ExactProduct(const QVariant& a, const QVariant& b)
         [](double x, double y) { return x * y; });
 }
 
+std::optional<QVariant> ExactQuotient(const QVariant& a, const QVariant& b)
+{
+    const auto x = ExactNumber(a);
+    const auto y = ExactNumber(b);
+    if (!x || !y || y->toDouble() == 0)
+        return std::nullopt;
+    if (isWhole(*x) && isWhole(*y)) {
+        const qlonglong n = x->toLongLong();
+        const qlonglong d = y->toLongLong();
+        if (d == -1 && n == std::numeric_limits<qlonglong>::min())
+            return std::nullopt;
+        if (n % d != 0)
+            return std::nullopt;
+        return QVariant(qlonglong(n / d));
+    }
+    double dx = 0, dy = 0;
+    if (!asDoubles(*x, *y, &dx, &dy) || std::fabs(dx) > SafeWhole || std::fabs(dy) > SafeWhole)
+        return std::nullopt;
+    const double r = dx / dy;
+    if (!std::isfinite(r) || r * dy != dx)
+        return std::nullopt;
+    return fromDouble(r);
+}
+
 QVariant TypedNumber(const QString& text)
 {
     return fromDouble(TextToNumber(text)).value_or(QVariant(qlonglong(0)));

@@ -19,6 +19,9 @@ std::optional<QVariant> ExactNumber(const QVariant& stored);
 std::optional<QVariant> ExactSum(const QVariant& a, const QVariant& b);
 std::optional<QVariant> ExactDifference(const QVariant& a, const QVariant& b);
 std::optional<QVariant> ExactProduct(const QVariant& a, const QVariant& b);
+// a / b only where it divides exactly (a line's unit price from its amount and quantity):
+// whole numbers without a remainder, fractions whose quotient times b gives a again.
+std::optional<QVariant> ExactQuotient(const QVariant& a, const QVariant& b);
 
 // A number typed into a box (TextToNumber's reading), in the same exact form.
 QVariant TypedNumber(const QString& text);

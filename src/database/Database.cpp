@@ -7,7 +7,7 @@
 #include "engine/Failure.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
-#include "engine/sqlite/Sqlite.h"
+#include "engine/sqlite/SqliteFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -51,39 +50,12 @@ QString absolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// The first bytes of the file, read through the database engine's own handle. A descriptor
-// of our own, closed again, would let go of every lock this program's connections hold on the
-// file (the system's locks belong to the process and file, not to the descriptor): another
-// copy of the program closing its last connection would then take the write-ahead log away
-// from under this one's windows. The engine keeps such a descriptor open while its other
-// connections hold locks.
-std::optional<QByteArray> readHead(const QString& path)
-{
-    sqlite3* db = nullptr;
-    const QString uri =
-        QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + QStringLiteral("?mode=ro");
-    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    sqlite3_file* file = nullptr;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
-    QByteArray head(32, '\0');
-    if (rc == SQLITE_OK && file && file->pMethods) {
-        rc = file->pMethods->xRead(file, head.data(), int(head.size()), 0);
-        if (rc == SQLITE_IOERR_SHORT_READ)
-            rc = SQLITE_OK;
-    } else if (rc == SQLITE_OK) {
-        rc = SQLITE_CANTOPEN;
-    }
-    sqlite3_close(db);
-    if (rc != SQLITE_OK)
-        return std::nullopt;
-    return head.left(int(std::min<qint64>(head.size(), QFileInfo(path).size())));
-}
-
 // What the first bytes of the file say it is.
 QString checkHeader(const QString& path)
 {
-    const auto read = readHead(path);
+    // Through the engine's own handle: a descriptor of ours, closed again, would let go of the
+    // locks this program's connections hold on the file.
+    const auto read = sql::readFileHead(path, 32);
     if (!read)
         return QStringLiteral("File database %1 tidak bisa dibaca. Periksa hak akses file.").arg(path);
     const QByteArray& head = *read;
@@ -108,78 +80,66 @@ QString checkHeader(const QString& path)
 // writes the file, SQLite turns the change away at once instead of waiting as it does for
 // any other lock. It is tried again, a little later each time, for as long as a statement
 // waits for a lock; several tills started together each open in their turn.
-int runSetting(sqlite3* db, const char* pragma, QString* value)
+int runSetting(sql::Connection* db, const QString& pragma, QString* value)
 {
     QElapsedTimer waited;
     waited.start();
     for (int attempt = 1;; ++attempt) {
-        sqlite3_stmt* st = nullptr;
-        int step = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
-        if (step == SQLITE_OK)
-            step = sqlite3_step(st);
-        if (step == SQLITE_ROW)
-            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        if ((step & 0xff) != SQLITE_BUSY || waited.elapsed() >= sql::busyTimeoutMs())
+        int step = sql::Ok;
+        {
+            sql::Statement st(db, pragma);
+            step = st.isValid() ? st.step() : st.prepareCode();
+            if (step == sql::Row)
+                *value = QString::fromUtf8(st.columnText(0));
+        }
+        if ((step & 0xff) != sql::Busy || waited.elapsed() >= sql::busyTimeoutMs())
             return step;
-        sqlite3_sleep(std::min(attempt, 10));
+        sql::sleepMs(std::min(attempt, 10));
     }
 }
 
 // walStarted: set when the connection took the file into the write-ahead log.
-sqlite3* connectFile(const QString& path, QString* error, bool shopSettings, bool* walStarted)
+sql::Connection* connect(const QString& path, QString* error, bool shopSettings = true, bool* walStarted = nullptr)
 {
-    sqlite3* db = nullptr;
-    // mode=rw: an absent file is an error, never a new empty database.
-    QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/"));
-    uri += QStringLiteral("?mode=rw");
-    const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
+    // Named by its address with mode=rw: an absent file is an error, never a new empty database.
+    int rc = sql::Ok;
+    std::unique_ptr<sql::Connection> db =
+        sql::openFile(path, {.write = true, .address = true, .oneThread = true, .extendedCodes = true}, &rc);
+    if (rc != sql::Ok) {
         *error = sql::describeError(nullptr, rc, path);
-        sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, sql::busyTimeoutMs());
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        *error = sql::describeError(nullptr, SQLITE_READONLY, path);
-        sqlite3_close(db);
+    db->setBusyTimeout(sql::busyTimeoutMs());
+    if (sql::isReadOnly(db.get())) {
+        *error = sql::describeError(nullptr, sql::ReadOnly, path);
         return nullptr;
     }
     if (!shopSettings)
-        return db;
+        return db.release();
     // A written sale must survive a power cut; two copies of the program may share the file.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+    for (const QString& pragma :
+         {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")}) {
         QString mode;
-        const int step = runSetting(db, pragma, &mode);
-        if (step != SQLITE_ROW && step != SQLITE_DONE) {
-            const auto wrapped = sql::wrapSqlite(db);
-            *error = sql::describeError(wrapped.get(), step, path);
+        const int step = runSetting(db.get(), pragma, &mode);
+        if (step != sql::Row && step != sql::Done) {
+            *error = sql::describeError(db.get(), step, path);
             return nullptr;
         }
         // Each window reads its own snapshot while others write: without the write-ahead
         // log (a folder that cannot hold it, such as some network shares) every write would
         // wait for the readers, so such a file is refused with the reason.
-        if (step == SQLITE_ROW && QByteArray(pragma).contains("journal_mode")
-            && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        const bool journal = pragma.contains(QLatin1String("journal_mode"));
+        if (step == sql::Row && journal && mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
             *error = QStringLiteral("File database %1 tidak bisa dipakai: folder ini tidak mendukung "
                                     "catatan tulis (WAL) yang diperlukan. Simpan file di disk komputer "
                                     "ini.")
                          .arg(path);
-            sqlite3_close(db);
             return nullptr;
         }
-        if (step == SQLITE_ROW && QByteArray(pragma).contains("journal_mode") && walStarted)
+        if (step == sql::Row && journal && walStarted)
             *walStarted = true;
     }
-    return db;
-}
-
-sql::Connection* connect(const QString& path, QString* error, bool shopSettings = true, bool* walStarted = nullptr)
-{
-    sqlite3* db = connectFile(path, error, shopSettings, walStarted);
-    return db ? sql::wrapSqlite(db).release() : nullptr;
+    return db.release();
 }
 
 sql::Connection* connectServer(const ServerSetting& setting, QString* error)
@@ -236,9 +196,9 @@ QString checkTables(sql::Connection* db, const QString& path)
     const bool server = db->engine() == sql::Engine::Postgres;
     const QString where = (server ? QStringLiteral("database ") : QStringLiteral("file ")) + path;
     for (const QString& table : schema::tableNames()) {
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         const QStringList names = db->tableColumns(table, &rc);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return sql::describeError(db, rc, path);
         const qint64 columns = names.size();
         if (columns == 0)
@@ -254,9 +214,9 @@ QString checkTables(sql::Connection* db, const QString& path)
                                "AND attname = 'dorva_id' AND NOT attisdropped"));
             key.bind(1, table);
             const int found = key.step();
-            if (found != SQLITE_ROW && found != SQLITE_DONE)
+            if (found != sql::Row && found != sql::Done)
                 return sql::describeError(db, found, path);
-            if (found == SQLITE_DONE)
+            if (found == sql::Done)
                 return QStringLiteral("Tabel %1 di %2 tidak memiliki kolom dorva_id, nomor baris yang dipakai DORVA. "
                                       "Buat tabelnya dengan \"dorva-admin init\" atau \"dorva-admin copy\".")
                     .arg(table, where);
@@ -307,15 +267,14 @@ struct Deadline {
     int ms;
 };
 
-// Instead of SQLite's waiting steps of up to 100 ms: another till's read is over within a
+// Instead of the engine's waiting steps of up to 100 ms: another till's read is over within a
 // millisecond or so, and looking again often lets the checkpoint go on as soon as it is.
-int waitBriefly(void* deadline, int)
+bool waitBriefly(const Deadline& d)
 {
-    const auto* d = static_cast<const Deadline*>(deadline);
-    if (d->clock.elapsed() >= d->ms)
-        return 0;
+    if (d.clock.elapsed() >= d.ms)
+        return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return 1;
+    return true;
 }
 
 } // namespace
@@ -328,46 +287,43 @@ int waitBriefly(void* deadline, int)
 // finish: each read begun meanwhile reads the file itself, and none is left in the log. A read that lasts longer (a
 // report written in the background) is not waited for beyond a tenth of a second; the log is moved as far as it can be
 // and the next wait comes after 500 pages more.
-int Database::afterCommit(void* file, sqlite3* db, const char* name, int pages)
+int Database::afterCommit(int pages)
 {
-    auto* self = static_cast<Database*>(file);
     if (pages < CheckpointPages) {
-        self->m_waitedInVainAt = 0;
-        return SQLITE_OK;
+        m_waitedInVainAt = 0;
+        return sql::Ok;
     }
     // This program's own reads would keep the log in use; they begin again when needed.
-    self->endReads();
-    const bool wait = self->m_waitedInVainAt == 0 || pages >= self->m_waitedInVainAt + CheckpointRetryPages;
+    endReads();
+    const bool wait = m_waitedInVainAt == 0 || pages >= m_waitedInVainAt + CheckpointRetryPages;
     Deadline deadline{{}, wait ? CheckpointWaitMs : 0};
     deadline.clock.start();
-    sqlite3_busy_handler(db, &waitBriefly, &deadline);
-    const int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-    sqlite3_busy_handler(db, &writerBusy, self);
-    if (rc == SQLITE_OK)
-        self->m_waitedInVainAt = 0;
+    // The writer's own wait (writerBusy) holds again once the checkpoint is over.
+    const int rc = sql::checkpointRestart(m_writer, [&deadline](int) { return waitBriefly(deadline); });
+    if (rc == sql::Ok)
+        m_waitedInVainAt = 0;
     else if (wait)
-        self->m_waitedInVainAt = pages;
-    return SQLITE_OK;
+        m_waitedInVainAt = pages;
+    return sql::Ok;
 }
 
 // While the writer waits for another copy's write (or for a checkpoint that holds writes
-// off), as SQLite's busy timeout waits, in the same steps. Before the first step this
+// off), as the engine's busy timeout waits, in the same steps. Before the first step this
 // program's own reads are let go: a till waiting to write while its window still reads from
 // the log would keep that checkpoint waiting for it, and both would wait in vain.
-int Database::writerBusy(void* file, int count)
+bool Database::writerBusy(int count)
 {
-    auto* self = static_cast<Database*>(file);
     if (count == 0) {
-        self->m_writerWaiting.start();
-        self->endReads();
+        m_writerWaiting.start();
+        endReads();
     }
     static constexpr int Steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     const int step = count >= 0 && count < int(std::size(Steps)) ? Steps[count] : 100;
-    const qint64 left = self->m_writerWaitMs - self->m_writerWaiting.elapsed();
+    const qint64 left = m_writerWaitMs - m_writerWaiting.elapsed();
     if (left <= 0)
-        return 0;
-    sqlite3_sleep(int(std::min<qint64>(step, left)));
-    return 1;
+        return false;
+    sql::sleepMs(int(std::min<qint64>(step, left)));
+    return true;
 }
 
 Database::Database(QString path, QString name, QString conninfo, sql::Connection* writer)
@@ -379,13 +335,13 @@ Database::Database(QString path, QString name, QString conninfo, sql::Connection
     // Looked at once: a database upgraded under the open program is written as it was opened
     // (a file refuses every write then; a server gets its record from the next start on).
     m_keepsHistory = HasHistory(m_writer).value_or(false);
-    if (sqlite3* file = m_writer->sqliteHandle()) {
+    if (m_writer->engine() == sql::Engine::Sqlite) {
         // A log that grew long once (a read that could not be waited for) is cut back to
         // twice its usual length when it starts over.
-        sqlite3_exec(file, "PRAGMA journal_size_limit=8388608", nullptr, nullptr, nullptr);
+        m_writer->exec(QStringLiteral("PRAGMA journal_size_limit=8388608"));
         m_writerWaitMs = sql::busyTimeoutMs();
-        sqlite3_busy_handler(file, &writerBusy, this);
-        sqlite3_wal_hook(file, &afterCommit, this);
+        sql::setBusyHandler(m_writer, [this](int count) { return writerBusy(count); });
+        sql::setCommitHook(m_writer, [this](int pages) { return afterCommit(pages); });
     }
 }
 
@@ -461,7 +417,7 @@ QString Database::checkFile(const ShopDatabase& shop)
     if (!error.isEmpty())
         return error;
     if (!QFileInfo(abs).isWritable())
-        return sql::describeError(nullptr, SQLITE_READONLY, abs);
+        return sql::describeError(nullptr, sql::ReadOnly, abs);
     // Only looks: a file turned away is left exactly as it was.
     const LogLeftBehind log(abs);
     if (sql::Connection* db = connect(abs, &error, false)) {
@@ -530,7 +486,7 @@ std::shared_ptr<Database> Database::open(const ShopDatabase& shop)
         } else {
             error = checkHeader(abs);
             if (error.isEmpty() && !QFileInfo(abs).isWritable())
-                error = sql::describeError(nullptr, SQLITE_READONLY, abs);
+                error = sql::describeError(nullptr, sql::ReadOnly, abs);
             LogLeftBehind log(abs);
             if (error.isEmpty()) {
                 if (sql::Connection* probe = connect(abs, &error, false)) {
@@ -571,7 +527,7 @@ void Database::noteWhatWasOpened(std::unique_ptr<FileUse> use)
         m_inode = file.st_ino;
     }
     sql::Statement st(m_writer, QStringLiteral("PRAGMA schema_version"));
-    if (st.isValid() && st.step() == SQLITE_ROW)
+    if (st.isValid() && st.step() == sql::Row)
         m_schemaVersion = st.columnInt64(0);
 }
 
@@ -586,7 +542,7 @@ QString Database::changedSinceOpened() const
     if (file.st_dev == m_device && file.st_ino == m_inode) {
         sql::Statement st(m_writer, QStringLiteral("PRAGMA schema_version"));
         const int rc = st.isValid() ? st.step() : st.prepareCode();
-        if (rc != SQLITE_ROW)
+        if (rc != sql::Row)
             return sql::describeError(m_writer, rc, m_path) + QLatin1Char(' ') + QLatin1String(schema::NotSaved);
         version = st.columnInt64(0);
     }

@@ -9,8 +9,6 @@
 #include <thread>
 #include <vector>
 
-struct sqlite3;
-
 namespace dorva {
 
 namespace sql {
@@ -93,10 +91,10 @@ private:
     friend class WriteTransaction;
     Database(QString path, QString name, QString conninfo, sql::Connection* writer);
     void noteWhatWasOpened(std::unique_ptr<FileUse> use);
-    // The file's commit hook: moves a long log into the file (Database.cpp).
-    static int afterCommit(void* file, sqlite3* db, const char* name, int pages);
-    // The writer's wait for a lock (Database.cpp).
-    static int writerBusy(void* file, int count);
+    // The file's commit hook on the writer: moves a long log into the file (Database.cpp).
+    int afterCommit(int pages);
+    // The writer's wait for a lock on the file (Database.cpp).
+    bool writerBusy(int count);
 
     QString m_path;
     QString m_name;

@@ -12,9 +12,9 @@ namespace dorva {
 
 std::optional<bool> HasHistory(sql::Connection* db)
 {
-    int rc = SQLITE_OK;
+    int rc = sql::Ok;
     const QStringList columns = db->tableColumns(QLatin1String(schema::History), &rc);
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         return std::nullopt;
     return columns.join(QLatin1Char(','))
                .compare(schema::columnsOf(QLatin1String(schema::History)).join(QLatin1Char(',')), Qt::CaseInsensitive)
@@ -38,7 +38,7 @@ int AppendHistory(sql::Connection* db, const HistoryEntry& entry)
     st.bind(7, orNull(entry.before));
     st.bind(8, orNull(entry.after));
     const int rc = st.step();
-    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+    return rc == sql::Done || rc == sql::Row ? sql::Ok : rc;
 }
 
 QString RecordValues(const QStringList& columns, const QVariantList& values)

@@ -50,7 +50,7 @@ struct HistoryEntry {
 std::optional<bool> HasHistory(sql::Connection* db);
 
 // Adds the row on db, inside the caller's transaction, stamped with the moment now and this
-// computer's name. SQLITE_OK when written, otherwise the engine's code (the caller's write is
+// computer's name. sql::Ok when written, otherwise the engine's code (the caller's write is
 // then not to be committed).
 int AppendHistory(sql::Connection* db, const HistoryEntry& entry);
 

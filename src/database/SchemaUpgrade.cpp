@@ -12,6 +12,7 @@
 #include "engine/Failure.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
+#include "engine/sqlite/SqliteFile.h"
 
 namespace dorva {
 
@@ -26,16 +27,11 @@ QString numberColumn(const QString& name)
 // The column names of a table in position order; empty when there is no such table.
 std::optional<QStringList> columnNames(sql::Connection* db, const QString& table)
 {
-    int rc = SQLITE_OK;
+    int rc = sql::Ok;
     QStringList names = db->tableColumns(table, &rc);
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         return std::nullopt;
     return names;
-}
-
-std::optional<QStringList> columnNames(sqlite3* db, const QString& table)
-{
-    return columnNames(sql::borrowSqlite(db).get(), table);
 }
 
 // Whether a column of this name stands after the known columns of the table.
@@ -47,7 +43,7 @@ bool hasExtraColumn(const QStringList& columns, const QString& table, const QStr
     return false;
 }
 
-std::optional<bool> hasIndexOn(sqlite3* db, const QString& table, const QString& column)
+std::optional<bool> hasIndexOn(sql::Connection* db, const QString& table, const QString& column)
 {
     sql::Statement st(db,
                       QStringLiteral("SELECT 1 FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
@@ -57,27 +53,9 @@ std::optional<bool> hasIndexOn(sqlite3* db, const QString& table, const QString&
     st.bind(1, table);
     st.bind(2, column);
     const int rc = st.step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    if (rc != sql::Row && rc != sql::Done)
         return std::nullopt;
-    return rc == SQLITE_ROW;
-}
-
-// Whether the database has an index of this name.
-std::optional<bool> hasIndexNamed(sql::Connection* db, const QString& name)
-{
-    sql::Statement st(db,
-                      db->engine() == sql::Engine::Postgres
-                          ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?1 AND schemaname = "
-                                           "current_schema()")
-                          : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1 "
-                                           "COLLATE NOCASE"));
-    if (!st.isValid())
-        return std::nullopt;
-    st.bind(1, name);
-    const int rc = st.step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return std::nullopt;
-    return rc == SQLITE_ROW;
+    return rc == sql::Row;
 }
 
 // Whether a till's table has its columns, by name, in their order.
@@ -126,27 +104,43 @@ QString purchaseTableSql(const QString& table)
              numberColumn(QStringLiteral("Total")));
 }
 
-sqlite3* openForAdmin(const QString& path, QString* error)
+std::unique_ptr<sql::Connection> openForAdmin(const QString& path, QString* error)
 {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
-        rc = SQLITE_READONLY;
+    int rc = sql::Ok;
+    auto db = sql::openFile(path, {}, &rc);
+    if (rc == sql::Ok && sql::isReadOnly(db.get()))
+        rc = sql::ReadOnly;
     // The file keeps its journal mode: a refused upgrade leaves it byte for byte as it was,
     // and the program takes it into the write-ahead log when it opens it.
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, Database::busyTimeoutMs());
-        rc = sql::exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    if (rc == sql::Ok) {
+        db->setBusyTimeout(Database::busyTimeoutMs());
+        rc = sql::exec(db.get(), QStringLiteral("PRAGMA synchronous=FULL"));
     }
-    if (rc != SQLITE_OK) {
-        *error = sql::describeError(db, rc, path);
-        sqlite3_close_v2(db);
+    if (rc != sql::Ok) {
+        *error = sql::describeError(db.get(), rc, path);
         return nullptr;
     }
     return db;
 }
 
 } // namespace
+
+std::optional<bool> HasIndexNamed(sql::Connection* db, const QString& name)
+{
+    sql::Statement st(db,
+                      db->engine() == sql::Engine::Postgres
+                          ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?1 AND schemaname = "
+                                           "current_schema()")
+                          : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1 "
+                                           "COLLATE NOCASE"));
+    if (!st.isValid())
+        return std::nullopt;
+    st.bind(1, name);
+    const int rc = st.step();
+    if (rc != sql::Row && rc != sql::Done)
+        return std::nullopt;
+    return rc == sql::Row;
+}
 
 QString NoSaleDatesMessage(const QString& path)
 {
@@ -198,13 +192,12 @@ FileExtensions ReadFileExtensions(const ShopDatabase& shop)
         if (!connection)
             return found;
     } else {
-        sqlite3* file = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &file, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            found.purchasesProblem = sql::describeError(static_cast<sqlite3*>(file), SQLITE_CANTOPEN, path);
-            sqlite3_close_v2(file);
+        int rc = sql::Ok;
+        connection = sql::openFile(path, {}, &rc);
+        if (rc != sql::Ok) {
+            found.purchasesProblem = sql::describeError(connection.get(), sql::CantOpen, path);
             return found;
         }
-        connection = sql::wrapSqlite(file);
         connection->setBusyTimeout(Database::busyTimeoutMs());
     }
     sql::Connection* db = borrowed ? borrowed : connection.get();
@@ -317,7 +310,7 @@ bool observeRoles(sql::Connection* db, Observed* seen)
             return false;
         seen->roleColumns << *present;
     }
-    const auto indexed = hasIndexNamed(db, QLatin1String(schema::HistoryTimeIndex));
+    const auto indexed = HasIndexNamed(db, QLatin1String(schema::HistoryTimeIndex));
     if (!indexed)
         return false;
     seen->historyIndexed = *indexed;
@@ -387,8 +380,8 @@ bool observeTill(sql::Connection* db, Observed* seen)
             return false;
         seen->tillColumns << *present;
     }
-    const auto barcode = hasIndexNamed(db, QLatin1String(schema::BarcodeIndex));
-    const auto name = hasIndexNamed(db, QLatin1String(schema::NameIndex));
+    const auto barcode = HasIndexNamed(db, QLatin1String(schema::BarcodeIndex));
+    const auto name = HasIndexNamed(db, QLatin1String(schema::NameIndex));
     if (!barcode || !name)
         return false;
     seen->barcodeIndexed = *barcode;
@@ -455,10 +448,10 @@ QString FreshFileAdditionsSql()
     return sql;
 }
 
-std::optional<QList<SchemaAddition>> MissingAdditions(sqlite3* db, const QString& path, QString* problem)
+std::optional<QList<SchemaAddition>> MissingAdditions(sql::Connection* db, const QString& path, QString* problem)
 {
     const auto fail = [&]() -> std::optional<QList<SchemaAddition>> {
-        *problem = sql::describeError(db, sqlite3_errcode(db), path);
+        *problem = sql::describeError(db, db->errorCode(), path);
         return std::nullopt;
     };
     Observed seen;
@@ -476,7 +469,7 @@ std::optional<QList<SchemaAddition>> MissingAdditions(sqlite3* db, const QString
             return fail();
         seen.purchaseColumns << *present;
     }
-    if (!observeTill(sql::borrowSqlite(db).get(), &seen) || !observeRoles(sql::borrowSqlite(db).get(), &seen))
+    if (!observeTill(db, &seen) || !observeRoles(db, &seen))
         return fail();
     return additionsFor(seen, path, problem);
 }
@@ -488,12 +481,12 @@ namespace {
 int recordUpgrade(sql::Connection* db, const QList<SchemaAddition>& additions)
 {
     if (additions.isEmpty())
-        return SQLITE_OK;
+        return sql::Ok;
     const auto kept = HasHistory(db);
     if (!kept)
-        return db->errorCode() ? db->errorCode() : SQLITE_ERROR;
+        return db->errorCode() ? db->errorCode() : sql::Error;
     if (!*kept)
-        return SQLITE_OK;
+        return sql::Ok;
     QStringList what;
     for (const SchemaAddition& a : additions)
         what << a.what;
@@ -522,17 +515,17 @@ QString upgradeServer(const ServerSetting& server, QStringList* added)
     // Looked at and changed in one transaction: two runs at once cannot both add a column, and
     // a refused step leaves the server as it was.
     int rc = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         return unchanged(sql::describeError(db.get(), rc, server.name));
     if (db->tableColumns(QLatin1String(schema::Penjualan), &rc).isEmpty()) {
         db->exec(QStringLiteral("ROLLBACK"));
-        return rc != SQLITE_OK ? sql::describeError(db.get(), rc, server.name)
-                               : QStringLiteral("Database %1 belum memiliki tabel Penjualan; buat dengan "
-                                                "\"dorva-admin init\" atau \"dorva-admin copy\".")
-                                     .arg(server.name);
+        return rc != sql::Ok ? sql::describeError(db.get(), rc, server.name)
+                             : QStringLiteral("Database %1 belum memiliki tabel Penjualan; buat dengan "
+                                              "\"dorva-admin init\" atau \"dorva-admin copy\".")
+                                   .arg(server.name);
     }
     const QStringList leases = db->tableColumns(QStringLiteral("KodeDipegang"), &rc);
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         return unchanged(sql::describeError(db.get(), rc, server.name));
     QList<SchemaAddition> additions;
     if (leases.isEmpty())
@@ -555,14 +548,14 @@ QString upgradeServer(const ServerSetting& server, QStringList* added)
     additions += *roles;
     for (const SchemaAddition& a : std::as_const(additions)) {
         rc = db->exec(a.sql);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return unchanged(sql::describeError(db.get(), rc, server.name));
     }
     rc = recordUpgrade(db.get(), additions);
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         return unchanged(sql::describeError(db.get(), rc, server.name));
     rc = db->exec(QStringLiteral("COMMIT"));
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         return unchanged(sql::describeError(db.get(), rc, server.name));
     for (const SchemaAddition& a : std::as_const(additions))
         *added << a.what;
@@ -591,33 +584,33 @@ QString UpgradeFile(const ShopDatabase& shop, QStringList* added)
     const auto alone = FileUse::takeAlone(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), &error);
     if (!alone)
         return error;
-    sqlite3* db = openForAdmin(path, &error);
+    std::unique_ptr<sql::Connection> db = openForAdmin(path, &error);
     if (!db)
         return error;
     const auto unchanged = [&](const QString& why) {
-        sql::exec(db, QStringLiteral("ROLLBACK"));
-        sqlite3_close_v2(db);
+        sql::exec(db.get(), QStringLiteral("ROLLBACK"));
+        db.reset();
         return why + QStringLiteral(" Tidak ada yang diubah.");
     };
     // Looked at and changed inside one write, so two runs at once cannot both add a column.
-    int rc = sql::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-    if (rc != SQLITE_OK)
-        return unchanged(sql::describeError(db, rc, path));
-    const auto additions = MissingAdditions(db, path, &error);
+    int rc = sql::exec(db.get(), QStringLiteral("BEGIN IMMEDIATE"));
+    if (rc != sql::Ok)
+        return unchanged(sql::describeError(db.get(), rc, path));
+    const auto additions = MissingAdditions(db.get(), path, &error);
     if (!additions)
         return unchanged(error);
     for (const SchemaAddition& a : *additions) {
-        rc = sql::exec(db, a.sql);
-        if (rc != SQLITE_OK)
-            return unchanged(sql::describeError(db, rc, path));
+        rc = sql::exec(db.get(), a.sql);
+        if (rc != sql::Ok)
+            return unchanged(sql::describeError(db.get(), rc, path));
     }
-    rc = recordUpgrade(sql::borrowSqlite(db).get(), *additions);
-    if (rc != SQLITE_OK)
-        return unchanged(sql::describeError(db, rc, path));
-    rc = sql::exec(db, QStringLiteral("COMMIT"));
-    if (rc != SQLITE_OK)
-        return unchanged(sql::describeError(db, rc, path));
-    sqlite3_close_v2(db);
+    rc = recordUpgrade(db.get(), *additions);
+    if (rc != sql::Ok)
+        return unchanged(sql::describeError(db.get(), rc, path));
+    rc = sql::exec(db.get(), QStringLiteral("COMMIT"));
+    if (rc != sql::Ok)
+        return unchanged(sql::describeError(db.get(), rc, path));
+    db.reset();
     for (const SchemaAddition& a : *additions)
         *added << a.what;
     return {};

@@ -6,9 +6,11 @@
 
 #include <optional>
 
-struct sqlite3;
-
 namespace dorva {
+
+namespace sql {
+class Connection;
+}
 
 class ShopDatabase;
 
@@ -47,7 +49,11 @@ struct SchemaAddition {
 
 // What the open file still lacks, in the order it is added. Nothing when a purchase table is
 // there in a shape of its own (the reason then in *problem): such a file is left as it is.
-std::optional<QList<SchemaAddition>> MissingAdditions(sqlite3* db, const QString& path, QString* problem);
+std::optional<QList<SchemaAddition>> MissingAdditions(sql::Connection* db, const QString& path, QString* problem);
+
+// Whether the database, on either engine, has an index of this name (nothing when it cannot
+// be asked).
+std::optional<bool> HasIndexNamed(sql::Connection* db, const QString& name);
 
 // Everything a file made now carries beyond the four tables, as SQL to run right after them.
 QString FreshFileAdditionsSql();

@@ -19,15 +19,15 @@ std::unique_ptr<sql::Connection> connectToServer(const ServerSetting& setting, Q
         *error = setting.problem;
         return nullptr;
     }
-    int code = SQLITE_OK;
+    int code = sql::Ok;
     QString problem;
     auto c = sql::connectServer(setting.conninfo, &code, &problem);
     if (!c) {
         const QString look = setting.file.isEmpty() ? QString() : QStringLiteral(", atau periksa %1").arg(setting.file);
-        if (code == SQLITE_NOTFOUND)
+        if (code == sql::NotFound)
             *error = QStringLiteral("Database %1 belum ada. Minta pengurus server membuatnya (createdb)%2.")
                          .arg(setting.name, look);
-        else if (code == SQLITE_AUTH)
+        else if (code == sql::Auth)
             *error = QStringLiteral("Login ke database %1 ditolak: %2. Periksa ~/.pgpass%3.")
                          .arg(setting.name, problem, look);
         else

@@ -7,15 +7,10 @@ namespace dorva::sql {
 Statement::Statement(Connection* db, const QString& text)
 {
     if (!db) {
-        m_prepareCode = SQLITE_MISUSE;
+        m_prepareCode = sql::Misuse;
         return;
     }
     m_impl = db->prepare(text, &m_prepareCode);
-}
-
-Statement::Statement(sqlite3* db, const QString& text)
-    : Statement(borrowSqlite(db).get(), text)
-{
 }
 
 void Statement::bindAll(const QVariantList& values, int first)
@@ -77,24 +72,15 @@ QString quoteIdentifier(const QString& name)
 
 int exec(Connection* db, const QString& text)
 {
-    return db ? db->exec(text) : SQLITE_MISUSE;
-}
-
-int exec(sqlite3* db, const QString& text)
-{
-    return sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, nullptr);
-}
-
-QString describeError(sqlite3* db, int code, const QString& path)
-{
-    return describeError(db ? borrowSqlite(db).get() : nullptr, code, path);
+    return db ? db->exec(text) : sql::Misuse;
 }
 
 bool isDiskFull(Connection* db, int code)
 {
-    if ((code & 0xff) == SQLITE_FULL)
+    if ((code & 0xff) == sql::Full)
         return true;
-    return db && db->sqliteHandle() && isDiskFull(db->sqliteHandle(), code);
+    sqlite3* file = sqliteHandle(db);
+    return file && isDiskFull(file, code);
 }
 
 namespace {
@@ -111,24 +97,24 @@ QString describeServerError(Connection* db, int code, const QString& name)
 {
     const QString native = db ? db->errorMessage() : QString();
     switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case sql::Busy:
+    case sql::Locked:
         return QStringLiteral("Database %1 sedang dikunci oleh program lain. Tunggu sebentar, lalu coba lagi.")
             .arg(name);
-    case SQLITE_READONLY:
+    case sql::ReadOnly:
         return QStringLiteral("Database %1 tidak bisa ditulis: login ini tidak punya hak menulis (%2).")
             .arg(name, native);
-    case SQLITE_FULL:
+    case sql::Full:
         return QStringLiteral("Disk penuh: database %1 tidak bisa ditulis. Minta pengurus server mengosongkan "
                               "sebagian isi disk, lalu coba lagi.")
             .arg(name);
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
+    case sql::CantOpen:
+    case sql::IoErr:
         return QStringLiteral("Server database %1 tidak bisa dihubungi (%2). Periksa jaringan dan servernya, "
                               "lalu coba lagi.")
             .arg(name, native);
-    case SQLITE_AUTH:
-    case SQLITE_PERM: return QStringLiteral("Login ke database %1 ditolak (%2).").arg(name, native);
+    case sql::Auth:
+    case sql::Perm: return QStringLiteral("Login ke database %1 ditolak (%2).").arg(name, native);
     default: return QStringLiteral("Operasi pada database %1 gagal: %2").arg(name, native);
     }
 }
@@ -142,20 +128,20 @@ QString describeError(Connection* db, int code, const QString& path)
     const QString& file = path;
     const QString native = db ? db->errorMessage() : QString();
     switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    case sql::Busy:
+    case sql::Locked:
         return QStringLiteral("File database %1 sedang dikunci oleh program lain. "
                               "Tunggu sebentar, lalu coba lagi.")
             .arg(file);
-    case SQLITE_READONLY:
+    case sql::ReadOnly:
         return QStringLiteral("File database %1 tidak bisa ditulis (hanya-baca). "
                               "Periksa hak akses file dan foldernya.")
             .arg(file);
-    case SQLITE_FULL: return diskFullText(file);
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return QStringLiteral("File %1 rusak atau bukan database SQLite.").arg(file);
-    case SQLITE_CANTOPEN: return QStringLiteral("File database %1 tidak bisa dibuka.").arg(file);
-    case SQLITE_IOERR:
+    case sql::Full: return diskFullText(file);
+    case sql::Corrupt:
+    case sql::NotADb: return QStringLiteral("File %1 rusak atau bukan database SQLite.").arg(file);
+    case sql::CantOpen: return QStringLiteral("File database %1 tidak bisa dibuka.").arg(file);
+    case sql::IoErr:
         if (isDiskFull(db, code))
             return diskFullText(file);
         return QStringLiteral("Gagal membaca atau menulis file database %1 (%2).").arg(file, native);

@@ -3,8 +3,8 @@
 // The data room's one way to the shop's database, whichever engine holds it: the embedded
 // SQLite file or a PostgreSQL server the tills share. Statements are written once, in
 // SQLite's words (?N parameters, rowid for the row's own number, IS ? for a comparison that
-// holds for two nulls); the server's connection translates them. Result codes are SQLite's
-// numbers on both engines.
+// holds for two nulls); the server's connection translates them. Result codes are the same
+// numbers on both engines (sql::Result), and nothing above the engine names either engine.
 
 #include <QByteArrayView>
 #include <QString>
@@ -16,9 +16,40 @@
 #include <memory>
 #include <optional>
 
-#include <sqlite3.h>
-
 namespace dorva::sql {
+
+// What a statement, a prepare or an exec comes back with, on either engine: the numbers the
+// file has always given (SQLite's), so a code stored or compared anywhere keeps its meaning.
+// An extended code carries its kind in its low byte (code & 0xff): a duplicate key is a
+// ConstraintUnique, and a Constraint.
+enum Result : int {
+    Ok = 0,
+    Error = 1,
+    Perm = 3,
+    Abort = 4,
+    Busy = 5,
+    Locked = 6,
+    NoMem = 7,
+    ReadOnly = 8,
+    IoErr = 10,
+    Corrupt = 11,
+    NotFound = 12,
+    Full = 13,
+    CantOpen = 14,
+    Constraint = 19,
+    Misuse = 21,
+    Auth = 23,
+    NotADb = 26,
+    Row = 100,
+    Done = 101,
+    // The extended codes the shop's code tells apart.
+    IoErrShortRead = IoErr | (2 << 8),
+    IoErrShmSize = IoErr | (19 << 8),
+    ConstraintCheck = Constraint | (1 << 8),
+    ConstraintNotNull = Constraint | (5 << 8),
+    ConstraintPrimaryKey = Constraint | (6 << 8),
+    ConstraintUnique = Constraint | (8 << 8),
+};
 
 enum class Engine { Sqlite, Postgres };
 enum class ValueType { Null, Integer, Float, Text, Blob };
@@ -82,28 +113,20 @@ public:
     // Whether an index (not a partial one) has this column first.
     virtual bool hasIndexLeadingWith(const QString& table, const QString& column) = 0;
     virtual void setBusyTimeout(int ms) = 0;
-    // The SQLite handle under this connection; null on a server.
-    virtual sqlite3* sqliteHandle() const { return nullptr; }
 };
-
-// A connection over an open SQLite handle, which it closes when deleted, unless borrowed.
-std::unique_ptr<Connection> wrapSqlite(sqlite3* db);
-std::unique_ptr<Connection> borrowSqlite(sqlite3* db);
 
 // A prepared statement that finalizes itself.
 class Statement final {
 public:
     Statement() = default;
     Statement(Connection* db, const QString& text);
-    // On a file's own handle, for what only a file has (backups, upgrades, the sample data).
-    Statement(sqlite3* db, const QString& text);
 
     bool isValid() const { return m_impl != nullptr; }
     int prepareCode() const { return m_prepareCode; }
 
     void bind(int index, const QVariant& value) { m_impl->bind(index, value); }
     void bindAll(const QVariantList& values, int first = 1);
-    // SQLITE_ROW, SQLITE_DONE or an error code.
+    // Row, Done or an error code.
     int step() { return m_impl->step(); }
     void reset() { m_impl->reset(); }
     QVariant column(int index) const;
@@ -116,7 +139,7 @@ public:
 
 private:
     std::unique_ptr<StatementImpl> m_impl;
-    int m_prepareCode = SQLITE_OK;
+    int m_prepareCode = Ok;
 };
 
 // How long a statement waits for another copy of the program to finish writing, on either
@@ -127,17 +150,11 @@ int busyTimeoutMs();
 QString quoteIdentifier(const QString& name);
 // Runs SQL text without results; returns the result code.
 int exec(Connection* db, const QString& text);
-int exec(sqlite3* db, const QString& text);
 
 // The operator's words for what went wrong with the database named.
 QString describeError(Connection* db, int code, const QString& name);
-QString describeError(sqlite3* db, int code, const QString& path);
-inline QString describeError(std::nullptr_t, int code, const QString& path)
-{
-    return describeError(static_cast<Connection*>(nullptr), code, path);
-}
 
-// Whether the failure is the disk running out of room: SQLite says so for a write that does
+// Whether the failure is the disk running out of room: the file says so for a write that does
 // not fit, but calls it an I/O error where it grows its index of the log; errno then tells.
 bool isDiskFull(Connection* db, int code);
 

@@ -464,7 +464,7 @@ sql::Connection* CodeHolds::serverConnection(const QString& conninfo, QString* p
     auto it = m_servers.find(conninfo);
     if (it != m_servers.end() && it->second)
         return it->second.get();
-    int code = SQLITE_OK;
+    int code = sql::Ok;
     auto c = sql::connectServer(conninfo, &code, problem);
     // A lease is the tills' own note, not the shop's data: its commits never wait for a
     // standby server (one that is away would stop the till at every line).
@@ -484,14 +484,14 @@ bool CodeHolds::askServer(const QString& conninfo, const QString& text, const QV
         if (!c)
             return false;
         sql::Statement st(c, text);
-        int rc = st.isValid() ? SQLITE_OK : st.prepareCode();
+        int rc = st.isValid() ? sql::Ok : st.prepareCode();
         if (st.isValid()) {
             st.bindAll(values);
             rc = st.step();
-            if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            if (rc == sql::Row || rc == sql::Done) {
                 if (row) {
                     row->clear();
-                    for (int i = 0; rc == SQLITE_ROW && i < st.columnCount(); ++i)
+                    for (int i = 0; rc == sql::Row && i < st.columnCount(); ++i)
                         *row << st.column(i);
                 }
                 return true;
@@ -500,7 +500,7 @@ bool CodeHolds::askServer(const QString& conninfo, const QString& text, const QV
         *problem = sql::describeError(c, rc, sql::serverName(conninfo));
         // A connection the server ended (or lost on the way) is made anew for the second try;
         // every lock it held is gone with it already.
-        if ((rc & 0xff) != SQLITE_IOERR && (rc & 0xff) != SQLITE_CANTOPEN)
+        if ((rc & 0xff) != sql::IoErr && (rc & 0xff) != sql::CantOpen)
             return false;
         m_servers.erase(conninfo);
     }

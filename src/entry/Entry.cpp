@@ -140,6 +140,15 @@ StampColumns FindStampColumns(DataSource& headers, const QString& whenName, cons
     return found.isValid() ? found : StampColumns{};
 }
 
+int FindColumn(DataSource& source, const QString& name, int from)
+{
+    const int n = source.columnCount();
+    for (int i = std::max(0, from); i < n; ++i)
+        if (source.columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 void SetStamp(DataSource& headers, const StampColumns& columns)
 {
     if (!columns.isValid())

@@ -45,6 +45,10 @@ struct StampColumns {
 };
 StampColumns FindStampColumns(DataSource& headers, const QString& whenName, const QString& whoName);
 
+// The position of the column of this name (capitals ignored), from position from on; -1 when
+// the table has none.
+int FindColumn(DataSource& source, const QString& name, int from = 0);
+
 // Writes the time now and the operator logged in into the current record of the headers,
 // where the file has the columns for them.
 void SetStamp(DataSource& headers, const StampColumns& columns);

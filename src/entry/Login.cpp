@@ -51,9 +51,9 @@ std::optional<Failures> failuresOf(sql::Connection* db, const QString& name)
         return std::nullopt;
     st.bind(1, name);
     const int rc = st.step();
-    if (rc == SQLITE_DONE)
+    if (rc == sql::Done)
         return Failures{};
-    if (rc != SQLITE_ROW)
+    if (rc != sql::Row)
         return std::nullopt;
     Failures f;
     f.count = st.column(0).toLongLong();
@@ -68,8 +68,8 @@ int writeFailures(sql::Connection* db, const QString& name, const std::optional<
         return clear.prepareCode();
     clear.bind(1, name);
     int rc = clear.step();
-    if (rc != SQLITE_DONE || !next)
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != sql::Done || !next)
+        return rc == sql::Done ? sql::Ok : rc;
     sql::Statement add(db, QStringLiteral("INSERT INTO GagalLogin (Username, Jumlah, Sampai) VALUES (?1, ?2, ?3)"));
     if (!add.isValid())
         return add.prepareCode();
@@ -77,7 +77,7 @@ int writeFailures(sql::Connection* db, const QString& name, const std::optional<
     add.bind(2, next->count);
     add.bind(3, next->until.isValid() ? QVariant(StoredDateTime(next->until)) : QVariant());
     rc = add.step();
-    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+    return rc == sql::Done || rc == sql::Row ? sql::Ok : rc;
 }
 
 enum class Purpose { Login, Approval };
@@ -94,9 +94,9 @@ LoginResult check(DataSource& operators, const QString& name, const QString& pas
     if (!database)
         return result;
     sql::Connection* writer = database->writer();
-    int rc = SQLITE_OK;
+    int rc = sql::Ok;
     const bool counted = !writer->tableColumns(QLatin1String(schema::FailedLogins), &rc).isEmpty();
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         reportFailure(sql::describeError(writer, rc, database->name()));
         return result;
     }
@@ -174,7 +174,7 @@ LoginResult check(DataSource& operators, const QString& name, const QString& pas
         }
     }
     rc = writeFailures(writer, name, next);
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         reportFailure(sql::describeError(writer, rc, database->name()));
         return LoginResult{};
     }

@@ -9,6 +9,7 @@
 #include "database/ShopDatabase.h"
 #include "engine/Failure.h"
 #include "engine/Sql.h"
+#include "entry/ShortRead.h"
 #include "records/DataSource.h"
 
 #include <QHash>
@@ -46,35 +47,6 @@ QString notSummable(const sql::Statement& row, int amountColumn, int codeColumn)
         .arg(valueText(row.column(codeColumn)), valueText(row.column(amountColumn)));
 }
 
-// One short read on its own connection, ended however the reading ends.
-class Read final {
-public:
-    Read(const Database& database, sql::Connection* db)
-        : m_database(database)
-        , m_db(db)
-    {
-    }
-    ~Read()
-    {
-        if (m_open)
-            sql::exec(m_db, QStringLiteral("COMMIT"));
-        m_database.giveBack(m_db);
-    }
-    Read(const Read&) = delete;
-    Read& operator=(const Read&) = delete;
-    int begin()
-    {
-        const int rc = sql::exec(m_db, QStringLiteral("BEGIN"));
-        m_open = rc == SQLITE_OK;
-        return rc;
-    }
-
-private:
-    const Database& m_database;
-    sql::Connection* m_db;
-    bool m_open = false;
-};
-
 // On a server the sums are made there, per day and operator, in its exact decimal numbers:
 // a million sales are not sent over the network one by one. Nothing when a day holds an
 // amount missing or past what the program counts in, so the reading row by row says which.
@@ -97,7 +69,7 @@ std::optional<Takings> summedOnServer(sql::Connection* db, const QString& date, 
         line.amount = *total;
         return true;
     };
-    while ((*rc = st.step()) == SQLITE_ROW) {
+    while ((*rc = st.step()) == sql::Row) {
         const qint64 sales = st.columnInt64(2);
         // A whole sum too large for the program's whole numbers comes back as a fraction.
         const QByteArrayView digits = st.columnText(4);
@@ -115,9 +87,9 @@ std::optional<Takings> summedOnServer(sql::Connection* db, const QString& date, 
         if (!add(takings.days.last(), sales, sum) || !add(who, sales, sum) || !add(takings.total, sales, sum))
             return std::nullopt;
     }
-    if (*rc != SQLITE_DONE)
+    if (*rc != sql::Done)
         return std::nullopt;
-    *rc = SQLITE_OK;
+    *rc = sql::Ok;
     for (auto& [key, line] : byOperator) {
         line.label = key;
         takings.operators << line;
@@ -146,21 +118,21 @@ std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, 
     sql::Connection* db = database->openConnection();
     if (!db)
         return std::nullopt;
-    Read read(*database, db);
+    ShortRead read(*database, db);
     const auto failed = [&](int rc) -> std::optional<Takings> {
         reportFailure(sql::describeError(db, rc, database->name()));
         return std::nullopt;
     };
-    if (const int rc = read.begin(); rc != SQLITE_OK)
+    if (const int rc = read.begin(); rc != sql::Ok)
         return failed(rc);
 
     // The shop may name the code and the amount its own way; the date and the operator are
     // known by their names after them.
     QStringList columns;
     {
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         columns = db->tableColumns(QLatin1String(schema::Penjualan), &rc);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return failed(rc);
     }
     int when = -1, who = -1;
@@ -182,9 +154,9 @@ std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, 
     Takings takings;
     std::optional<Takings> summed;
     if (db->engine() == sql::Engine::Postgres) {
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         summed = summedOnServer(db, date, name, amount, from, to, &rc);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return failed(rc);
     }
     if (summed) {
@@ -203,8 +175,8 @@ std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, 
         TakingsLine* lastOperator = nullptr;
         QByteArray lastName;
         QByteArray lastDay;
-        int rc = SQLITE_ROW;
-        while ((rc = st.step()) == SQLITE_ROW) {
+        int rc = sql::Row;
+        while ((rc = st.step()) == sql::Row) {
             const sql::Statement& row = st;
             // Rows come in the order of their dates, so a day's rows stand together.
             const QByteArrayView dayText = row.columnText(0);
@@ -231,7 +203,7 @@ std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, 
                 return std::nullopt;
             }
         }
-        if (rc != SQLITE_DONE)
+        if (rc != sql::Done)
             return failed(rc);
         for (auto& [key, line] : byOperator) {
             line.label = QString::fromUtf8(key);
@@ -242,14 +214,14 @@ std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, 
         sql::Statement st(db, QStringLiteral("SELECT %1, %2 FROM Penjualan WHERE %3 IS NULL").arg(amount, code, date));
         if (!st.isValid())
             return failed(st.prepareCode());
-        int rc = SQLITE_ROW;
-        while ((rc = st.step()) == SQLITE_ROW) {
+        int rc = sql::Row;
+        while ((rc = st.step()) == sql::Row) {
             if (!addAmount(takings.undated, st, 0)) {
                 *error = notSummable(st, 0, 1);
                 return std::nullopt;
             }
         }
-        if (rc != SQLITE_DONE)
+        if (rc != sql::Done)
             return failed(rc);
     }
     return takings;

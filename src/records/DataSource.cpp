@@ -126,7 +126,7 @@ bool DataSource::refresh()
             const FailureCapture capture;
             begun = snapshot->begin();
             failure = capture.text();
-            lost = !begun && m_conn->errorCode() == SQLITE_IOERR && m_conn->inTransaction();
+            lost = !begun && m_conn->errorCode() == sql::IoErr && m_conn->inTransaction();
         }
         if (lost) {
             snapshot.reset(); // ends the lost read

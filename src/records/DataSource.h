@@ -145,6 +145,12 @@ public:
     bool subtractFromField(int position, const QVariant& amount);
     // Adds amount to the column in the same way (column = column + amount): stock coming in.
     bool addToField(const RecordKey& key, int position, const QVariant& amount);
+    // Writes value into one column of the keyed record in the file, while the record still
+    // shows the key's values; otherwise nothing is written and the operator is told. With
+    // Distinct::AmongRecords a value that is not empty is refused while other records hold it
+    // in that column, and they are named by their first two columns (a goods' code and name).
+    enum class Distinct { No, AmongRecords };
+    bool setFieldByKey(const RecordKey& key, int position, const QVariant& value, Distinct distinct = Distinct::No);
 
     // Moves to the first record, in snapshot order, whose column equals text; at end when
     // there is none. Returns whether one was found.

@@ -67,6 +67,27 @@ void DataSourceModel::setColumns(const QStringList& captions)
     endResetModel();
 }
 
+void DataSourceModel::setShownColumns(const QList<Shown>& columns)
+{
+    beginResetModel();
+    m_shown = columns;
+    m_captions.clear();
+    for (const Shown& c : columns)
+        m_captions << c.caption;
+    m_limited = true;
+    resync();
+    endResetModel();
+}
+
+bool DataSourceModel::alignedRight(int section) const
+{
+    if (section < m_shown.size()) {
+        const Shown& c = m_shown[section];
+        return c.text ? c.number : schema::isNumberColumn(m_source->recordSource().table, c.column);
+    }
+    return schema::isNumberColumn(m_source->recordSource().table, section);
+}
+
 void DataSourceModel::resync()
 {
     if (!m_source->isOpen()) {
@@ -77,7 +98,9 @@ void DataSourceModel::resync()
     const qint64 count = m_source->recordCount();
     m_rows = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
     m_columns = m_source->columnCount();
-    if (m_limited)
+    if (!m_shown.isEmpty())
+        m_columns = int(m_shown.size());
+    else if (m_limited)
         m_columns = std::min<int>(m_columns, int(m_captions.size()));
 }
 
@@ -96,11 +119,14 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns)
         return {};
     if (role == Qt::TextAlignmentRole)
-        return schema::isNumberColumn(m_source->recordSource().table, index.column())
-            ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-            : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return alignedRight(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                            : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    if (index.column() < m_shown.size()) {
+        const Shown& c = m_shown[index.column()];
+        return c.text ? c.text(index.row()) : valueText(m_source->valueAt(index.row(), c.column));
+    }
     return valueText(m_source->valueAt(index.row(), index.column()));
 }
 
@@ -109,13 +135,14 @@ QVariant DataSourceModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns) {
         // A caption stands over its values; one wider than its column shows its start.
         if (role == Qt::TextAlignmentRole)
-            return schema::isNumberColumn(m_source->recordSource().table, section)
-                ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            return alignedRight(section) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                         : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
             return {};
         const QString caption = m_captions.value(section);
-        return caption.isEmpty() ? m_source->columnName(section) : caption;
+        if (!caption.isEmpty())
+            return caption;
+        return m_source->columnName(section < m_shown.size() ? m_shown[section].column : section);
     }
     // Rows are not numbered: the grid marks the current one.
     return {};

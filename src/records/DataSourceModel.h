@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
+
 namespace dorva {
 
 class DataSource;
@@ -23,6 +25,17 @@ public:
     // empty caption is the column's own name). Columns after them are neither shown nor read.
     void setColumns(const QStringList& captions);
 
+    // One column of the grid: a column of the table, or a text worked out from the record at
+    // a row (a name looked up elsewhere, a price), under its caption.
+    struct Shown {
+        QString caption; // empty: the table column's own name
+        int column = -1; // the table's column shown, when text is not given
+        std::function<QString(qint64 row)> text;
+        bool number = false; // a worked-out text that stands to the right, as amounts do
+    };
+    // Shows exactly these columns, in this order.
+    void setShownColumns(const QList<Shown>& columns);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -35,6 +48,8 @@ private:
     bool m_removing = false;
     QStringList m_captions;
     bool m_limited = false;
+    QList<Shown> m_shown;
+    bool alignedRight(int section) const;
     void resync();
 };
 

@@ -301,7 +301,7 @@ qint64 DataSource::positionOfText(int column, const QString& text, TextMatch mat
             if (!st.isValid())
                 return false;
             bindFilter(st);
-            return st.step() == SQLITE_DONE;
+            return st.step() == sql::Done;
         }();
     const QStringList variants = cs == Qt::CaseInsensitive ? capitalVariants(text) : QStringList{text};
     if (indexed && !variants.isEmpty()) {
@@ -386,13 +386,13 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
         st.bind(3, Near);
         int k = 0;
         int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
+        while ((rc = st.step()) == sql::Row) {
             if (textMatches(valueText(st.column(1)), text, match, cs))
                 return from + k;
             fromRowid = st.columnInt64(0) + 1;
             ++k;
         }
-        if (rc != SQLITE_DONE)
+        if (rc != sql::Done)
             return std::nullopt;
         if (k < Near) { // the file's rows are all seen
             const auto base = baseCount();
@@ -419,7 +419,7 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
         if (!st.isValid())
             return std::nullopt;
         st.bind(3, fromRowid);
-        if (st.step() != SQLITE_ROW)
+        if (st.step() != sql::Row)
             return std::nullopt;
         if (st.columnType(0) != sql::ValueType::Null) {
             const qint64 rowid = st.columnInt64(0);
@@ -438,7 +438,7 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
         if (!st.isValid())
             return std::nullopt;
         st.bind(2, *best);
-        if (st.step() != SQLITE_ROW || !textMatches(valueText(st.column(0)), text, match, cs))
+        if (st.step() != sql::Row || !textMatches(valueText(st.column(0)), text, match, cs))
             return std::nullopt;
     }
     // Its position: where the rowids run without a gap, straight from them; else counted from
@@ -447,7 +447,7 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
         // Each on its own: together SQLite would read every row for them.
         sql::Statement st = prepare(QStringLiteral("SELECT (SELECT min(rowid) FROM ") + table
                                     + QStringLiteral("), (SELECT max(rowid) FROM ") + table + QStringLiteral(")"));
-        if (st.isValid() && st.step() == SQLITE_ROW) {
+        if (st.isValid() && st.step() == sql::Row) {
             const qint64 low = st.columnInt64(0), high = st.columnInt64(1);
             const qint64 base = m_snapshot->knownCount() - appended;
             if (high - low + 1 == base)
@@ -456,7 +456,7 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
                 sql::Statement after =
                     prepare(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE rowid >= ?2"));
                 after.bind(2, *best);
-                if (after.isValid() && after.step() == SQLITE_ROW)
+                if (after.isValid() && after.step() == sql::Row)
                     return base - after.columnInt64(0);
                 return std::nullopt;
             }

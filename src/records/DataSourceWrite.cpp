@@ -131,7 +131,7 @@ bool DataSource::recordHistory(const HistoryEntry& entry)
         return false;
     }
     const int rc = AppendHistory(m_db->writer(), entry);
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         return writeFailed(rc, QStringLiteral("Riwayat"));
     return true;
 }
@@ -254,16 +254,16 @@ bool DataSource::writeFailed(int code, const QString& what)
     const int extended = writer->errorCode();
     // The field named as the operator sees it; one closing for every refused write.
     const QString outcome = outcomeOf(what);
-    if ((code & 0xff) == SQLITE_CONSTRAINT) {
+    if ((code & 0xff) == sql::Constraint) {
         // "UNIQUE constraint failed: Barang.KodeBarang"
         QString column = native.section(QLatin1Char(':'), 1).trimmed().section(QLatin1Char('.'), 1);
         column = column.section(QLatin1Char(','), 0, 0).trimmed();
         const int pos = int(m_snapshot->columns().indexOf(column));
         const QString value = pos >= 0 && m_pending.contains(pos) ? valueText(m_pending.value(pos)) : QString();
         const QString field = schema::fieldCaption(m_source.table, column);
-        if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
+        if (extended == sql::ConstraintPrimaryKey || extended == sql::ConstraintUnique)
             message = duplicateMessage(column.isEmpty() ? QStringLiteral("Kode") : field, value, m_source.table);
-        else if (extended == SQLITE_CONSTRAINT_NOTNULL)
+        else if (extended == sql::ConstraintNotNull)
             message = QStringLiteral("Isian %1 tidak boleh kosong. %2").arg(field, outcome);
         else
             message =
@@ -295,9 +295,9 @@ bool DataSource::codeAlreadyThere(const QHash<int, QVariant>& values, qint64 row
     st.bind(1, code);
     st.bind(2, rowid);
     const int rc = st.step();
-    if (rc == SQLITE_DONE)
+    if (rc == sql::Done)
         return false;
-    if (rc != SQLITE_ROW)
+    if (rc != sql::Row)
         return !writeFailed(rc, what);
     reportFailure(duplicateMessage(schema::fieldCaption(m_source.table, column, m_snapshot->columns().value(column)),
                                    valueText(code), m_source.table));
@@ -312,7 +312,7 @@ std::optional<QVariantList> readRow(sql::Connection* db, const QString& table, q
     if (!st.isValid())
         return std::nullopt;
     st.bind(1, rowid);
-    if (st.step() != SQLITE_ROW)
+    if (st.step() != sql::Row)
         return std::nullopt;
     QVariantList values;
     for (int i = 0; i < st.columnCount(); ++i)
@@ -373,7 +373,7 @@ bool DataSource::update()
         for (int i = 0; i < keys.size(); ++i)
             st.bind(i + 1, values.value(keys[i]));
         const int rc = st.step();
-        if (rc != SQLITE_DONE)
+        if (rc != sql::Done)
             return writeFailed(rc, what);
         rowid = writer->lastInsertRowid();
     } else {
@@ -393,7 +393,7 @@ bool DataSource::update()
             st.bind(i + 1, values.value(keys[i]));
         identity.bind(st);
         const int rc = st.step();
-        if (rc != SQLITE_DONE)
+        if (rc != sql::Done)
             return writeFailed(rc, what);
         if (writer->changes() != 1) {
             reportFailure(goneMessage(shown.value(0), m_source.table, m_db->where(), what));
@@ -535,11 +535,11 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
         return writeFailed(read.prepareCode(), what);
     identity.bind(read);
     int rc = read.step();
-    if (rc == SQLITE_DONE) {
+    if (rc == sql::Done) {
         reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
         return false;
     }
-    if (rc != SQLITE_ROW)
+    if (rc != sql::Row)
         return writeFailed(rc, what);
     // Only an exact result is written: a stock that is empty or not a number, or one that
     // would lose digits, is refused rather than bent.
@@ -566,7 +566,94 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     identity.bind(st);
     st.bind(identity.next(), *ExactNumber(amount));
     rc = st.step();
-    if (rc != SQLITE_DONE)
+    if (rc != sql::Done)
+        return writeFailed(rc, what);
+    if (writer->changes() != 1) {
+        reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
+        return false;
+    }
+    const auto stored = readRow(writer, m_source.table, key.m_row);
+    if (!own.commit())
+        return false;
+    if (stored) {
+        // Shown at once where the snapshot holds the record.
+        if (m_current->valid && m_current->row.rowid == key.m_row) {
+            showStored(m_current->row.rowid, m_current->row.serial, *stored);
+            if (const auto pos = knownPosition())
+                emit recordChanged(*pos);
+            emit currentEdited();
+        } else if (m_snapshot->modifiedValues(key.m_row)) {
+            showStored(key.m_row, 0, *stored);
+        }
+    }
+    return true;
+}
+
+bool DataSource::setFieldByKey(const RecordKey& key, int position, const QVariant& value, Distinct distinct)
+{
+    if (!ensureOpen())
+        return false;
+    if (!key.isValid()) {
+        reportFailure(QStringLiteral("Tidak ada data yang dipilih di tabel %1. %2")
+                          .arg(m_source.table, QLatin1String(schema::NotSaved)));
+        return false;
+    }
+    if (position < 0 || position >= m_snapshot->columnCount()) {
+        reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(position).arg(m_source.table));
+        return false;
+    }
+    QHash<int, QVariant> values{{position, value}};
+    if (!numbersChecked(values))
+        return false;
+    const QString what = QStringLiteral("Perubahan");
+    OwnWrite own(*this, *m_db);
+    if (!own.isActive())
+        return false;
+    sql::Connection* writer = m_db->writer();
+    const QStringList& columns = m_snapshot->columns();
+    const QString table = sql::quoteIdentifier(m_source.table);
+    const QString column = sql::quoteIdentifier(columns[position]);
+    const QVariant code = key.m_shown.value(0);
+    if (distinct == Distinct::AmongRecords && !valueText(value).isEmpty()) {
+        // Inside the write, so that no other copy of the program gives the same value to other
+        // records between the look and the write.
+        sql::Statement others(writer,
+                              QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?1 AND rowid <> ?2 LIMIT 6")
+                                  .arg(sql::quoteIdentifier(columns.value(0)),
+                                       sql::quoteIdentifier(columns.value(1, columns.value(0))), table, column));
+        if (!others.isValid())
+            return writeFailed(others.prepareCode(), what);
+        others.bind(1, values.value(position));
+        others.bind(2, key.m_row);
+        QStringList holders;
+        int rc;
+        while ((rc = others.step()) == sql::Row)
+            holders << QStringLiteral("%1 (%2)").arg(valueText(others.column(0)), valueText(others.column(1)));
+        if (rc != sql::Done)
+            return writeFailed(rc, what);
+        if (!holders.isEmpty()) {
+            if (holders.size() > 5)
+                holders = holders.mid(0, 5) << QStringLiteral("lainnya");
+            const QString named = holders.size() < 2 ? holders.join(QString())
+                                                     : holders.mid(0, holders.size() - 1).join(QStringLiteral(", "))
+                    + QStringLiteral(" dan ") + holders.last();
+            reportFailure(QStringLiteral("%1 \"%2\" sudah dipakai di tabel %3 oleh %4. %5")
+                              .arg(schema::fieldCaption(m_source.table, position, columns[position]), valueText(value),
+                                   m_source.table, named, QLatin1String(schema::NotSaved)));
+            return false;
+        }
+    }
+    // The record as it was chosen: its row, still showing the values the user saw.
+    const Identity identity(columns, key.m_row, key.m_shown, 2);
+    sql::Statement st(writer,
+                      QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ?1")
+                          + identity.where());
+    if (!st.isValid())
+        return writeFailed(st.prepareCode(), what);
+    st.bind(1, values.value(position));
+    identity.bind(st);
+    const int rc = st.step();
+    if (rc != sql::Done)
         return writeFailed(rc, what);
     if (writer->changes() != 1) {
         reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
@@ -618,7 +705,7 @@ bool DataSource::deleteCurrent()
         return writeFailed(st.prepareCode(), QStringLiteral("Penghapusan"));
     identity.bind(st);
     const int rc = st.step();
-    if (rc != SQLITE_DONE)
+    if (rc != sql::Done)
         return writeFailed(rc, QStringLiteral("Penghapusan"));
     if (writer->changes() != 1) {
         reportFailure(goneMessage(shownCode, m_source.table, m_db->where(), QStringLiteral("Penghapusan")));

@@ -29,7 +29,7 @@ bool Snapshot::beginRead()
     if (m_inTransaction)
         return true;
     const int rc = sql::exec(m_conn, QStringLiteral("BEGIN"));
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         fail(rc);
         return false;
     }
@@ -131,7 +131,7 @@ bool Snapshot::begin()
         return false;
     }
     const int rc = high.step();
-    if (rc != SQLITE_ROW) {
+    if (rc != sql::Row) {
         fail(rc);
         return false;
     }
@@ -147,7 +147,7 @@ bool Snapshot::runPage(sql::Statement& st, std::vector<Row>& out)
     }
     int rc;
     const int n = st.columnCount();
-    while ((rc = st.step()) == SQLITE_ROW) {
+    while ((rc = st.step()) == sql::Row) {
         Row row;
         row.rowid = st.columnInt64(0);
         row.values.reserve(n - 1);
@@ -155,7 +155,7 @@ bool Snapshot::runPage(sql::Statement& st, std::vector<Row>& out)
             row.values << st.column(i);
         out.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != sql::Done) {
         fail(rc);
         return false;
     }
@@ -328,7 +328,7 @@ bool Snapshot::ensureBaseCount()
     }
     bindSource(st);
     const int rc = st.step();
-    if (rc != SQLITE_ROW) {
+    if (rc != sql::Row) {
         fail(rc);
         return false;
     }
@@ -337,7 +337,7 @@ bool Snapshot::ensureBaseCount()
         sql::Statement low(m_conn, QStringLiteral("SELECT min(rowid)") + fromClause());
         if (low.isValid()) {
             bindSource(low);
-            if (low.step() == SQLITE_ROW) {
+            if (low.step() == sql::Row) {
                 m_lowRowid = low.columnInt64(0);
                 m_dense = m_high - m_lowRowid + 1 == m_baseCount;
             }
@@ -456,7 +456,7 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
     bindSource(st);
     st.bind(2, rowid);
     const int rc = st.step();
-    if (rc != SQLITE_ROW) {
+    if (rc != sql::Row) {
         fail(rc);
         return std::nullopt;
     }
@@ -482,7 +482,7 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const sql
     const bool overlay = hasOverlay();
     qint64 position = 0;
     int rc;
-    while ((rc = st.step()) == SQLITE_ROW) {
+    while ((rc = st.step()) == sql::Row) {
         const QVariant* changed = nullptr;
         if (overlay) {
             const qint64 rowid = st.columnInt64(1);
@@ -492,7 +492,7 @@ bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const sql
         if (!visit(position++, st, changed))
             return true;
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != sql::Done) {
         fail(rc);
         return false;
     }
@@ -520,7 +520,7 @@ std::optional<int> Snapshot::longestText(int column)
     }
     bindSource(st);
     const int rc = st.step();
-    if (rc != SQLITE_ROW) {
+    if (rc != sql::Row) {
         fail(rc);
         return std::nullopt;
     }
@@ -556,9 +556,9 @@ bool Snapshot::textsInRange(int column, const QString& from, const QString& to, 
     st.bind(3, to);
     st.bind(4, limit);
     int rc;
-    while ((rc = st.step()) == SQLITE_ROW)
+    while ((rc = st.step()) == sql::Row)
         texts << valueText(st.column(0));
-    if (rc != SQLITE_DONE) {
+    if (rc != sql::Done) {
         fail(rc);
         return false;
     }

@@ -18,7 +18,7 @@ WriteTransaction::WriteTransaction(DataSource& anyOfTheFile)
         return;
     }
     const int rc = sql::exec(m_db->writer(), QStringLiteral("BEGIN IMMEDIATE"));
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         reportFailure(sql::describeError(m_db->writer(), rc, m_db->name()) + QLatin1Char(' ')
                       + QLatin1String(schema::NotSaved));
         m_db.reset();
@@ -51,7 +51,7 @@ bool WriteTransaction::commit()
         return false;
     }
     const int rc = sql::exec(m_db->writer(), QStringLiteral("COMMIT"));
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         // Told as not saved only when it is known that nothing was written.
         reportFailure(m_db->writer()->outcomeKnown()
                           ? sql::describeError(m_db->writer(), rc, m_db->name()) + QLatin1Char(' ')

@@ -1,6 +1,7 @@
 #include "reports/Layout.h"
 
 #include "common/Conversions.h"
+#include "reports/MustacheText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -41,16 +42,6 @@ mstch::node toNode(const QVariant& v)
     }
 }
 
-// The report's text is plain text on paper: nothing is escaped.
-void plainTextMustache()
-{
-    static const bool once = [] {
-        mstch::config::escape = [](const std::string& s) { return s; };
-        return true;
-    }();
-    (void)once;
-}
-
 // A cell that shows exactly one field, {{Name}}, {{{Name}}} or {{&Name}}, or the record's
 // number, {{no}}, is filled without Mustache: a report of many records renders one such cell
 // per field and record.
@@ -68,30 +59,6 @@ int plainField(const QString& content, const QStringList& fields)
     if (name == QLatin1String("no"))
         return kRowNumber; // the number wins over a field of that name, as in Mustache below
     return int(fields.indexOf(name));
-}
-
-bool checkNames(const QString& text, const QString& where, const QStringList& known,
-                const QMap<QString, QStringList>& groups, QString* error)
-{
-    QStringList names;
-    QString why;
-    if (!checkMustache(text, &names, &why)) {
-        *error = QStringLiteral("%1: %2").arg(where, why);
-        return false;
-    }
-    for (const QString& n : names) {
-        const QStringList parts = n.split(QLatin1Char('.'));
-        bool ok = false;
-        if (parts.size() == 1)
-            ok = known.contains(n) || groups.contains(n);
-        else if (parts.size() == 2)
-            ok = groups.value(parts[0]).contains(parts[1]);
-        if (!ok) {
-            *error = QStringLiteral("%1: isian {{%2}} tidak ada dalam laporan ini").arg(where, n);
-            return false;
-        }
-    }
-    return true;
 }
 
 // What the text parts see: the report's values and groups, the page and the page count.
@@ -122,10 +89,35 @@ mstch::map context(const ReportValues& values, int page, int pages)
     }
     ctx.emplace("page", page);
     ctx.emplace("pages", pages);
+    ctx.emplace(TerbilangName, terbilangSection());
     return ctx;
 }
 
 } // namespace
+
+bool checkTemplateNames(const QString& text, const QString& where, const QStringList& known,
+                        const QMap<QString, QStringList>& groups, QString* error)
+{
+    QStringList names;
+    QString why;
+    if (!checkMustache(text, &names, &why)) {
+        *error = QStringLiteral("%1: %2").arg(where, why);
+        return false;
+    }
+    for (const QString& n : names) {
+        const QStringList parts = n.split(QLatin1Char('.'));
+        bool ok = false;
+        if (parts.size() == 1)
+            ok = known.contains(n) || groups.contains(n);
+        else if (parts.size() == 2)
+            ok = groups.value(parts[0]).contains(parts[1]);
+        if (!ok) {
+            *error = QStringLiteral("%1: isian {{%2}} tidak ada dalam laporan ini").arg(where, n);
+            return false;
+        }
+    }
+    return true;
+}
 
 ReportLayout::~ReportLayout() = default;
 
@@ -153,7 +145,7 @@ std::unique_ptr<ReportLayout> ReportLayout::create(const ReportTemplate& t, std:
 
     // Every name the template uses must be one the report has: a misspelt field would
     // otherwise print as nothing.
-    QStringList known = {QStringLiteral("page"), QStringLiteral("pages")};
+    QStringList known = {QStringLiteral("page"), QStringLiteral("pages"), QLatin1String(TerbilangName)};
     QMap<QString, QStringList> groups;
     for (const auto& v : l->m_values.values)
         known << v.first;
@@ -169,13 +161,13 @@ std::unique_ptr<ReportLayout> ReportLayout::create(const ReportTemplate& t, std:
                                                   {QStringLiteral("[report footer]"), t.reportFooter},
                                                   {QStringLiteral("[page footer]"), t.pageFooter}};
     for (const auto& [where, text] : texts) {
-        if (!checkNames(text, QStringLiteral("bagian ") + where, known, groups, error))
+        if (!checkTemplateNames(text, QStringLiteral("bagian ") + where, known, groups, error))
             return nullptr;
     }
     for (const ReportColumn& c : t.columns) {
         const QString where = QStringLiteral("kolom \"%1\"").arg(c.caption);
-        if (!checkNames(c.caption, where, known, groups, error)
-            || !checkNames(c.content, where, rowKnown, groups, error))
+        if (!checkTemplateNames(c.caption, where, known, groups, error)
+            || !checkTemplateNames(c.content, where, rowKnown, groups, error))
             return nullptr;
         l->m_cells << Cell{plainField(c.content, l->m_fields), std8(c.content)};
     }
@@ -298,7 +290,7 @@ QList<ReportLayout::Line> ReportLayout::renderText(const QString& text, int page
     if (text.isEmpty())
         return lines;
     const mstch::map ctx = context(m_values, page + 1, m_pages);
-    const QString rendered = QString::fromStdString(mstch::render(std8(text), ctx));
+    const QString rendered = sayMarkedAmounts(QString::fromStdString(mstch::render(std8(text), ctx)), m_template);
 
     QStringList raw = rendered.split(QLatin1Char('\n'));
     if (!raw.isEmpty() && raw.last().isEmpty())
@@ -438,7 +430,7 @@ QList<PageItem> ReportLayout::layoutPage(int page) const
                 for (int i = 0; i < m_fields.size(); ++i)
                     ctx[std8(m_fields[i])] = std8(values.value(i));
                 ctx["no"] = std8(QString::number(row + 1));
-                cells << QString::fromStdString(mstch::render(c.content, ctx));
+                cells << sayMarkedAmounts(QString::fromStdString(mstch::render(c.content, ctx)), m_template);
             }
             placeRow(cells, Normal, y, &items);
             y += m_rowH;

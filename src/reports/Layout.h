@@ -55,6 +55,12 @@ struct ReportValues {
     QMap<QString, ValueList> lists = {};
 };
 
+// Checks that a text of a template is whole Mustache and names only what the report has: the
+// known names, a group's name or a group's field ({{sale.KodeJual}}). where names the part in
+// the message ("bagian [report footer]").
+bool checkTemplateNames(const QString& text, const QString& where, const QStringList& known,
+                        const QMap<QString, QStringList>& groups, QString* error);
+
 // One thing drawn on a page: a line of text in a box, or a rule across the box.
 struct PageItem {
     enum Style { Normal, Bold, Heading, Rule };

@@ -74,4 +74,30 @@ QString NumberFormat::formatValue(const QVariant& value) const
     return text;
 }
 
+bool NumberFormat::read(const QString& text, QString* plain) const
+{
+    QString t = text.trimmed();
+    const QString before = prefix.trimmed(), after = suffix.trimmed();
+    if (!before.isEmpty() && t.startsWith(before))
+        t = t.mid(before.size()).trimmed();
+    if (!after.isEmpty() && t.endsWith(after))
+        t = t.chopped(after.size()).trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t = t.mid(1);
+    const QString mark = QRegularExpression::escape(thousands);
+    const QString grouped = thousands.isEmpty() ? QString() : QStringLiteral("[0-9]{1,3}(?:%1[0-9]{3})+|").arg(mark);
+    const QRegularExpression re(
+        QStringLiteral("^(%1[0-9]+)(?:%2([0-9]+))?$").arg(grouped, QRegularExpression::escape(QString(decimal))));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        return false;
+    QString whole = m.captured(1);
+    if (!thousands.isEmpty())
+        whole.remove(thousands);
+    *plain = (negative ? QStringLiteral("-") : QString()) + whole
+        + (m.capturedLength(2) > 0 ? QLatin1Char('.') + m.captured(2) : QString());
+    return true;
+}
+
 } // namespace dorva::reports

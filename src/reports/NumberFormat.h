@@ -24,6 +24,9 @@ struct NumberFormat {
     // A number, or a text that reads wholly as one, as this format writes it; any other
     // value as it is stored, an empty one as nothing.
     QString formatValue(const QVariant& value) const;
+    // A number as this format writes it ("Rp 14.500,50", "-500", or plain digits "14500"),
+    // read back into plain digits: "14500.50". false for any other text.
+    bool read(const QString& text, QString* plain) const;
 };
 
 } // namespace dorva::reports

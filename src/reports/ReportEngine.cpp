@@ -177,6 +177,12 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
     if (!loadTemplate(request.templateFile, &t, error))
         return nullptr;
     const QString templateName = QFileInfo(request.templateFile).fileName();
+    if (t.data == QLatin1String("Nota")) {
+        *error = QStringLiteral("Templat %1 adalah templat nota: nota dicetak dari Kasir setelah pembayaran "
+                                "(atau dengan \"Cetak Ulang\"), bukan sebagai laporan.")
+                     .arg(templateName);
+        return nullptr;
+    }
 
     Selection selection;
     if (!parseSelection(request.selection, &selection, error))

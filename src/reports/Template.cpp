@@ -13,12 +13,15 @@ namespace {
 const QStringList kSections = {
     QStringLiteral("report"),        QStringLiteral("page"),        QStringLiteral("shop"),
     QStringLiteral("report header"), QStringLiteral("page header"), QStringLiteral("columns"),
-    QStringLiteral("report footer"), QStringLiteral("page footer"),
+    QStringLiteral("report footer"), QStringLiteral("page footer"), QStringLiteral("lines"),
 };
+
+const QString kNota = QStringLiteral("Nota");
 
 bool isTextSection(const QString& s)
 {
-    return s.endsWith(QStringLiteral(" header")) || s.endsWith(QStringLiteral(" footer"));
+    return s.endsWith(QStringLiteral(" header")) || s.endsWith(QStringLiteral(" footer"))
+        || s == QStringLiteral("lines");
 }
 
 bool fail(QString* error, int line, const QString& why)
@@ -163,12 +166,36 @@ QString trimBlankLines(const QStringList& lines, qsizetype* dropped = nullptr)
     return lines.mid(first, last - first).join(QLatin1Char('\n'));
 }
 
+// A receipt is laid out in characters on paper as wide as the till's printer takes, so its
+// template names no paper and no columns: each line of the sale prints as [lines] says.
+bool receiptTemplate(ReportTemplate* t, const QStringList& sections, const QStringList& pageKeys, ReportTemplate* out,
+                     QString* error)
+{
+    if (sections.contains(QStringLiteral("columns")))
+        return fail(error, 0,
+                    QStringLiteral("templat nota tidak memakai [columns]: tulis baris barangnya di bagian [lines]"));
+    if (!sections.contains(QStringLiteral("lines")) || t->lines.isEmpty())
+        return fail(error, 0,
+                    QStringLiteral("templat nota perlu bagian [lines]: apa yang dicetak untuk setiap barang"));
+    for (const QString& key : pageKeys) {
+        if (key != QStringLiteral("font"))
+            return fail(error, 0,
+                        QStringLiteral("templat nota tidak memakai \"%1\" di [page]: lebar kertas nota diatur "
+                                       "dengan pengaturan Lebar Kertas (58 atau 80 mm); [page] hanya boleh berisi font")
+                            .arg(key));
+    }
+    if (!pageKeys.contains(QStringLiteral("font")))
+        t->fontFamily = QStringLiteral("DejaVu Sans Mono");
+    *out = *t;
+    return true;
+}
+
 } // namespace
 
 QStringList reportDataKinds()
 {
     return {QStringLiteral("Barang"), QStringLiteral("Penjualan"), QStringLiteral("Pembelian"),
-            QStringLiteral("PenjualanHarian")};
+            QStringLiteral("PenjualanHarian"), kNota};
 }
 
 bool checkMustache(const QString& text, QStringList* names, QString* error, int* errorLine)
@@ -254,6 +281,7 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
     t.fileName = out->fileName;
     QString section;
     QStringList seen;
+    QStringList pageKeys; // the [page] settings the file makes
     QStringList textLines;
     QList<int> textLineNumbers; // the file's line of each of textLines (notes are left out)
     int textStart = 0;
@@ -274,6 +302,8 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
             t.pageHeader = body;
         else if (section == QStringLiteral("report footer"))
             t.reportFooter = body;
+        else if (section == QStringLiteral("lines"))
+            t.lines = body;
         else
             t.pageFooter = body;
         textLines.clear();
@@ -341,12 +371,13 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
                     t.data = kind;
             if (t.data.isEmpty())
                 return fail(error, line,
-                            QStringLiteral("data harus Barang, Penjualan, Pembelian atau PenjualanHarian, "
-                                           "bukan \"%1\"")
+                            QStringLiteral("data harus Barang, Penjualan, Pembelian, PenjualanHarian atau "
+                                           "Nota, bukan \"%1\"")
                                 .arg(value));
         } else if (section == QStringLiteral("page")) {
             if (!pageSetting(&t, key, value, line, error))
                 return false;
+            pageKeys << key;
         } else {
             static const QRegularExpression shopKey(QStringLiteral("^[a-z_][a-z0-9_]*$"));
             if (!shopKey.match(key).hasMatch())
@@ -359,6 +390,10 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
         return false;
     if (t.data.isEmpty())
         return fail(error, 0, QStringLiteral("bagian [report] dengan data = Barang atau data = Penjualan tidak ada"));
+    if (t.data == kNota)
+        return receiptTemplate(&t, seen, pageKeys, out, error);
+    if (seen.contains(QStringLiteral("lines")))
+        return fail(error, 0, QStringLiteral("bagian [lines] hanya dipakai templat nota (data = Nota)"));
     if (t.columns.isEmpty())
         return fail(error, 0, QStringLiteral("bagian [columns] tidak berisi satu kolom pun"));
 

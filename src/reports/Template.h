@@ -43,10 +43,12 @@ struct ReportTemplate {
     QString reportFooter; // once, after the last record
     QString pageFooter; // at the foot of every page
     QList<ReportColumn> columns;
+    QString lines; // data = Nota: what each line of the sale prints, in place of the columns
 };
 
 // What a template may list: "Barang" (every goods record), "Penjualan" and "Pembelian" (one
-// sale or purchase with its lines), "PenjualanHarian" (the takings of each day of a range).
+// sale or purchase with its lines), "PenjualanHarian" (the takings of each day of a range),
+// "Nota" (the till's receipt, laid out in characters by reports/Receipt.h).
 QStringList reportDataKinds();
 
 // Reads a template text. Returns false with an Indonesian message naming the line and the

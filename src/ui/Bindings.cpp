@@ -174,7 +174,14 @@ public:
         QHeaderView* rows = grid->verticalHeader();
         rows->setSectionResizeMode(QHeaderView::Fixed);
         rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-        if (!columns.isEmpty()) {
+        const bool chosen =
+            std::any_of(columns.begin(), columns.end(), [](const GridColumn& c) { return c.column >= 0 || c.text; });
+        if (chosen) {
+            QList<DataSourceModel::Shown> shown;
+            for (const GridColumn& c : columns)
+                shown << DataSourceModel::Shown{c.caption, c.column, c.text, c.number};
+            m_model->setShownColumns(shown);
+        } else if (!columns.isEmpty()) {
             QStringList captions;
             for (const GridColumn& c : columns)
                 captions << c.caption;

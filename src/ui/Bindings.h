@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QTableView;
 
@@ -28,6 +30,12 @@ void capToLongest(QLineEdit* box, DataSource* source, int column);
 struct GridColumn {
     int widthTwips = 0;
     QString caption; // empty: the column's own name
+    // Where the grid shows other columns than the table's first ones in order: the table's
+    // column it shows, or a text worked out from the record at a row (then aligned to the
+    // right when it is an amount).
+    int column = -1;
+    std::function<QString(qint64 row)> text = {};
+    bool number = false;
 };
 
 // A grid that shows a data source: one row per record, the current record marked; moving

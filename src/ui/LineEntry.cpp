@@ -116,7 +116,9 @@ std::optional<QVariant> LineEntry::linesTotal()
 
 QString LineEntry::payableText() const
 {
-    return m_payable.isNull() ? QString() : NumberToText(m_payable.toDouble());
+    if (m_payable.isNull())
+        return QString();
+    return m_payableFormat ? m_payableFormat(m_payable) : NumberToText(m_payable.toDouble());
 }
 
 bool LineEntry::goodsChosen(QComboBox* picker, const RecordKey& chosen) const
@@ -164,14 +166,7 @@ bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const 
         if (tx.isActive()) {
             // Only under a code this till holds now, and never under an entry already saved,
             // whoever saved it.
-            refused = CheckHeldCode(m_headers, m_kind.header, m_code, QStringLiteral("Baris tidak disimpan"));
-            if (refused.isEmpty()) {
-                m_headers.refresh();
-                if (m_headers.contains(0, m_code))
-                    refused = QStringLiteral("%1 %2 sudah disimpan. Baris tidak disimpan; tutup jendela ini dan buka "
-                                             "lagi untuk %3 baru.")
-                                  .arg(m_kind.header, m_code, m_kind.header.toLower());
-            }
+            refused = writeRefused(QStringLiteral("Baris tidak disimpan"));
             if (refused.isEmpty()) {
                 m_lines.addNew();
                 for (int i = 0; i < line.size(); ++i)
@@ -206,10 +201,27 @@ bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const 
     return true;
 }
 
+QString LineEntry::writeRefused(const QString& notWritten)
+{
+    QString refused = CheckHeldCode(m_headers, m_kind.header, m_code, notWritten);
+    if (refused.isEmpty()) {
+        m_headers.refresh();
+        if (m_headers.contains(0, m_code))
+            refused = QStringLiteral("%1 %2 sudah disimpan. %4; tutup jendela ini dan buka lagi untuk %3 baru.")
+                          .arg(m_kind.header, m_code, m_kind.header.toLower(), notWritten);
+    }
+    return refused;
+}
+
 bool LineEntry::save()
 {
     if (MsgBox(QStringLiteral("Yakin untuk menyimpan"), BoxStyle::YesNo) != BoxYes)
         return false;
+    return saveHeader(std::nullopt, nullptr);
+}
+
+bool LineEntry::saveHeader(const std::optional<QVariant>& tendered, QVariant* change)
+{
     bool ok = false;
     QString refused;
     std::optional<QVariant> inFile;
@@ -226,6 +238,26 @@ bool LineEntry::save()
                 m_lines.refresh();
                 total = linesTotal();
             }
+            // At the till: what was handed over, and the change worked out from the lines as
+            // the file holds them, into the columns of those names.
+            std::optional<QVariant> changeDue;
+            int tenderedColumn = -1, changeColumn = -1;
+            if (total && tendered) {
+                tenderedColumn = FindColumn(m_headers, QLatin1String(schema::SaleTendered), 2);
+                changeColumn = FindColumn(m_headers, QLatin1String(schema::SaleChange), 2);
+                changeDue = ExactDifference(*tendered, *total);
+                if (m_lines.recordCount() == 0)
+                    refused =
+                        QStringLiteral("%1 %2 belum punya baris: tidak ada yang dibayar.").arg(m_kind.header, m_code);
+                else if (tenderedColumn < 0 || changeColumn < 0)
+                    refused = QStringLiteral("Tabel %1 tidak punya kolom %2 dan %3; %4 %5 tidak disimpan.")
+                                  .arg(m_kind.header, QLatin1String(schema::SaleTendered),
+                                       QLatin1String(schema::SaleChange), m_kind.header.toLower(), m_code);
+                else if (SameAmount(*total, m_payable) && (!changeDue || changeDue->toDouble() < 0))
+                    refused = QStringLiteral("Uang yang dibayar kurang dari total bayar.");
+                if (!refused.isEmpty())
+                    total.reset();
+            }
             if (total && !SameAmount(*total, m_payable)) {
                 inFile = total;
             } else if (total) {
@@ -234,6 +266,12 @@ bool LineEntry::save()
                 m_headers.setField(1, *total);
                 // When and by whom, where the file keeps it; a four-table file gets the row only.
                 SetStamp(m_headers, FindStampColumns(m_headers, m_kind.savedAt, QLatin1String(schema::SavedBy)));
+                if (tendered) {
+                    m_headers.setField(tenderedColumn, *tendered);
+                    m_headers.setField(changeColumn, *changeDue);
+                    if (change)
+                        *change = *changeDue;
+                }
                 // Told already when it fails (another copy may have saved this code first);
                 // the entry stays open with its lines.
                 ok = m_headers.update() && tx.commit();
@@ -265,7 +303,7 @@ void LineEntry::showLinesInFile(const QVariant& total)
         BoxStyle::CriticalOk);
     m_payable = total;
     if (m_payableBox)
-        m_payableBox->setText(NumberToText(total.toDouble()));
+        m_payableBox->setText(payableText());
 }
 
 void LineEntry::leave()

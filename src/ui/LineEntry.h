@@ -1,11 +1,15 @@
 #pragma once
 
 #include "common/RecordCode.h"
+#include "records/DataSource.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
+#include <QHash>
+
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -13,9 +17,6 @@ class QLineEdit;
 class QTableView;
 
 namespace dorva {
-
-class DataSource;
-class RecordKey;
 
 namespace ui {
 
@@ -34,6 +35,16 @@ struct LineEntryKind {
     QString payableCaption; // the amount payable as the window labels it: "Total Bayar"
     CodeScheme scheme;
     StockMove stock = StockMove::Out;
+};
+
+// Goods found at the till: the record's key (with the code, name and price it showed, so the
+// stock comes off that record or nothing is written) and its exact price.
+struct TillGoods {
+    RecordKey key;
+    QString code;
+    QString name;
+    QVariant price;
+    bool isValid() const { return key.isValid(); }
 };
 
 // The part a sale and a purchase window share: one entry, its lines written as they are
@@ -91,6 +102,44 @@ public:
     // The window goes: an entry without lines is nobody's, its code let go.
     void leave();
 
+    // --- The till: one line per goods, lines taken back before payment, paid in cash ---
+    // (LineEntryTill.cpp). Each write is one transaction under the same checks as addLine:
+    // the code held by this till, the sale not saved meanwhile, the goods by their key.
+
+    // The goods of this code, else of this barcode, read afresh through their indexes. An
+    // invalid answer when no goods bear it; *told says whether the operator was told why
+    // already (the file could not be read, the goods' price is no number).
+    TillGoods findGoods(const QString& codeOrBarcode, bool* told);
+    // Adds qty of the goods: to the sale's line of these goods where it has one (its Qty and
+    // amount grow), else as a new line; the stock is taken off in the same transaction.
+    bool addGoods(const TillGoods& goods, qlonglong qty);
+    // Sets the quantity of the line at this position (the grid's row); the line's amount
+    // follows at its price (its amount over its quantity, else the goods' price now), and
+    // the stock moves by the difference.
+    bool changeQuantity(qint64 line, qlonglong qty);
+    // Takes the line at this position back: removed, its whole quantity given back to the
+    // goods' stock (added to it, so what other tills sold meanwhile stays sold), and
+    // recorded in removedLines (the table of removed lines) as one line taken back.
+    bool removeLine(qint64 line, DataSource& removedLines);
+    // Takes every line of the unpaid sale back in one transaction, each recorded as part of
+    // a cancelled sale, all their stock given back.
+    bool cancelLines(DataSource& removedLines);
+    // Saves the sale as save() does, without asking (the operator pressed Enter on the
+    // amount), with what was handed over and the change, worked out from the lines the file
+    // holds. Refused (told) for a sale without lines or when the amount is less than what
+    // the lines come to. *change gets the change saved.
+    bool savePaid(const QVariant& tendered, QVariant* change);
+    // The next sale after one saved: a new code held, no lines, nothing payable.
+    void startNext(QLineEdit* codeBox);
+    // How the amount payable is written wherever this shows it (NumberToText unless set).
+    void setPayableFormat(std::function<QString(const QVariant&)> format);
+    // The name and unit price of a line for the grid, from the goods as the till found them
+    // (names of lines left by an earlier window are looked up when the lines are shown).
+    QString lineName(qint64 line);
+    QString linePrice(qint64 line);
+    // Looks up the goods' names and prices of the lines shown that the till has not met yet.
+    void learnLineGoods();
+
     QString code() const { return m_code; }
     QVariant payable() const { return m_payable; }
     // The amount payable as the window shows it ("" when it cannot be added up).
@@ -104,6 +153,18 @@ private:
     // Tells that the lines the file holds add up to another amount than the one shown, and
     // shows that amount from now on.
     void showLinesInFile(const QVariant& total);
+    // The sale's header row: with the amount handed over and the change when tendered is given.
+    bool saveHeader(const std::optional<QVariant>& tendered, QVariant* change);
+    // Why nothing may be written under the open code now (another till holds it, the sale was
+    // saved meanwhile); empty when it may. notWritten begins the message.
+    QString writeRefused(const QString& notWritten);
+    // After a till write: the lines shown as the database holds them when a write the server
+    // could not confirm was found saved after all, and the amount payable from the lines.
+    void afterTillWrite(bool ok, qint64 savedLateBefore);
+    // The goods of the line's code, found by their code alone (their name and price may have
+    // changed since the line was written): where its stock is given back or taken.
+    TillGoods goodsOfLine(const QString& code, QString* problem);
+    qint64 lineOf(const QString& goodsCode);
 
     LineEntryKind m_kind;
     DataSource& m_goods;
@@ -115,6 +176,9 @@ private:
     QString m_code;
     // The amount payable so far, exact.
     QVariant m_payable = qlonglong(0);
+    std::function<QString(const QVariant&)> m_payableFormat;
+    // The till's goods met on this sale, by code: their names and prices for the grid.
+    QHash<QString, std::pair<QString, QVariant>> m_goodsShown;
 };
 
 // Empties the goods chosen for the next line: the pick list shows none, the boxes are blank.

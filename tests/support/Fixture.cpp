@@ -153,6 +153,13 @@ QString Fixture::makeCurrent(const QString& name)
 {
     execScriptOnFile(schema::freshSchemaSql() + FreshFileAdditionsSql(), name);
     moveToServer(name);
+    // The copy to the server takes the shop's tables; what a shop made now carries beyond
+    // them for the till is added there as dorva-admin upgrade adds it.
+    if (serverFor(name)) {
+        QStringList added;
+        if (const QString error = UpgradeFile(ShopDatabase::at(path(name)), &added); !error.isEmpty())
+            qFatal("fixture: %s", qPrintable(error));
+    }
     return path(name);
 }
 

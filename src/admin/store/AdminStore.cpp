@@ -7,11 +7,10 @@
 #include "database/ShopDatabase.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
+#include "engine/sqlite/SqliteFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 namespace dorva {
 
@@ -25,10 +24,10 @@ int step(sql::Statement& st)
 
 // The shop's settings for every connection: wait for another copy of the program rather
 // than fail at once, and a written row survives a power cut.
-int applySettings(sqlite3* db)
+int applySettings(sql::Connection* db)
 {
-    sqlite3_busy_timeout(db, Database::busyTimeoutMs());
-    return sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    db->setBusyTimeout(Database::busyTimeoutMs());
+    return db->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
 }
 
 void removeWithCompanions(const QString& path)
@@ -84,19 +83,19 @@ QString createOnServer(const ServerSetting& server)
     if (!db)
         return problem;
     for (const QString& table : schema::tableNames()) {
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         if (!db->tableColumns(table, &rc).isEmpty())
             return QStringLiteral("Database %1 sudah memiliki tabel %2; init tidak menimpa data yang ada.")
                 .arg(server.name, table);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return sql::describeError(db.get(), rc, server.name);
     }
     int rc = db->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (rc == SQLITE_OK)
+    if (rc == sql::Ok)
         rc = db->exec(schema::serverSchemaSql());
-    if (rc == SQLITE_OK)
+    if (rc == sql::Ok)
         rc = db->exec(QStringLiteral("COMMIT"));
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         QString message =
             QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db.get(), rc, server.name);
         db->exec(QStringLiteral("ROLLBACK"));
@@ -132,25 +131,24 @@ QString AdminStore::create(const ShopDatabase& shop)
         }
     }
 
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = applySettings(db);
-    if (rc == SQLITE_OK) {
+    int rc = sql::Ok;
+    std::unique_ptr<sql::Connection> db = sql::openFile(path, {}, &rc);
+    if (rc == sql::Ok)
+        rc = applySettings(db.get());
+    if (rc == sql::Ok) {
         // The four tables, then all that dorva-admin upgrade adds to an older file.
-        const QByteArray script =
-            "BEGIN IMMEDIATE;\n" + schema::freshSchemaSql().toUtf8() + FreshFileAdditionsSql().toUtf8() + "COMMIT;\n";
-        rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
+        const QString script = QStringLiteral("BEGIN IMMEDIATE;\n") + schema::freshSchemaSql() + FreshFileAdditionsSql()
+            + QStringLiteral("COMMIT;\n");
+        rc = db->exec(script);
     }
-    if (rc != SQLITE_OK) {
-        const auto wrapped = sql::wrapSqlite(db);
-        QString message =
-            QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(wrapped.get(), rc, path);
+    if (rc != sql::Ok) {
+        QString message = QStringLiteral("Database baru tidak dapat dibuat. ") + sql::describeError(db.get(), rc, path);
+        // Removed while still open, then closed.
         removeWithCompanions(path);
         return message;
     }
-    rc = sqlite3_close(db);
-    if (rc != SQLITE_OK)
+    rc = sql::closeFile(std::move(db));
+    if (rc != sql::Ok)
         return sql::describeError(nullptr, rc, path);
     return {};
 }
@@ -175,26 +173,25 @@ std::unique_ptr<AdminStore> AdminStore::open(const ShopDatabase& shop, QString* 
             return nullptr;
         return std::unique_ptr<AdminStore>(new AdminStore(path, server->name, c.release()));
     }
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1)
-        rc = SQLITE_READONLY;
-    if (rc == SQLITE_OK)
-        rc = applySettings(db);
-    if (rc != SQLITE_OK) {
-        const auto wrapped = sql::wrapSqlite(db);
-        *error = sql::describeError(wrapped.get(), rc, path);
+    int rc = sql::Ok;
+    std::unique_ptr<sql::Connection> db = sql::openFile(path, {}, &rc);
+    if (rc == sql::Ok && sql::isReadOnly(db.get()))
+        rc = sql::ReadOnly;
+    if (rc == sql::Ok)
+        rc = applySettings(db.get());
+    if (rc != sql::Ok) {
+        *error = sql::describeError(db.get(), rc, path);
         return nullptr;
     }
-    return std::unique_ptr<AdminStore>(new AdminStore(path, path, sql::wrapSqlite(db).release()));
+    return std::unique_ptr<AdminStore>(new AdminStore(path, path, db.release()));
 }
 
 bool AdminStore::exec(const char* statement)
 {
     const int rc = m_db->exec(QString::fromUtf8(statement));
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         m_error = sql::describeError(m_db, rc, m_name);
-    return rc == SQLITE_OK;
+    return rc == sql::Ok;
 }
 
 void AdminStore::fail(const QString& what)
@@ -213,11 +210,11 @@ std::optional<bool> AdminStore::hasOperator(const QString& name)
     sql::Statement st(m_db, QStringLiteral("SELECT 1 FROM Operator WHERE Username = ?1 COLLATE BINARY LIMIT 1"));
     st.bind(1, name);
     const int rc = step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    if (rc != sql::Row && rc != sql::Done) {
         failFromDb({});
         return std::nullopt;
     }
-    return rc == SQLITE_ROW;
+    return rc == sql::Row;
 }
 
 std::optional<QStringList> AdminStore::operatorNames()
@@ -227,9 +224,9 @@ std::optional<QStringList> AdminStore::operatorNames()
                                      " ORDER BY Username COLLATE BINARY"));
     QStringList names;
     int rc;
-    while ((rc = step(st)) == SQLITE_ROW)
+    while ((rc = step(st)) == sql::Row)
         names << st.column(0).toString();
-    if (rc != SQLITE_DONE) {
+    if (rc != sql::Done) {
         failFromDb({});
         return std::nullopt;
     }
@@ -238,9 +235,9 @@ std::optional<QStringList> AdminStore::operatorNames()
 
 std::optional<bool> AdminStore::hasRoles()
 {
-    int rc = SQLITE_OK;
+    int rc = sql::Ok;
     const QStringList columns = m_db->tableColumns(QLatin1String(schema::Operator), &rc);
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         failFromDb({});
         return std::nullopt;
     }
@@ -262,9 +259,9 @@ std::optional<QList<QPair<QString, QString>>> AdminStore::operatorsWithRoles()
                                               " ORDER BY Username COLLATE BINARY"));
     QList<QPair<QString, QString>> operators;
     int rc;
-    while ((rc = step(st)) == SQLITE_ROW)
+    while ((rc = step(st)) == sql::Row)
         operators << qMakePair(st.column(0).toString(), st.column(1).toString());
-    if (rc != SQLITE_DONE) {
+    if (rc != sql::Done) {
         failFromDb({});
         return std::nullopt;
     }
@@ -281,7 +278,7 @@ bool AdminStore::record(const QString& kind, const QString& detail)
     if (!*kept)
         return true;
     const int rc = AppendHistory(m_db, {kind, QLatin1String(history::AdminTool), {}, detail, {}, {}});
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         m_error = QStringLiteral("Riwayat tidak dapat ditulis. ") + sql::describeError(m_db, rc, m_name);
         return false;
     }
@@ -311,7 +308,7 @@ AdminStore::Result AdminStore::addOperator(const QString& name, const QString& p
     st.bind(2, passwordHash);
     if (*roles)
         st.bind(3, role);
-    if (step(st) != SQLITE_DONE) {
+    if (step(st) != sql::Done) {
         failFromDb(QStringLiteral("Operator tidak dapat ditambahkan."));
         exec("ROLLBACK");
         return Result::Failed;
@@ -346,7 +343,7 @@ AdminStore::Result AdminStore::changeOperator(const QString& name, const QString
     st.bind(1, name);
     if (!removing)
         st.bind(2, passwordHash);
-    if (step(st) != SQLITE_DONE) {
+    if (step(st) != sql::Done) {
         failFromDb(removing ? QStringLiteral("Operator tidak dapat dihapus.")
                             : QStringLiteral("Password tidak dapat diganti."));
         exec("ROLLBACK");
@@ -358,14 +355,14 @@ AdminStore::Result AdminStore::changeOperator(const QString& name, const QString
     }
     bool ok = true;
     // A new password, or no operator any more: the name's wait after wrong passwords ends.
-    int rc = SQLITE_OK;
+    int rc = sql::Ok;
     if (!m_db->tableColumns(QLatin1String(schema::FailedLogins), &rc).isEmpty()) {
         sql::Statement clear(m_db, QStringLiteral("DELETE FROM GagalLogin WHERE Username = ?1"));
         clear.bind(1, name);
-        ok = step(clear) == SQLITE_DONE;
+        ok = step(clear) == sql::Done;
         if (!ok)
             failFromDb({});
-    } else if (rc != SQLITE_OK) {
+    } else if (rc != sql::Ok) {
         failFromDb({});
         ok = false;
     }
@@ -398,7 +395,7 @@ AdminStore::Result AdminStore::addGoodsIntoEmpty(const QList<Goods>& goods, qint
         return Result::Failed;
     {
         sql::Statement count(m_db, QStringLiteral("SELECT COUNT(*) FROM Barang"));
-        if (step(count) != SQLITE_ROW) {
+        if (step(count) != sql::Row) {
             failFromDb({});
             exec("ROLLBACK");
             return Result::Failed;
@@ -418,7 +415,7 @@ AdminStore::Result AdminStore::addGoodsIntoEmpty(const QList<Goods>& goods, qint
         st.bind(2, g.name);
         st.bind(3, g.price);
         st.bind(4, g.stock);
-        if (step(st) != SQLITE_DONE) {
+        if (step(st) != sql::Done) {
             failFromDb(QStringLiteral("Barang %1 tidak dapat ditulis.").arg(g.code));
             exec("ROLLBACK");
             return Result::Failed;

@@ -95,13 +95,16 @@ public:
 
     // The table as CSV, header first, handed to write in pieces that each end a record. The
     // whole table is read in one go before anything is written, so a refusal leaves nothing
-    // half written. Operator is refused: passwords never leave the file this way.
+    // half written. Operator is refused: passwords never leave the file this way. Barang
+    // carries its Barcode column last where the file has one.
     Result exportCsv(const QString& table, const std::function<void(QByteArrayView)>& write, qint64* rows);
     // Adds the rows of a CSV file to the table in one transaction. Every row is checked
     // first (codes present and not repeated, in the file or the table; numbers as numbers;
     // texts within the column's length); the first fault refuses the whole file and error()
     // names its row and column. Numbers are read in the given notation; when it is not
-    // said, a number that reads two ways (14.500) is refused. Operator is refused.
+    // said, a number that reads two ways (14.500) is refused. Operator is refused. A goods
+    // CSV may carry a Barcode column (by its name), on a file that has one: each barcode with
+    // a right check digit (as BarcodeProblem says) and on no other goods, in the file or the table.
     Result importCsv(const QString& table, QByteArrayView csv, qint64* rows,
                      csv::Notation notation = csv::Notation::Unstated);
 
@@ -136,6 +139,8 @@ private:
     // A password changed, or the operator removed (a null hash), with its record.
     Result changeOperator(const QString& name, const QString& passwordHash);
     QStringList columnNames(const QString& table, int count);
+    // The file's name of the goods' Barcode column (empty when the table has none, or is not Barang).
+    QString barcodeColumn(const QString& table);
     bool exec(const char* statement);
     void fail(const QString& what);
     void failFromDb(const QString& what);

@@ -7,15 +7,11 @@
 #include "database/ShopDatabase.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
+#include "engine/sqlite/SqliteFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-#include <QUrl>
-
-#include <sqlite3.h>
 
 namespace dorva {
 
@@ -40,7 +36,7 @@ bool exists(const QString& path)
 }
 
 // Makes an empty file that nobody else made meanwhile, and opens it for the engine to fill.
-sqlite3* createEmpty(const QString& path, QString* error)
+std::unique_ptr<sql::Connection> createEmpty(const QString& path, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -49,48 +45,44 @@ sqlite3* createEmpty(const QString& path, QString* error)
         return nullptr;
     }
     file.close();
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        *error = sql::describeError(db, rc, path);
-        sqlite3_close_v2(db);
+    int rc = sql::Ok;
+    std::unique_ptr<sql::Connection> db = sql::openFile(path, {}, &rc);
+    if (rc != sql::Ok) {
+        *error = sql::describeError(db.get(), rc, path);
+        db.reset();
         removeWithCompanions(path);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, Database::busyTimeoutMs());
+    db->setBusyTimeout(Database::busyTimeoutMs());
     return db;
 }
 
-sqlite3* openExisting(const QString& path, bool write, QString* error)
+std::unique_ptr<sql::Connection> openExisting(const QString& path, bool write, QString* error)
 {
     if (!QFileInfo(path).isFile()) {
         *error = QFileInfo::exists(path) ? QStringLiteral("%1 bukan file.").arg(path)
                                          : QStringLiteral("File %1 tidak ditemukan.").arg(path);
         return nullptr;
     }
-    sqlite3* db = nullptr;
-    const QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/"))
-        + (write ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=ro"));
-    const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db,
-                                   (write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) {
-        *error = sql::describeError(db, rc, path);
-        sqlite3_close_v2(db);
+    int rc = sql::Ok;
+    std::unique_ptr<sql::Connection> db = sql::openFile(path, {.write = write, .address = true}, &rc);
+    if (rc != sql::Ok) {
+        *error = sql::describeError(db.get(), rc, path);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, Database::busyTimeoutMs());
+    db->setBusyTimeout(Database::busyTimeoutMs());
     return db;
 }
 
 // The four tables with at least their known columns, and how many rows each holds.
-bool countRows(sqlite3* db, const QString& path, AdminStore::Counts* counts, QString* error)
+bool countRows(sql::Connection* db, const QString& path, AdminStore::Counts* counts, QString* error)
 {
     counts->clear();
     for (const QString& table : schema::tableNames()) {
         sql::Statement columns(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1)"));
         columns.bind(1, table);
         int rc = step(columns);
-        if (rc != SQLITE_ROW) {
+        if (rc != sql::Row) {
             *error = sql::describeError(db, rc, path);
             return false;
         }
@@ -101,7 +93,7 @@ bool countRows(sqlite3* db, const QString& path, AdminStore::Counts* counts, QSt
         }
         sql::Statement rows(db, QStringLiteral("SELECT count(*) FROM %1").arg(sql::quoteIdentifier(table)));
         rc = step(rows);
-        if (rc != SQLITE_ROW) {
+        if (rc != sql::Row) {
             *error = sql::describeError(db, rc, path);
             return false;
         }
@@ -110,11 +102,11 @@ bool countRows(sqlite3* db, const QString& path, AdminStore::Counts* counts, QSt
     return true;
 }
 
-bool integrityOk(sqlite3* db, const QString& path, QString* error)
+bool integrityOk(sql::Connection* db, const QString& path, QString* error)
 {
     sql::Statement st(db, QStringLiteral("PRAGMA integrity_check"));
     const int rc = step(st);
-    if (rc != SQLITE_ROW) {
+    if (rc != sql::Row) {
         *error = sql::describeError(db, rc, path);
         return false;
     }
@@ -126,26 +118,7 @@ bool integrityOk(sqlite3* db, const QString& path, QString* error)
     return true;
 }
 
-// The whole of from's main database into to's, in one step. A writer on the destination
-// (a till selling on the file being restored) is waited for as long as the program waits.
-int copyDatabase(sqlite3* to, sqlite3* from)
-{
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    if (!backup)
-        return sqlite3_errcode(to);
-    QElapsedTimer waited;
-    waited.start();
-    int rc;
-    while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        if (waited.elapsed() > Database::busyTimeoutMs())
-            break;
-        QThread::msleep(20);
-    }
-    const int finish = sqlite3_backup_finish(backup);
-    return rc == SQLITE_DONE ? finish : rc;
-}
-
-sqlite3* openReadOnly(const QString& path, QString* error)
+std::unique_ptr<sql::Connection> openReadOnly(const QString& path, QString* error)
 {
     return openExisting(path, false, error);
 }
@@ -155,12 +128,12 @@ sqlite3* openReadOnly(const QString& path, QString* error)
 // mode tidies its log away, which a read-only one cannot.
 bool checkCopy(const QString& path, const AdminStore::Counts& expected, QString* error)
 {
-    sqlite3* db = openExisting(path, true, error);
+    std::unique_ptr<sql::Connection> db = openExisting(path, true, error);
     if (!db)
         return false;
     AdminStore::Counts counts;
-    bool ok = integrityOk(db, path, error) && countRows(db, path, &counts, error);
-    sqlite3_close_v2(db);
+    bool ok = integrityOk(db.get(), path, error) && countRows(db.get(), path, &counts, error);
+    db.reset();
     if (ok && counts != expected) {
         *error = QStringLiteral("Jumlah baris di %1 tidak sama dengan aslinya.").arg(path);
         ok = false;
@@ -169,28 +142,29 @@ bool checkCopy(const QString& path, const AdminStore::Counts& expected, QString*
 }
 
 // A new file at path with the content of the open source database; checked, or removed.
-bool copyIntoNewFile(sqlite3* source, const QString& sourcePath, const QString& path, const QString& journalMode,
-                     const AdminStore::Counts& counts, QString* error)
+bool copyIntoNewFile(sql::Connection* source, const QString& sourcePath, const QString& path,
+                     const QString& journalMode, const AdminStore::Counts& counts, QString* error)
 {
-    sqlite3* db = createEmpty(path, error);
+    std::unique_ptr<sql::Connection> db = createEmpty(path, error);
     if (!db)
         return false;
-    int rc = copyDatabase(db, source);
-    if (rc != SQLITE_OK)
-        *error = sql::describeError(rc == SQLITE_READONLY ? db : source, rc, rc == SQLITE_READONLY ? path : sourcePath);
-    if (rc == SQLITE_OK) {
-        rc = sql::exec(db, QStringLiteral("PRAGMA journal_mode=%1").arg(journalMode));
-        if (rc != SQLITE_OK)
-            *error = sql::describeError(db, rc, path);
+    // The whole file in one step, through the engine.
+    int rc = sql::copyDatabase(db.get(), source);
+    if (rc != sql::Ok)
+        *error =
+            sql::describeError(rc == sql::ReadOnly ? db.get() : source, rc, rc == sql::ReadOnly ? path : sourcePath);
+    if (rc == sql::Ok) {
+        rc = sql::exec(db.get(), QStringLiteral("PRAGMA journal_mode=%1").arg(journalMode));
+        if (rc != sql::Ok)
+            *error = sql::describeError(db.get(), rc, path);
     }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_close(db);
-        db = nullptr;
-        if (rc != SQLITE_OK)
+    if (rc == sql::Ok) {
+        rc = sql::closeFile(std::move(db));
+        if (rc != sql::Ok)
             *error = sql::describeError(nullptr, rc, path);
     }
-    sqlite3_close_v2(db);
-    if (rc != SQLITE_OK || !checkCopy(path, counts, error)) {
+    db.reset();
+    if (rc != sql::Ok || !checkCopy(path, counts, error)) {
         removeWithCompanions(path);
         return false;
     }
@@ -215,7 +189,7 @@ AdminStore::Result AdminStore::backupTo(const QString& target, Counts* counts)
         return Result::Failed;
     QString error;
     Counts atStart;
-    sqlite3* db = m_db->sqliteHandle();
+    sql::Connection* db = m_db;
     bool ok = countRows(db, m_path, &atStart, &error)
         && copyIntoNewFile(db, m_path, target, QStringLiteral("DELETE"), atStart, &error);
     exec("COMMIT");
@@ -230,11 +204,11 @@ AdminStore::Result AdminStore::backupTo(const QString& target, Counts* counts)
 
 bool AdminStore::inspectBackup(const QString& backup, Counts* counts, QString* error)
 {
-    sqlite3* db = openReadOnly(backup, error);
+    std::unique_ptr<sql::Connection> db = openReadOnly(backup, error);
     if (!db)
         return false;
-    const bool ok = integrityOk(db, backup, error) && countRows(db, backup, counts, error);
-    sqlite3_close_v2(db);
+    const bool ok = integrityOk(db.get(), backup, error) && countRows(db.get(), backup, counts, error);
+    db.reset();
     return ok;
 }
 
@@ -259,11 +233,11 @@ bool AdminStore::restore(const QString& backup, const ShopDatabase& shop, const 
         *error = QStringLiteral("File %1 sudah ada; file yang ada tidak ditimpa.").arg(keepAs);
         return false;
     }
-    sqlite3* source = openReadOnly(backup, error);
+    std::unique_ptr<sql::Connection> source = openReadOnly(backup, error);
     if (!source)
         return false;
     auto done = [&](bool ok) {
-        sqlite3_close_v2(source);
+        source.reset();
         if (ok && counts)
             *counts = wanted;
         return ok;
@@ -282,8 +256,8 @@ bool AdminStore::restore(const QString& backup, const ShopDatabase& shop, const 
                 *error = store->error();
                 return done(false);
             }
-            const int rc = copyDatabase(store->m_db->sqliteHandle(), source);
-            if (rc != SQLITE_OK) {
+            const int rc = sql::copyDatabase(store->m_db, source.get());
+            if (rc != sql::Ok) {
                 *error = QStringLiteral("Cadangan tidak dapat dikembalikan; %1 tetap seperti semula. ").arg(file)
                     + sql::describeError(store->m_db, rc, file);
                 return done(false);
@@ -302,7 +276,7 @@ bool AdminStore::restore(const QString& backup, const ShopDatabase& shop, const 
             return done(false);
         }
     }
-    return done(copyIntoNewFile(source, backup, file, QStringLiteral("WAL"), wanted, error));
+    return done(copyIntoNewFile(source.get(), backup, file, QStringLiteral("WAL"), wanted, error));
 }
 
 } // namespace dorva

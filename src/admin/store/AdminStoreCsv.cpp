@@ -2,17 +2,15 @@
 // over from its old Access file.
 #include "admin/store/AdminStore.h"
 
-#include "database/History.h"
-
+#include "common/Barcode.h"
 #include "common/Csv.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "engine/Sql.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QSet>
-
-#include <sqlite3.h>
 
 namespace dorva {
 
@@ -114,7 +112,26 @@ QString ambiguous(const QString& where, const QString& text)
         .arg(where, shown(text), thousands, decimal);
 }
 
+bool isGoods(const QString& table)
+{
+    return table == QLatin1String(schema::Barang);
+}
+
 } // namespace
+
+QString AdminStore::barcodeColumn(const QString& table)
+{
+    // After the known columns of Barang, on a file made ready for the till, wherever the
+    // shop's own columns leave it.
+    if (!isGoods(table))
+        return {};
+    int rc = sql::Ok;
+    const QStringList columns = m_db->tableColumns(table, &rc);
+    for (qsizetype i = schema::columnsOf(table).size(); i < columns.size(); ++i)
+        if (columns[i].compare(QLatin1String(schema::GoodsBarcode), Qt::CaseInsensitive) == 0)
+            return columns[i];
+    return {};
+}
 
 QString AdminStore::tableNamed(const QString& typed)
 {
@@ -129,9 +146,9 @@ QStringList AdminStore::columnNames(const QString& table, int count)
 {
     // The file's own names at the known positions: a table made by hand may name its columns
     // otherwise, and the program goes by position.
-    int rc = SQLITE_OK;
+    int rc = sql::Ok;
     QStringList names = m_db->tableColumns(table, &rc).mid(0, count);
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         failFromDb({});
     if (names.size() < count) {
         if (m_error.isEmpty())
@@ -152,10 +169,15 @@ AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::functi
         fail(refusedOperator());
         return Result::Failed;
     }
-    const QStringList known = schema::columnsOf(table);
-    const QStringList names = columnNames(table, int(known.size()));
+    QStringList known = schema::columnsOf(table);
+    QStringList names = columnNames(table, int(known.size()));
     if (names.isEmpty())
         return Result::Failed;
+    // The goods' barcodes go along where the file keeps them, so that the export imports back.
+    if (const QString barcode = barcodeColumn(table); !barcode.isEmpty()) {
+        known << QLatin1String(schema::GoodsBarcode);
+        names << barcode;
+    }
 
     QStringList quoted;
     for (const QString& n : names)
@@ -174,7 +196,7 @@ AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::functi
 
     qint64 row = 1;
     int rc;
-    while ((rc = step(st)) == SQLITE_ROW) {
+    while ((rc = step(st)) == sql::Row) {
         ++row;
         for (int c = 0; c < known.size(); ++c) {
             if (c > 0)
@@ -206,7 +228,7 @@ AdminStore::Result AdminStore::exportCsv(const QString& typed, const std::functi
             piece.reserve(PieceSize + 1024);
         }
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != sql::Done) {
         failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
         return Result::Failed;
     }
@@ -229,7 +251,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
     }
     const QStringList known = schema::columnsOf(table);
     const int width = int(known.size());
-    const QString header = known.join(QLatin1Char(','));
+    QString header = known.join(QLatin1Char(','));
 
     csv::Reader reader(bytes);
     if (reader.isEmpty()) {
@@ -249,6 +271,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         return readerFault();
     QList<int> positionOf(fields.size(), -1); // CSV column -> table position
     QList<int> columnOf(width, -1); // table position -> CSV column
+    int barcodeAt = -1; // the CSV column of the goods' barcodes, when there is one
     for (int c = 0; c < fields.size(); ++c) {
         QString name = fields.at(c).text.trimmed();
         // A header is no data: a second byte-order mark (a file saved twice) is let go.
@@ -258,6 +281,17 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         for (qsizetype k = 0; k < known.size() && p < 0; ++k) {
             if (known.at(k).compare(name, Qt::CaseInsensitive) == 0)
                 p = k;
+        }
+        if (p < 0 && isGoods(table) && name.compare(QLatin1String(schema::GoodsBarcode), Qt::CaseInsensitive) == 0) {
+            if (barcodeAt >= 0) {
+                fail(QStringLiteral("baris 1, kolom %1: kolom %2 tertulis dua kali (juga di kolom %3).")
+                         .arg(c + 1)
+                         .arg(QLatin1String(schema::GoodsBarcode))
+                         .arg(barcodeAt + 1));
+                return Result::Failed;
+            }
+            barcodeAt = c;
+            continue;
         }
         if (p < 0) {
             fail(name.isEmpty() ? QStringLiteral("baris 1, kolom %1: nama kolom kosong; tabel %2 memerlukan %3 kolom: "
@@ -295,9 +329,22 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         return Result::Failed;
     }
 
-    const QStringList names = columnNames(table, width);
+    QStringList names = columnNames(table, width);
     if (names.isEmpty())
         return Result::Failed;
+    if (barcodeAt >= 0) {
+        const QString barcode = barcodeColumn(table);
+        if (barcode.isEmpty()) {
+            fail(QStringLiteral("baris 1, kolom %1: tabel Barang di %2 %3 belum memiliki kolom Barcode. Siapkan dulu "
+                                "dengan perintah \"dorva-admin upgrade\", atau buang kolom Barcode dari file CSV.")
+                     .arg(barcodeAt + 1)
+                     .arg(onServer() ? QStringLiteral("database") : QStringLiteral("file"), m_name));
+            return Result::Failed;
+        }
+        names << barcode;
+        header += QLatin1Char(',') + QLatin1String(schema::GoodsBarcode);
+    }
+    const int fieldCount = width + (barcodeAt >= 0 ? 1 : 0);
     if (!exec("BEGIN IMMEDIATE"))
         return Result::Failed;
     auto refuse = [&](const QString& why) {
@@ -317,23 +364,41 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         QStringDecoder decode(QStringDecoder::Utf8,
                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         int rc;
-        while ((rc = step(st)) == SQLITE_ROW) {
+        while ((rc = step(st)) == sql::Row) {
             if (st.columnType(0) == sql::ValueType::Text)
                 inTable.insert(decode.decode(st.columnText(0)));
             else
                 inTable.insert(st.column(0).toString());
         }
-        if (rc != SQLITE_DONE) {
+        if (rc != sql::Done) {
             failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
             const QString e = m_error;
             return refuse(e);
         }
     }
     QHash<QString, qint64> inFile;
+    // Barcodes already on goods, read once, with the goods that carry them; and those of the
+    // CSV, with their lines.
+    QHash<QString, QString> barcodeInTable;
+    QHash<QString, qint64> barcodeInFile;
+    if (barcodeAt >= 0) {
+        sql::Statement st(m_db,
+                          QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL AND %1 <> ''")
+                              .arg(sql::quoteIdentifier(names.at(width)), sql::quoteIdentifier(names.at(0)),
+                                   sql::quoteIdentifier(table)));
+        int rc;
+        while ((rc = step(st)) == sql::Row)
+            barcodeInTable.insert(st.column(0).toString(), st.column(1).toString());
+        if (rc != sql::Done) {
+            failFromDb(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(table));
+            const QString e = m_error;
+            return refuse(e);
+        }
+    }
 
     QStringList quoted;
     QStringList marks;
-    for (int p = 0; p < width; ++p) {
+    for (int p = 0; p < int(names.size()); ++p) {
         quoted << sql::quoteIdentifier(names.at(p));
         marks << QStringLiteral("?%1").arg(p + 1);
     }
@@ -350,15 +415,36 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
     qint64 added = 0;
     while (reader.next(&fields)) {
         const qint64 row = reader.row();
-        if (fields.size() != width)
+        if (fields.size() != fieldCount)
             return refuse(QStringLiteral("baris %1: ada %2 kolom, seharusnya %3 (%4).")
                               .arg(row)
                               .arg(fields.size())
-                              .arg(width)
+                              .arg(fieldCount)
                               .arg(header));
         insert.reset();
         // Left to right, so the fault named is the first one a reader of the row meets.
-        for (int c = 0; c < width; ++c) {
+        for (int c = 0; c < fieldCount; ++c) {
+            if (c == barcodeAt) {
+                // As the barcode window keeps it: without blanks around it, empty for none, its
+                // check digit right, on no other goods.
+                const QString barcode = fields.at(c).text.trimmed();
+                const QString where = at(row, c + 1, QLatin1String(schema::GoodsBarcode));
+                if (barcode.isEmpty()) {
+                    insert.bind(width + 1, QVariant());
+                    continue;
+                }
+                if (const QString problem = BarcodeProblem(barcode); !problem.isEmpty())
+                    return refuse(QStringLiteral("%1: %2").arg(where, problem));
+                if (const auto there = barcodeInTable.constFind(barcode); there != barcodeInTable.constEnd())
+                    return refuse(QStringLiteral("%1: barcode %2 sudah dipakai barang %3 di tabel %4.")
+                                      .arg(where, barcode, *there, table));
+                if (const auto seen = barcodeInFile.constFind(barcode); seen != barcodeInFile.constEnd())
+                    return refuse(
+                        QStringLiteral("%1: barcode %2 sudah ada di baris %3.").arg(where, barcode).arg(*seen));
+                barcodeInFile.insert(barcode, row);
+                insert.bind(width + 1, barcode);
+                continue;
+            }
             const int p = positionOf[c];
             const csv::Field& f = fields.at(c);
             auto where = [&] { return at(row, c + 1, known.at(p)); };
@@ -399,7 +485,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
             else
                 insert.bind(p + 1, f.text);
         }
-        if (insert.step() != SQLITE_DONE) {
+        if (insert.step() != sql::Done) {
             const QString why = m_db->errorMessage();
             return refuse(QStringLiteral("baris %1: database menolak baris ini (%2).").arg(row).arg(why));
         }

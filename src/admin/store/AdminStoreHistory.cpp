@@ -10,9 +10,9 @@ AdminStore::Result AdminStore::readHistory(const std::optional<QDate>& from, con
                                            const std::function<void(const QStringList&)>& row, qint64* rows)
 {
     *rows = 0;
-    int rc = SQLITE_OK;
+    int rc = sql::Ok;
     if (m_db->tableColumns(QLatin1String(schema::History), &rc).isEmpty()) {
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             failFromDb({});
         else
             fail(QStringLiteral("%1 belum memiliki tabel Riwayat. Tambahkan dengan perintah \"dorva-admin "
@@ -31,14 +31,14 @@ AdminStore::Result AdminStore::readHistory(const std::optional<QDate>& from, con
     }
     st.bind(1, from ? StoredDate(*from) : QString());
     st.bind(2, to ? StoredDate(to->addDays(1)) : QStringLiteral("9999"));
-    while ((rc = st.step()) == SQLITE_ROW) {
+    while ((rc = st.step()) == sql::Row) {
         QStringList values;
         for (int i = 0; i < 8; ++i)
             values << st.column(i).toString();
         row(values);
         ++*rows;
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != sql::Done) {
         failFromDb({});
         return Result::Failed;
     }

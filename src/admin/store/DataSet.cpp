@@ -5,6 +5,7 @@
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "engine/Sql.h"
+#include "engine/sqlite/SqliteFile.h"
 
 namespace dorva {
 
@@ -24,20 +25,22 @@ QString FillDataSet(const QString& path, const DataSetSize& size)
     QString problem = Database::checkFile(path);
     if (!problem.isEmpty())
         return problem;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return sql::describeError(nullptr, SQLITE_CANTOPEN, path);
+    int opened = sql::Ok;
+    std::unique_ptr<sql::Connection> file = sql::openFile(path, {}, &opened);
+    if (opened != sql::Ok) {
+        sql::closeFile(std::move(file));
+        return sql::describeError(nullptr, sql::CantOpen, path);
     }
+    sql::Connection* db = file.get();
     auto fail = [&](int rc) {
         QString m = sql::describeError(db, rc, path);
         sql::exec(db, QStringLiteral("ROLLBACK"));
-        sqlite3_close(db);
+        sql::closeFile(std::move(file));
         return m;
     };
     sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     int rc = sql::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         return fail(rc);
     const CodeScheme goods = goodsCodeScheme();
     const CodeScheme sales = saleCodeScheme();
@@ -51,7 +54,7 @@ QString FillDataSet(const QString& path, const DataSetSize& size)
             st.bind(2, QStringLiteral("Barang contoh %1").arg(i));
             st.bind(3, qlonglong(500 + (i * 37) % 20000));
             st.bind(4, qlonglong(1000));
-            if ((rc = st.step()) != SQLITE_DONE)
+            if ((rc = st.step()) != sql::Done)
                 return fail(rc);
         }
     }
@@ -62,7 +65,7 @@ QString FillDataSet(const QString& path, const DataSetSize& size)
                           QStringLiteral("SELECT count(*) FROM pragma_table_info('Penjualan') "
                                          "WHERE name IN ('%1', '%2') AND cid >= 2")
                               .arg(QLatin1String(schema::SaleSavedAt), QLatin1String(schema::SavedBy)));
-        dated = st.isValid() && st.step() == SQLITE_ROW && st.columnInt64(0) == 2 && size.days > 0;
+        dated = st.isValid() && st.step() == sql::Row && st.columnInt64(0) == 2 && size.days > 0;
     }
     const QStringList operators = {QStringLiteral("ani"), QStringLiteral("budi"), QStringLiteral("citra")};
     const QDateTime start(size.firstDay, QTime(0, 0));
@@ -86,7 +89,7 @@ QString FillDataSet(const QString& path, const DataSetSize& size)
                 line.bind(2, codeFor(goods, g));
                 line.bind(3, qty);
                 line.bind(4, amount);
-                if ((rc = line.step()) != SQLITE_DONE)
+                if ((rc = line.step()) != sql::Done)
                     return fail(rc);
             }
             if (size.linesPerSale == 0)
@@ -98,14 +101,14 @@ QString FillDataSet(const QString& path, const DataSetSize& size)
                 sale.bind(3, StoredDateTime(start.addSecs(qint64(double(s - 1) * secondsPerSale))));
                 sale.bind(4, operators[s % operators.size()]);
             }
-            if ((rc = sale.step()) != SQLITE_DONE)
+            if ((rc = sale.step()) != sql::Done)
                 return fail(rc);
         }
     }
     rc = sql::exec(db, QStringLiteral("COMMIT"));
-    if (rc != SQLITE_OK)
+    if (rc != sql::Ok)
         return fail(rc);
-    sqlite3_close(db);
+    sql::closeFile(std::move(file));
     return {};
 }
 

@@ -36,7 +36,7 @@ QString CreateServerDatabase(const QString& server, const QString& name)
     if (!admin)
         return error;
     admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(sql::quoteIdentifier(name)));
-    if (admin->exec(QStringLiteral("CREATE DATABASE %1").arg(sql::quoteIdentifier(name))) != SQLITE_OK)
+    if (admin->exec(QStringLiteral("CREATE DATABASE %1").arg(sql::quoteIdentifier(name))) != sql::Ok)
         return QStringLiteral("Database %1 tidak dapat dibuat: %2").arg(name, admin->errorMessage());
     return {};
 }
@@ -48,7 +48,7 @@ QString DropServerDatabase(const QString& server, const QString& name)
     if (!admin)
         return error;
     if (admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(sql::quoteIdentifier(name)))
-        != SQLITE_OK)
+        != sql::Ok)
         return admin->errorMessage();
     return {};
 }

@@ -3,12 +3,13 @@
 #include "database/Database.h"
 #include "database/History.h"
 #include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
+#include "engine/sqlite/SqliteFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <cmath>
 #include <memory>
@@ -45,16 +46,13 @@ sql::Connection* openFile(const QString& path, bool create, QString* error)
         *error = QStringLiteral("File database %1 tidak ditemukan.").arg(path);
         return nullptr;
     }
-    sqlite3* db = nullptr;
-    const QString uri =
-        QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) + QStringLiteral("?mode=rw");
-    int rc = sqlite3_open_v2(uri.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
-    auto c = sql::wrapSqlite(db);
-    if (rc == SQLITE_OK) {
+    int rc = sql::Ok;
+    std::unique_ptr<sql::Connection> c = sql::openFile(path, {.write = true, .address = true}, &rc);
+    if (rc == sql::Ok) {
         c->setBusyTimeout(Database::busyTimeoutMs());
         rc = c->exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
     }
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         *error = sql::describeError(c.get(), rc, path);
         return nullptr;
     }
@@ -97,7 +95,21 @@ struct Table {
     QList<bool> numbers;
     bool keyed = false;
     bool there = false; // already on the target, empty
+    bool till = false; // one of the till's tables with its known columns: made as upgrade makes it
 };
+
+// The till's columns after the known ones keep their kind whatever they hold yet: a barcode is
+// text also when every one is digits or none is given, the tendered amount and the change are
+// numbers also before the first sale at the till.
+std::optional<bool> tillColumnIsNumber(const QString& table, const QString& column)
+{
+    const auto is = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (table == QLatin1String(schema::Barang) && is(schema::GoodsBarcode))
+        return false;
+    if (table == QLatin1String(schema::Penjualan) && (is(schema::SaleTendered) || is(schema::SaleChange)))
+        return true;
+    return std::nullopt;
+}
 
 // Numbers at the known places; a column the shop added holds numbers when every value in it is one.
 std::optional<QList<bool>> numberColumns(sql::Connection* db, const Table& t)
@@ -109,19 +121,23 @@ std::optional<QList<bool>> numberColumns(sql::Connection* db, const Table& t)
             numbers << schema::isNumberColumn(t.name, i);
             continue;
         }
+        if (const auto till = tillColumnIsNumber(t.name, t.columns[i])) {
+            numbers << *till;
+            continue;
+        }
         sql::Statement st(db,
                           QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL")
                               .arg(sql::quoteIdentifier(t.columns[i]), sql::quoteIdentifier(t.name)));
         // An empty column takes text, which holds anything the shop may put in it later.
         bool allNumbers = true;
         bool any = false;
-        int rc = SQLITE_ROW;
-        while (allNumbers && (rc = st.step()) == SQLITE_ROW) {
+        int rc = sql::Row;
+        while (allNumbers && (rc = st.step()) == sql::Row) {
             const sql::ValueType type = st.columnType(0);
             allNumbers = type == sql::ValueType::Integer || type == sql::ValueType::Float;
             any = true;
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        if (rc != sql::Row && rc != sql::Done)
             return std::nullopt;
         numbers << (any && allNumbers);
     }
@@ -137,7 +153,7 @@ std::optional<QVariantList> tally(sql::Connection* db, const Table& t)
             parts << QStringLiteral("sum(%1)").arg(sql::quoteIdentifier(t.columns[i]));
     sql::Statement st(
         db, QStringLiteral("SELECT %1 FROM %2").arg(parts.join(QStringLiteral(", ")), sql::quoteIdentifier(t.name)));
-    if (st.step() != SQLITE_ROW)
+    if (st.step() != sql::Row)
         return std::nullopt;
     QVariantList values;
     for (int i = 0; i < parts.size(); ++i)
@@ -219,7 +235,7 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
         st->bindAll(pending);
         const int rc = st->step();
         pending.clear();
-        if (rc != SQLITE_DONE)
+        if (rc != sql::Done)
             return QStringLiteral("Tabel %1 tidak dapat ditulis di %2 (sekitar baris nomor %3): %4")
                 .arg(t.name, toName)
                 .arg(lastRowid)
@@ -227,8 +243,8 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
         return {};
     };
     int inBatch = 0;
-    int rc = SQLITE_ROW;
-    while ((rc = read.step()) == SQLITE_ROW) {
+    int rc = sql::Row;
+    while ((rc = read.step()) == sql::Row) {
         for (int c = 1; c < width; ++c)
             pending << read.column(c);
         lastRowid = read.columnInt64(0);
@@ -240,7 +256,7 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
             inBatch = 0;
         }
     }
-    if (rc != SQLITE_DONE)
+    if (rc != sql::Done)
         return sql::describeError(from, rc, fromName);
     if (QString e = flush(inBatch); !e.isEmpty())
         return e;
@@ -251,7 +267,7 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
                                            "(SELECT coalesce(max(rowid), 0) + 1 FROM %1), false)")
                                 .arg(sql::quoteIdentifier(t.name)));
         next.bind(1, sql::quoteIdentifier(t.name));
-        if (next.step() != SQLITE_ROW)
+        if (next.step() != sql::Row)
             return sql::describeError(to, to->errorCode(), toName);
     }
     return {};
@@ -261,7 +277,7 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
 // with its role, as init makes them (Riwayat with the triggers that keep its rows); any other as its columns go.
 QString tableSql(const Table& t, bool server)
 {
-    if (schema::tillTableNames().contains(t.name) && t.columns == schema::columnsOf(t.name))
+    if (t.till)
         return schema::tillTableSql(t.name, server);
     if (t.name == QLatin1String(schema::History) || t.name == QLatin1String(schema::FailedLogins))
         return t.name == QLatin1String(schema::History) ? schema::historyTableSql(server)
@@ -281,17 +297,17 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     sql::Connection* from = source.db.get();
     sql::Connection* to = target.db.get();
     // One read: every table as it stands at one moment, tills may go on selling meanwhile.
-    if (const int rc = from->exec(QStringLiteral("BEGIN")); rc != SQLITE_OK)
+    if (const int rc = from->exec(QStringLiteral("BEGIN")); rc != sql::Ok)
         return sql::describeError(from, rc, source.name);
     QList<Table> tables;
     const QStringList four = schema::tableNames();
-    for (const QString& name :
-         four + schema::purchaseTableNames() + schema::tillTableNames() + schema::roleTableNames()) {
+    const QStringList till = schema::tillTableNames();
+    for (const QString& name : four + schema::purchaseTableNames() + till + schema::roleTableNames()) {
         Table t;
         t.name = name;
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         t.columns = from->tableColumns(name, &rc);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return sql::describeError(from, rc, source.name);
         if (t.columns.isEmpty()) {
             if (four.contains(name))
@@ -299,23 +315,27 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
             continue;
         }
         t.keyed = from->hasIndexLeadingWith(name, t.columns[0]);
+        t.till = till.contains(name)
+            && t.columns.join(QLatin1Char(','))
+                    .compare(schema::columnsOf(name).join(QLatin1Char(',')), Qt::CaseInsensitive)
+                == 0;
         const auto numbers = numberColumns(from, t);
         if (!numbers)
             return sql::describeError(from, from->errorCode(), source.name);
         t.numbers = *numbers;
         tables << t;
     }
-    if (const int rc = to->exec(QStringLiteral("BEGIN IMMEDIATE")); rc != SQLITE_OK)
+    if (const int rc = to->exec(QStringLiteral("BEGIN IMMEDIATE")); rc != sql::Ok)
         return sql::describeError(to, rc, target.name);
     for (Table& t : tables) {
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         const QStringList there = to->tableColumns(t.name, &rc);
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return sql::describeError(to, rc, target.name);
         if (there.isEmpty())
             continue;
         sql::Statement count(to, QStringLiteral("SELECT count(*) FROM %1").arg(sql::quoteIdentifier(t.name)));
-        if (count.step() != SQLITE_ROW)
+        if (count.step() != sql::Row)
             return sql::describeError(to, to->errorCode(), target.name);
         if (count.columnInt64(0) > 0)
             return QStringLiteral("%1 sudah berisi data (tabel %2: %3 baris); copy tidak menimpa data yang ada.")
@@ -329,13 +349,28 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     }
     for (const Table& t : std::as_const(tables)) {
         if (!t.there) {
-            if (const int rc = to->exec(tableSql(t, to->engine() == sql::Engine::Postgres)); rc != SQLITE_OK)
+            if (const int rc = to->exec(tableSql(t, to->engine() == sql::Engine::Postgres)); rc != sql::Ok)
                 return sql::describeError(to, rc, target.name);
         }
         qint64 copied = 0;
         if (QString e = copyRows(from, to, t, source.name, target.name, &copied); !e.isEmpty())
             return e;
         result->rows << qMakePair(t.name, copied);
+    }
+    // The goods' indexes for the till, where the source has them: barcodes unique, names
+    // found by their beginning.
+    for (const char* index : {schema::BarcodeIndex, schema::NameIndex}) {
+        const auto inSource = HasIndexNamed(from, QLatin1String(index));
+        const auto inTarget = HasIndexNamed(to, QLatin1String(index));
+        if (!inSource || !inTarget)
+            return sql::describeError(!inSource ? from : to, (!inSource ? from : to)->errorCode(),
+                                      !inSource ? source.name : target.name);
+        if (*inSource && !*inTarget) {
+            const QString ddl = schema::tillIndexSql(QLatin1String(index), to->engine() == sql::Engine::Postgres);
+            if (const int rc = to->exec(ddl); rc != sql::Ok)
+                return QStringLiteral("Indeks %1 tidak dapat dibuat di %2: %3")
+                    .arg(QLatin1String(index), target.name, to->errorMessage());
+        }
     }
     for (const Table& t : std::as_const(tables)) {
         const auto a = tally(from, t);
@@ -349,7 +384,7 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     }
     // The tills' leases on the codes they hold live on the server only.
     if (to->engine() == sql::Engine::Postgres) {
-        if (const int rc = to->exec(schema::serverHoldTableSql()); rc != SQLITE_OK)
+        if (const int rc = to->exec(schema::serverHoldTableSql()); rc != sql::Ok)
             return sql::describeError(to, rc, target.name);
     }
     // The copy is recorded where the copied shop keeps its record, in the same transaction.
@@ -363,10 +398,10 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
                                       QStringLiteral("Disalin dari %1 ke %2").arg(source.name, target.name),
                                       {},
                                       {}});
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return sql::describeError(to, rc, target.name);
     }
-    if (const int rc = to->exec(QStringLiteral("COMMIT")); rc != SQLITE_OK)
+    if (const int rc = to->exec(QStringLiteral("COMMIT")); rc != sql::Ok)
         return sql::describeError(to, rc, target.name);
     from->exec(QStringLiteral("COMMIT"));
     return {};

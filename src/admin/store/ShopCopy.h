@@ -15,7 +15,8 @@ struct ShopCopyResult {
     QList<QPair<QString, qint64>> rows; // rows copied per table
 };
 
-// Copies every table of the shop (the four, and the purchases where there are) from source
+// Copies every table of the shop (the four, and the purchases and the till's where there are,
+// with the goods' barcode and name indexes) from source
 // to target in one transaction, row numbers kept, then compares the counts and the sums of
 // the number columns on both sides before it commits. A target file must not exist yet; a
 // target database must not hold the shop's tables with rows in them. The target's tables are

@@ -30,29 +30,29 @@ constexpr Oid ByteaOid = 17;
 int codeOfState(const char* state)
 {
     if (!state)
-        return SQLITE_IOERR; // no answer from the server at all
+        return sql::IoErr; // no answer from the server at all
     const QByteArray s(state);
     if (s == "40001" || s == "40P01" || s == "55P03" || s == "57014" || s == "55006")
-        return SQLITE_BUSY;
+        return sql::Busy;
     if (s == "23505")
-        return SQLITE_CONSTRAINT_UNIQUE;
+        return sql::ConstraintUnique;
     if (s == "23502")
-        return SQLITE_CONSTRAINT_NOTNULL;
+        return sql::ConstraintNotNull;
     if (s == "23514" || s.startsWith("22"))
-        return SQLITE_CONSTRAINT_CHECK;
+        return sql::ConstraintCheck;
     if (s.startsWith("23"))
-        return SQLITE_CONSTRAINT;
+        return sql::Constraint;
     if (s == "53100")
-        return SQLITE_FULL;
+        return sql::Full;
     if (s.startsWith("53"))
-        return SQLITE_NOMEM;
+        return sql::NoMem;
     if (s.startsWith("08") || s.startsWith("57P"))
-        return SQLITE_IOERR;
+        return sql::IoErr;
     if (s.startsWith("28"))
-        return SQLITE_AUTH;
+        return sql::Auth;
     if (s == "42501" || s == "25006")
-        return SQLITE_READONLY;
-    return SQLITE_ERROR;
+        return sql::ReadOnly;
+    return sql::Error;
 }
 
 QString field(const PGresult* r, int code)
@@ -66,12 +66,12 @@ QString field(const PGresult* r, int code)
 QString messageOf(const PGresult* r, int code)
 {
     const QString table = field(r, PG_DIAG_TABLE_NAME);
-    if (code == SQLITE_CONSTRAINT_UNIQUE) {
+    if (code == sql::ConstraintUnique) {
         static thread_local const QRegularExpression key(QStringLiteral("Key \\(\"?([^)\",]+)"));
         const auto m = key.match(field(r, PG_DIAG_MESSAGE_DETAIL));
         return QStringLiteral("UNIQUE constraint failed: %1.%2").arg(table, m.hasMatch() ? m.captured(1) : QString());
     }
-    if (code == SQLITE_CONSTRAINT_NOTNULL)
+    if (code == sql::ConstraintNotNull)
         return QStringLiteral("NOT NULL constraint failed: %1.%2").arg(table, field(r, PG_DIAG_COLUMN_NAME));
     return field(r, PG_DIAG_MESSAGE_PRIMARY);
 }
@@ -141,7 +141,7 @@ public:
     Engine engine() const override { return Engine::Postgres; }
     std::unique_ptr<StatementImpl> prepare(const QString& text, int* code) override
     {
-        *code = SQLITE_OK;
+        *code = sql::Ok;
         return std::make_unique<PgStatement>(this, translated(text));
     }
     int exec(const QString& text) override
@@ -158,7 +158,7 @@ public:
             if (m_lost) {
                 // The server ended that transaction with the session: nothing of it stays.
                 m_lost = false;
-                return SQLITE_OK;
+                return sql::Ok;
             }
         }
         return run(translate(text, false).text.constData());
@@ -184,11 +184,11 @@ public:
                                                 "AND attname <> 'dorva_id' ORDER BY attnum")));
         st.bind(1, table);
         int rc = 0;
-        while ((rc = st.step()) == SQLITE_ROW) {
+        while ((rc = st.step()) == sql::Row) {
             const QByteArrayView t = st.text(0);
             names << QString::fromUtf8(t.data(), t.size());
         }
-        *code = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        *code = rc == sql::Done ? sql::Ok : rc;
         return names;
     }
     bool hasIndexLeadingWith(const QString& table, const QString& column) override
@@ -206,9 +206,9 @@ public:
         st.bind(1, table);
         st.bind(2, column);
         const int rc = st.step();
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
-            m_indexed.insert(key, rc == SQLITE_ROW);
-        return rc == SQLITE_ROW;
+        if (rc == sql::Row || rc == sql::Done)
+            m_indexed.insert(key, rc == sql::Row);
+        return rc == sql::Row;
     }
     void setBusyTimeout(int ms) override
     {
@@ -237,7 +237,7 @@ public:
     template <class Send> PGresult* send(const QByteArray& text, Send&& sendIt)
     {
         if (m_lost) {
-            m_code = SQLITE_IOERR;
+            m_code = sql::IoErr;
             m_message = QStringLiteral("sambungan ke server terputus di tengah transaksi");
             return nullptr;
         }
@@ -266,19 +266,19 @@ public:
         run(QStringLiteral("SET lock_timeout = %1").arg(m_busyMs).toUtf8().constData());
     }
     void setBusy(int ms) { m_busyMs = std::max(ms, 1); }
-    // The outcome of a result: SQLITE_OK, or the failure noted for errorMessage().
+    // The outcome of a result: sql::Ok, or the failure noted for errorMessage().
     int noteResult(const PGresult* r)
     {
         const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY) {
             const char* n = r ? PQcmdTuples(const_cast<PGresult*>(r)) : nullptr;
             m_changes = n && *n ? std::atoll(n) : 0;
-            return SQLITE_OK;
+            return sql::Ok;
         }
         if (!r && m_lost)
             return m_code; // told by send()
         if (!r || PQstatus(m_conn) != CONNECTION_OK) {
-            m_code = SQLITE_IOERR;
+            m_code = sql::IoErr;
             m_message = QString::fromUtf8(PQerrorMessage(m_conn)).simplified();
             return m_code;
         }
@@ -318,7 +318,7 @@ private:
     {
         PGresult* r = send(QByteArray(text), [&] { return PQexec(m_conn, text); });
         QByteArray v;
-        if (noteResult(r) == SQLITE_OK && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+        if (noteResult(r) == sql::Ok && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
             v = PQgetvalue(r, 0, 0);
         PQclear(r);
         return v;
@@ -332,7 +332,7 @@ private:
         if (m_lost) {
             m_lost = false;
             m_writing = false;
-            m_code = SQLITE_IOERR;
+            m_code = sql::IoErr;
             m_message = QStringLiteral("sambungan ke server terputus sebelum penyimpanan selesai");
             return m_code;
         }
@@ -343,7 +343,7 @@ private:
         if (m_lost)
             return commit();
         const int rc = run("COMMIT");
-        if (rc == SQLITE_OK || !m_lost || xid.isEmpty()) {
+        if (rc == sql::Ok || !m_lost || xid.isEmpty()) {
             m_lost = false;
             return rc;
         }
@@ -378,9 +378,9 @@ private:
         }
         if (status == "committed") {
             m_doubt.clear();
-            return SQLITE_OK;
+            return sql::Ok;
         }
-        m_code = SQLITE_IOERR;
+        m_code = sql::IoErr;
         if (status == "aborted") {
             m_doubt.clear();
             m_message = QStringLiteral("sambungan ke server terputus saat menyimpan");
@@ -396,9 +396,9 @@ private:
     {
         // The write before, whose saving the server could not yet confirm, is settled first.
         if (!m_doubt.isEmpty()) {
-            if (settleDoubt() == SQLITE_OK) {
+            if (settleDoubt() == sql::Ok) {
                 ++m_foundSavedLate;
-                m_code = SQLITE_ABORT;
+                m_code = sql::Abort;
                 m_message = QStringLiteral("penulisan sebelumnya, yang belum bisa dipastikan, ternyata sudah "
                                            "tersimpan. Periksa datanya sebelum melanjutkan.");
                 return m_code;
@@ -407,14 +407,14 @@ private:
                 return m_code;
         }
         constexpr int Attempts = 3;
-        int rc = SQLITE_OK;
+        int rc = sql::Ok;
         for (int attempt = 0; attempt < Attempts; ++attempt) {
             rc = run(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1, %2)")
                          .arg(WriterLockClass)
                          .arg(WriterLockObject)
                          .toUtf8()
                          .constData());
-            if (rc == SQLITE_OK) {
+            if (rc == sql::Ok) {
                 m_writing = true;
                 return rc;
             }
@@ -423,7 +423,7 @@ private:
             run("ROLLBACK");
             m_code = failed;
             m_message = message;
-            if (failed != SQLITE_BUSY || message.contains(QLatin1String("lock timeout")))
+            if (failed != sql::Busy || message.contains(QLatin1String("lock timeout")))
                 break;
         }
         return rc;
@@ -433,7 +433,7 @@ private:
     qint64 m_changes = 0;
     qint64 m_lastRowid = 0;
     QString m_message;
-    int m_code = SQLITE_OK;
+    int m_code = sql::Ok;
     int m_busyMs = 3000;
     QHash<QString, bool> m_indexed;
     bool m_lost = false; // the session went away inside a transaction not ended yet
@@ -488,7 +488,7 @@ int PgStatement::execute()
                             formats.data(), 0);
     });
     const int rc = m_conn->noteResult(m_result);
-    if (rc != SQLITE_OK) {
+    if (rc != sql::Ok) {
         clear();
         return rc;
     }
@@ -500,20 +500,20 @@ int PgStatement::execute()
         m_conn->setLastRowid(m_rows > 0 ? std::atoll(PQgetvalue(m_result, 0, 0)) : 0);
         m_rows = 0;
     }
-    return SQLITE_OK;
+    return sql::Ok;
 }
 
 int PgStatement::step()
 {
     if (!m_result) {
         const int rc = execute();
-        if (rc != SQLITE_OK)
+        if (rc != sql::Ok)
             return rc;
         m_row = 0;
     } else {
         ++m_row;
     }
-    return m_row < m_rows ? SQLITE_ROW : SQLITE_DONE;
+    return m_row < m_rows ? sql::Row : sql::Done;
 }
 
 ValueType PgStatement::type(int index) const
@@ -584,7 +584,7 @@ bool PgStatement::describe()
         return true;
     // Nothing bound yet (a look at the columns): running it costs one round trip, not two.
     if (m_values.empty()) {
-        if (execute() != SQLITE_OK)
+        if (execute() != sql::Ok)
             return false;
         m_row = -1;
         return true;
@@ -592,12 +592,12 @@ bool PgStatement::describe()
     PGresult* prepared = m_conn->send(m_t.text, [&] {
         return PQprepare(m_conn->handle(), "", m_t.text.constData(), int(m_t.parameters.size()), nullptr);
     });
-    const bool ok = m_conn->noteResult(prepared) == SQLITE_OK;
+    const bool ok = m_conn->noteResult(prepared) == sql::Ok;
     PQclear(prepared);
     if (!ok)
         return false;
     PGresult* d = PQdescribePrepared(m_conn->handle(), "");
-    if (m_conn->noteResult(d) == SQLITE_OK) {
+    if (m_conn->noteResult(d) == sql::Ok) {
         int fields = PQnfields(d);
         if (m_t.hidesKey && fields > 0 && std::strcmp(PQfname(d, fields - 1), "dorva_id") == 0)
             --fields;
@@ -645,20 +645,20 @@ std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QS
     const char* values[] = {"5", "DORVA", "UTF8", "10", "5", "3", info.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (!conn) {
-        *code = SQLITE_NOMEM;
+        *code = sql::NoMem;
         *problem = QStringLiteral("tidak cukup memori");
         return nullptr;
     }
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString why = QString::fromUtf8(PQerrorMessage(conn)).simplified();
         if (why.contains(QLatin1String("database \"")) && why.contains(QLatin1String("does not exist")))
-            *code = SQLITE_NOTFOUND;
+            *code = sql::NotFound;
         else if (why.contains(QLatin1String("authentication"), Qt::CaseInsensitive)
                  || why.contains(QLatin1String("password"), Qt::CaseInsensitive)
                  || why.contains(QLatin1String("does not exist")))
-            *code = SQLITE_AUTH;
+            *code = sql::Auth;
         else
-            *code = SQLITE_CANTOPEN;
+            *code = sql::CantOpen;
         *problem = why;
         PQfinish(conn);
         return nullptr;

@@ -2,13 +2,22 @@
 
 #include "engine/Sql.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QUrl>
 
 #include <cerrno>
-#include <vector>
+#include <functional>
 
 namespace dorva::sql {
+
+// The shop's result codes are the file's own numbers.
+static_assert(Ok == SQLITE_OK && Error == SQLITE_ERROR && Perm == SQLITE_PERM && Abort == SQLITE_ABORT);
+static_assert(Busy == SQLITE_BUSY && Locked == SQLITE_LOCKED && NoMem == SQLITE_NOMEM && ReadOnly == SQLITE_READONLY);
+static_assert(IoErr == SQLITE_IOERR && Corrupt == SQLITE_CORRUPT && NotFound == SQLITE_NOTFOUND && Full == SQLITE_FULL);
+static_assert(CantOpen == SQLITE_CANTOPEN && Constraint == SQLITE_CONSTRAINT && Misuse == SQLITE_MISUSE);
+static_assert(Auth == SQLITE_AUTH && NotADb == SQLITE_NOTADB && Row == SQLITE_ROW && Done == SQLITE_DONE);
+static_assert(IoErrShortRead == SQLITE_IOERR_SHORT_READ && IoErrShmSize == SQLITE_IOERR_SHMSIZE);
+static_assert(ConstraintCheck == SQLITE_CONSTRAINT_CHECK && ConstraintNotNull == SQLITE_CONSTRAINT_NOTNULL);
+static_assert(ConstraintPrimaryKey == SQLITE_CONSTRAINT_PRIMARYKEY && ConstraintUnique == SQLITE_CONSTRAINT_UNIQUE);
 
 namespace {
 
@@ -151,13 +160,68 @@ public:
         sqlite3_finalize(st);
         return found;
     }
-    void setBusyTimeout(int ms) override { sqlite3_busy_timeout(m_db, ms); }
-    sqlite3* sqliteHandle() const override { return m_db; }
+    void setBusyTimeout(int ms) override
+    {
+        m_busy = nullptr;
+        m_timeoutMs = ms;
+        sqlite3_busy_timeout(m_db, ms);
+    }
+    sqlite3* handle() const { return m_db; }
+
+    int close()
+    {
+        // As sqlite3_close does, a handle with a statement still open stays open.
+        const int rc = m_owned ? sqlite3_close(m_db) : SQLITE_OK;
+        m_db = nullptr;
+        m_owned = false;
+        return rc;
+    }
+    void setCommitHook(std::function<int(int)> hook)
+    {
+        m_commitHook = std::move(hook);
+        if (m_commitHook)
+            sqlite3_wal_hook(m_db, &SqliteConnection::afterCommit, this);
+        else
+            sqlite3_wal_hook(m_db, nullptr, nullptr);
+    }
+    void setBusyHandler(std::function<bool(int)> wait)
+    {
+        m_busy = std::move(wait);
+        restoreBusyHandler();
+    }
+    int checkpointRestart(const std::function<bool(int)>& whileBusy)
+    {
+        sqlite3_busy_handler(m_db, &SqliteConnection::waitFor, const_cast<std::function<bool(int)>*>(&whileBusy));
+        const int rc = sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        restoreBusyHandler();
+        return rc;
+    }
 
 private:
+    static int afterCommit(void* self, sqlite3*, const char*, int pages)
+    {
+        return static_cast<SqliteConnection*>(self)->m_commitHook(pages);
+    }
+    static int waitFor(void* wait, int count) { return (*static_cast<std::function<bool(int)>*>(wait))(count) ? 1 : 0; }
+    void restoreBusyHandler()
+    {
+        if (m_busy)
+            sqlite3_busy_handler(m_db, &SqliteConnection::waitFor, &m_busy);
+        else
+            sqlite3_busy_timeout(m_db, m_timeoutMs);
+    }
+
     sqlite3* m_db;
     bool m_owned;
+    int m_timeoutMs = 0;
+    std::function<bool(int)> m_busy;
+    std::function<int(int)> m_commitHook;
 };
+
+SqliteConnection* fileConnection(Connection* db)
+{
+    return dynamic_cast<SqliteConnection*>(db);
+}
 
 } // namespace
 
@@ -171,6 +235,71 @@ std::unique_ptr<Connection> borrowSqlite(sqlite3* db)
     return std::make_unique<SqliteConnection>(db, false);
 }
 
+sqlite3* sqliteHandle(const Connection* db)
+{
+    const auto* file = dynamic_cast<const SqliteConnection*>(db);
+    return file ? file->handle() : nullptr;
+}
+
+std::unique_ptr<Connection> openFile(const QString& path, const FileOpening& how, int* code)
+{
+    QByteArray name = path.toUtf8();
+    int flags = how.write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (how.address) {
+        name = "file:" + QUrl::toPercentEncoding(path, "/") + (how.write ? "?mode=rw" : "?mode=ro");
+        flags |= SQLITE_OPEN_URI;
+    }
+    if (how.oneThread)
+        flags |= SQLITE_OPEN_NOMUTEX;
+    sqlite3* db = nullptr;
+    *code = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    if (!db)
+        return nullptr;
+    if (*code == SQLITE_OK && how.extendedCodes)
+        sqlite3_extended_result_codes(db, 1);
+    return wrapSqlite(db);
+}
+
+int closeFile(std::unique_ptr<Connection> file)
+{
+    SqliteConnection* c = fileConnection(file.get());
+    return c ? c->close() : SQLITE_OK;
+}
+
+bool isReadOnly(Connection* file)
+{
+    const SqliteConnection* c = fileConnection(file);
+    return c && sqlite3_db_readonly(c->handle(), "main") == 1;
+}
+
+void setCommitHook(Connection* file, std::function<int(int pages)> hook)
+{
+    if (SqliteConnection* c = fileConnection(file))
+        c->setCommitHook(std::move(hook));
+}
+
+void setBusyHandler(Connection* file, std::function<bool(int count)> wait)
+{
+    if (SqliteConnection* c = fileConnection(file))
+        c->setBusyHandler(std::move(wait));
+}
+
+int checkpointRestart(Connection* file, const std::function<bool(int count)>& whileBusy)
+{
+    SqliteConnection* c = fileConnection(file);
+    return c ? c->checkpointRestart(whileBusy) : SQLITE_MISUSE;
+}
+
+int exec(sqlite3* db, const QString& text)
+{
+    return sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+QString describeError(sqlite3* db, int code, const QString& path)
+{
+    return describeError(db ? borrowSqlite(db).get() : nullptr, code, path);
+}
+
 bool isDiskFull(sqlite3* db, int code)
 {
     if ((code & 0xff) == SQLITE_FULL)
@@ -179,58 +308,6 @@ bool isDiskFull(sqlite3* db, int code)
         return false;
     const int e = sqlite3_system_errno(db);
     return e == ENOSPC || e == EDQUOT;
-}
-
-QString walPath(const QString& path)
-{
-    return path + QStringLiteral("-wal");
-}
-
-QString shmPath(const QString& path)
-{
-    return path + QStringLiteral("-shm");
-}
-
-bool removeUnusedLog(const QString& path, bool wal, bool shm)
-{
-    if (!wal && !shm)
-        return true;
-    // Through SQLite's own file layer, so that the lock also counts this program's other
-    // connections to the file and closing it drops none of their locks.
-    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    if (!vfs)
-        return false;
-    const QByteArray native = QFile::encodeName(path);
-    sqlite3_filename name = sqlite3_create_filename(native.constData(), "", "", 0, nullptr);
-    if (!name)
-        return false;
-    std::vector<char> space(std::size_t(vfs->szOsFile));
-    auto* file = reinterpret_cast<sqlite3_file*>(space.data());
-    int flags = 0;
-    bool removed = false;
-    if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, &flags) == SQLITE_OK) {
-        // Every connection that reads through the log keeps a share of the file for as long
-        // as it is open, so an exclusive lock means nobody uses the log now, and nobody can
-        // start to before it is released.
-        const sqlite3_io_methods* io = file->pMethods;
-        if (io->xLock(file, SQLITE_LOCK_SHARED) == SQLITE_OK && io->xLock(file, SQLITE_LOCK_RESERVED) == SQLITE_OK
-            && io->xLock(file, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
-            // A log with anything in it holds writes not yet in the file: never removed.
-            const QFileInfo log(walPath(path));
-            if (!wal || !log.exists() || log.size() == 0) {
-                removed = true;
-                if (wal && log.exists())
-                    removed = QFile::remove(walPath(path));
-                if (shm && QFileInfo::exists(shmPath(path)))
-                    removed = QFile::remove(shmPath(path)) && removed;
-            }
-        }
-        io->xUnlock(file, SQLITE_LOCK_NONE);
-    }
-    if (file->pMethods)
-        file->pMethods->xClose(file);
-    sqlite3_free_filename(name);
-    return removed;
 }
 
 } // namespace dorva::sql

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/Form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dorva {
+
+// "Cetak Ulang Struk": the receipt of a saved sale printed again, by its code (the last sale
+// paid at this till first). Enter prints, F5 saves it as a PDF; the window then closes, and Esc closes it unprinted.
+class FCetakUlang final : public ui::Form {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FCetakUlang)
+
+public:
+    explicit FCetakUlang(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLineEdit* txtKode;
+    QPushButton* CmdCetak;
+    QPushButton* CmdPdf;
+
+protected:
+    void Form_Load() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString codeTyped();
+    void CmdCetak_Click();
+    void CmdPdf_Click();
+};
+
+} // namespace dorva
