@@ -8,6 +8,7 @@
 #include "app/FLogin.h"
 #include "app/FUtama.h"
 #include "common/Clock.h"
+#include "common/Computer.h"
 #include "common/Session.h"
 #include "database/Database.h"
 #include "database/History.h"
@@ -139,7 +140,7 @@ private slots:
         m_fx->addGoods("BRG-002", "Teh", 100, 20);
         m_now = Start;
         setClockForTesting([this] { return m_now; });
-        setTillNameForTesting(QStringLiteral("KASIR-1"));
+        setThisComputerForTesting(QStringLiteral("KASIR-1"));
         ui::Windows::setEndProgram([] {});
         m_boxes.clear();
         m_yesNo = ui::BoxYes;
@@ -148,7 +149,7 @@ private slots:
     {
         restart();
         setClockForTesting({});
-        setTillNameForTesting({});
+        setThisComputerForTesting({});
         m_fx.reset();
     }
 
@@ -368,7 +369,8 @@ void TstRoles::cashierRefusedInTheDataRoom()
     QCOMPARE(goods("Stok").toInt(), 8);
 }
 
-// With an owner's approval in force a cashier may take a line back; the record names both.
+// With an owner's approval in force a cashier may take a line back; the approval and the
+// removal are recorded together, both naming the cashier and the owner.
 void TstRoles::approvalLetsTheCashierDoOneThing()
 {
     m_fx->addLine("J-001", "BRG-001", 1, 250);
@@ -377,15 +379,18 @@ void TstRoles::approvalLetsTheCashierDoOneThing()
     lines.setRecordSource(RecordSource::where("DetailPenjualan", "KodeJual", "J-001"));
     QVERIFY(lines.moveFirst());
     {
-        const OwnerApproval approved(QStringLiteral("bos"));
+        const OwnerApproval approved(QStringLiteral("bos"), QStringLiteral("hapus baris BRG-001 dari J-001"));
+        QVERIFY(MayActAsOwner());
         WriteTransaction tx(lines);
         QVERIFY(tx.isActive());
         QVERIFY(lines.deleteCurrent());
-        QVERIFY(lines.recordHistory({QLatin1String(history::LineRemoved), {}, {}, "BRG-001 dari J-001", {}, {}}));
+        QVERIFY(RecordApproved(lines, {QLatin1String(history::LineRemoved), {}, {}, "BRG-001 dari J-001", {}, {}}));
         QVERIFY(tx.commit());
     }
     QVERIFY(!MayActAsOwner());
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM DetailPenjualan").toInt(), 0);
+    QCOMPARE(history(history::Approval),
+             (QList<QVariantList>{{"kasir", "bos", "KASIR-1", "hapus baris BRG-001 dari J-001"}}));
     QCOMPARE(history(history::LineRemoved), (QList<QVariantList>{{"kasir", "bos", "KASIR-1", "BRG-001 dari J-001"}}));
 }
 
@@ -532,7 +537,7 @@ void TstRoles::waitHoldsAcrossRestartAndTills()
         attempt("bos", "salah");
     takeBoxes();
     restart();
-    setTillNameForTesting(QStringLiteral("KASIR-2"));
+    setThisComputerForTesting(QStringLiteral("KASIR-2"));
     m_now = Start.addSecs(10);
     attempt("bos", "rahasia");
     QCOMPARE(takeBoxes(), QStringList{WaitMessage(20)});
@@ -587,10 +592,10 @@ void TstRoles::approvalWindow()
     QCOMPARE(f.approvedBy(), approved ? QStringLiteral("bos") : QString());
     QCOMPARE(takeBoxes(), approved || cancel ? QStringList() : QStringList{"Nama atau password pemilik salah."});
     const QString what = QStringLiteral("hapus baris BRG-001 dari J-001");
-    const QList<QVariantList> approval{{"kasir", "bos", "KASIR-1", what}};
     const QList<QVariantList> refusal{
         {"kasir", QVariant(), "KASIR-1", QStringLiteral("%1 (nama pemilik yang diketik: %2)").arg(what, name)}};
-    QCOMPARE(history("persetujuan"), approved ? approval : QList<QVariantList>());
+    // An approval given is recorded with what it approves (nothing here): never on its own.
+    QCOMPARE(history("persetujuan"), QList<QVariantList>());
     QCOMPARE(history("persetujuan ditolak"), approved || cancel ? QList<QVariantList>() : refusal);
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM GagalLogin").toInt(), approved || cancel ? 0 : 1);
     QVERIFY(!MayActAsOwner());
@@ -612,7 +617,7 @@ void TstRoles::approvalsWaitAfterWrongPasswords()
     QCOMPARE(approved.outcome, LoginResult::Outcome::Accepted);
     QCOMPARE(approved.name, QStringLiteral("bos"));
     QCOMPARE(history("persetujuan ditolak").size(), 5);
-    QCOMPARE(history("persetujuan").size(), 1);
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM GagalLogin").toInt(), 0);
 }
 
 // A file with the four tables only: no wait, no record, every operator may do everything.

@@ -174,12 +174,14 @@ void FUtama::MenuBarang_Click()
 
 void FUtama::MenuBarcode_Click()
 {
-    ui::Windows::show<FBarcode>();
+    if (ownersOnly(QStringLiteral("mengubah barcode barang")))
+        ui::Windows::show<FBarcode>();
 }
 
 void FUtama::MenuPengaturan_Click()
 {
-    ui::Windows::show<FPengaturan>();
+    if (ownersOnly(QStringLiteral("mengubah pengaturan toko")))
+        ui::Windows::show<FPengaturan>();
 }
 
 void FUtama::MenuTPembelian_Click()

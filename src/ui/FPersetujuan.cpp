@@ -73,12 +73,14 @@ FPersetujuan::FPersetujuan(const QString& what, QWidget* parent)
     connect(CmdBatal, &QPushButton::clicked, this, &FPersetujuan::CmdBatal_Click);
 }
 
-std::optional<QString> FPersetujuan::ask(const QString& what, QWidget* parent)
+FPersetujuan* FPersetujuan::request(const QString& what, QWidget* parent, std::function<void(const QString&)> approved)
 {
-    FPersetujuan window(what, parent);
-    if (window.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return window.approvedBy();
+    auto* window = new FPersetujuan(what, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QDialog::accepted, window,
+            [window, approved = std::move(approved)] { approved(window->approvedBy()); });
+    window->open();
+    return window;
 }
 
 void FPersetujuan::CmdOK_Click()
