@@ -11,6 +11,7 @@
 #include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "reports/FLPenjualanHarian.h"
+#include "reports/FLRiwayat.h"
 #include "sales/FPenjualan.h"
 #include "settings/FPengaturan.h"
 #include "till/FCetakUlang.h"
@@ -121,9 +122,14 @@ FUtama::FUtama(QWidget* parent)
         connect(MenuTKasir, &QAction::triggered, this, &FUtama::MenuTKasir_Click);
         connect(MenuLTCetakUlang, &QAction::triggered, this, &FUtama::MenuLTCetakUlang_Click);
     }
+    // A file with roles keeps the record of what happened, for the owner to read.
+    if (extensions.roles) {
+        MenuLRiwayat = entry(MenuLap, QStringLiteral("MenuLRiwayat"), QStringLiteral("Riwayat"));
+        connect(MenuLRiwayat, &QAction::triggered, this, &FUtama::MenuLRiwayat_Click);
+    }
     // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
     if (!MayActAsOwner()) {
-        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan})
+        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLRiwayat})
             if (owners)
                 owners->setEnabled(false);
     }
@@ -252,6 +258,12 @@ void FUtama::MenuLTHarian_Click()
 void FUtama::MenuLTJual_Click()
 {
     ui::Windows::show<FLPenjualan>();
+}
+
+void FUtama::MenuLRiwayat_Click()
+{
+    if (ownersOnly(QStringLiteral("melihat riwayat")))
+        ui::Windows::show<FLRiwayat>();
 }
 
 } // namespace dorva

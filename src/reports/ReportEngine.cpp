@@ -3,6 +3,7 @@
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
 #include "records/DataSource.h"
+#include "reports/HistoryReport.h"
 #include "reports/Selection.h"
 #include "reports/TakingsReport.h"
 
@@ -232,6 +233,10 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
             std::make_shared<TableRows>(goods, fieldNamesOf(*goods, schema::Barang), FieldFormats(t, schema::Barang));
     } else if (t.data == QLatin1String("PenjualanHarian")) {
         rows = takingsRows(report->m_request, t, &values, error);
+        if (!rows)
+            return nullptr;
+    } else if (t.data == QLatin1String(schema::History)) {
+        rows = historyRows(report->m_request, &values, error);
         if (!rows)
             return nullptr;
     } else {
