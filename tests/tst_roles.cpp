@@ -19,12 +19,16 @@
 #include "goods/FBarang.h"
 #include "purchases/FPembelian.h"
 #include "records/DataSource.h"
+#include "reports/FLPembelian.h"
+#include "reports/FLPenjualanHarian.h"
+#include "reports/ProgramFolder.h"
 #include "sales/FPenjualan.h"
 #include "ui/FPersetujuan.h"
 #include "ui/Windows.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -158,6 +162,7 @@ private slots:
     void goodsWindowAsTheRoleMay_data();
     void goodsWindowAsTheRoleMay();
     void cashierSells();
+    void ownersWindowsOpenedAnotherWay();
     void cashierRefusedInTheDataRoom();
     void approvalLetsTheCashierDoOneThing();
     void historyIsNeverChangedThroughTheDataRoom();
@@ -288,6 +293,43 @@ void TstRoles::cashierSells()
     QCOMPARE(goods("Stok").toInt(), 7);
     QCOMPARE(m_fx->rows("SELECT KodeJual, TotalBayar, Username FROM Penjualan"),
              (QList<QVariantList>{{"J-001", 750, "kasir"}}));
+}
+
+// The owner's windows opened by a path that forgot to refuse a cashier: a purchase line is not
+// written nor its stock brought in, and neither the day's takings nor a purchase is shown.
+void TstRoles::ownersWindowsOpenedAnotherWay()
+{
+    m_fx->exec("INSERT INTO Pembelian (KodeBeli, TotalBeli) VALUES ('B-001', 500)");
+    for (const char* name : {"PenjualanHarian.rpt", "Pembelian.rpt"}) {
+        QFile::remove(m_fx->path(name));
+        QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("../src/reports/templates/") + name), m_fx->path(name)));
+    }
+    reports::setProgramFolderForTesting(m_fx->dir());
+    QVERIFY(logIn("kasir"));
+    auto* buy = ui::Windows::show<FPembelian>();
+    QVERIFY(buy);
+    QTest::keyClick(buy->findChild<QComboBox*>(QStringLiteral("CmbKodeBarang")), Qt::Key_Home);
+    QTest::keyClicks(buy->findChild<QLineEdit*>(QStringLiteral("txtHarga")), QStringLiteral("200"));
+    QTest::keyClicks(buy->findChild<QLineEdit*>(QStringLiteral("txtQty")), QStringLiteral("5"));
+    click(buy->findChild<QPushButton*>(QStringLiteral("CmdTambah")));
+    QStringList boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QStringLiteral("Hanya pemilik yang boleh mencatat pembelian.")), qPrintable(boxes[0]));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM DetailPembelian").toInt(), 0);
+    QCOMPARE(goods("Stok").toInt(), 10);
+
+    auto* takings = ui::Windows::show<FLPenjualanHarian>();
+    QVERIFY(takings);
+    click(takings->cmdCetak);
+    QCOMPARE(takeBoxes(), QStringList{QStringLiteral("Hanya pemilik yang boleh melihat penjualan harian.")});
+    QVERIFY(!takings->CR.window());
+    auto* purchase = ui::Windows::show<FLPembelian>();
+    QVERIFY(purchase);
+    purchase->cmbKode->setEditText(QStringLiteral("B-001"));
+    click(purchase->cmdCetak);
+    QCOMPARE(takeBoxes(), QStringList{QStringLiteral("Hanya pemilik yang boleh melihat laporan pembelian.")});
+    QVERIFY(!purchase->CR.window());
+    reports::setProgramFolderForTesting({});
 }
 
 // Whatever window or path asks, the data room refuses a cashier what is the owner's and

@@ -1,5 +1,6 @@
 #include "reports/ReportEngine.h"
 
+#include "common/Session.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
 #include "records/DataSource.h"
@@ -244,6 +245,11 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
         // selection, or when it keeps none, it shows that none was selected.
         const Document doc = documentOf(t.data);
         if (doc.header == QLatin1String(schema::Pembelian)) {
+            // Purchases are the owner's, also to look at, whichever window asks.
+            if (!MayActAsOwner()) {
+                *error = QStringLiteral("Hanya pemilik yang boleh melihat laporan pembelian.");
+                return nullptr;
+            }
             const FileExtensions extensions = ReadFileExtensions(shop);
             if (!extensions.purchases) {
                 *error = extensions.purchasesProblem;
