@@ -91,6 +91,7 @@ private slots:
     void demoRefusesNonEmptyBarang();
 
     void copyMovesTheWholeShop();
+    void upgradeGivesRoles();
     void csvRoundTripKeepsALeadingFeff();
     void csvNumbers_data();
     void csvNumbers();
@@ -125,11 +126,14 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
                                   {"BarisDihapus"},
                                   {"DetailPembelian"},
                                   {"DetailPenjualan"},
+                                  {"GagalLogin"},
                                   {"Operator"},
                                   {"Pembelian"},
                                   {"Pengaturan"},
-                                  {"Penjualan"}}));
-    for (const QString& table : schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()) {
+                                  {"Penjualan"},
+                                  {"Riwayat"}}));
+    for (const QString& table :
+         schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames() + schema::roleTableNames()) {
         QStringList columns;
         for (const auto& row : f.rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, "baru.mdb"))
             columns << row.first().toString();
@@ -141,6 +145,8 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
                      << "Kembali";
         if (table == QLatin1String("Barang"))
             expected << "Barcode";
+        if (table == QLatin1String("Operator"))
+            expected << "Peran";
         QCOMPARE(columns, expected);
         QCOMPARE(count(f, table, "baru.mdb"), 0);
     }
@@ -219,6 +225,58 @@ void tst_Admin::upgradePreparesTheTill()
     QVERIFY2(second.out.contains("tidak ada yang ditambahkan"), qPrintable(second.out));
 }
 
+// An older shop gets the roles from "dorva-admin upgrade", on the file or on the server: its
+// operators become owners, new ones are cashiers unless said otherwise, and the record of what
+// happened takes rows but never lets one be changed or taken away.
+void tst_Admin::upgradeGivesRoles()
+{
+    Fixture f;
+    f.makeFresh();
+    f.addOperator("ani", HashPassword("satu"));
+    f.addOperator("budi", HashPassword("dua"));
+    QVERIFY(!ReadFileExtensions(f.path()).roles);
+    const Run refused = admin({"operator", "add", "cici", "--peran", "kasir", f.path()}, "tiga\n");
+    QCOMPARE(refused.code, int(AdminFailed));
+    QVERIFY2(refused.err.contains("dorva-admin upgrade"), qPrintable(refused.err));
+    QCOMPARE(admin({"operator", "list", f.path()}).out, QString("ani\nbudi\n"));
+
+    const Run first = admin({"upgrade", f.path()});
+    QVERIFY2(first.code == AdminOk, qPrintable(first.err));
+    for (const char* added : {"kolom Peran", "tabel Riwayat", "tabel GagalLogin"})
+        QVERIFY2(first.out.contains(QLatin1String(added)), qPrintable(first.out));
+    if (f.onServer())
+        QVERIFY2(first.out.contains("REVOKE UPDATE, DELETE, TRUNCATE ON \"Riwayat\" FROM PUBLIC"),
+                 qPrintable(first.out));
+    QVERIFY(ReadFileExtensions(f.path()).roles);
+    QCOMPARE(f.rows("SELECT Username, Peran FROM Operator ORDER BY Username"),
+             (QList<QVariantList>{{"ani", "pemilik"}, {"budi", "pemilik"}}));
+
+    QCOMPARE(admin({"operator", "add", "cici", "--peran", "kasir", f.path()}, "tiga\n").code, int(AdminOk));
+    QCOMPARE(admin({"operator", "add", "dedi", f.path()}, "empat\n").code, int(AdminOk));
+    QCOMPARE(admin({"operator", "list", f.path()}).out,
+             QString("ani\tpemilik\nbudi\tpemilik\ncici\tkasir\ndedi\tpemilik\n"));
+    // A row added without a role, as by an older tool, never gives more than a cashier's.
+    f.exec("INSERT INTO Operator (Username, Password) VALUES ('eko', 'x')");
+    QCOMPARE(f.scalar("SELECT Peran FROM Operator WHERE Username = 'eko'").toString(), QString("kasir"));
+    QVERIFY(!f.tryExec("UPDATE Operator SET Peran = 'bos' WHERE Username = 'eko'").isEmpty());
+
+    QCOMPARE(f.rows("SELECT Jenis, Username FROM Riwayat ORDER BY Waktu, rowid").mid(0, 1),
+             (QList<QVariantList>{{"upgrade", "dorva-admin"}}));
+    const int rows = f.scalar("SELECT count(*) FROM Riwayat").toInt();
+    QCOMPARE(rows, 3); // the upgrade and the two operators added
+    for (const char* change : {"UPDATE Riwayat SET Jenis = 'lain'", "DELETE FROM Riwayat"})
+        QVERIFY2(f.tryExec(QLatin1String(change)).contains("Riwayat hanya bisa ditambah"), change);
+    if (f.onServer())
+        QVERIFY(!f.tryExec("TRUNCATE \"Riwayat\"").isEmpty());
+    QCOMPARE(f.scalar("SELECT count(*) FROM Riwayat").toInt(), rows);
+    const Run history = admin({"riwayat", f.path()});
+    QVERIFY2(history.code == AdminOk, qPrintable(history.err));
+    QVERIFY(history.out.startsWith("Waktu\tJenis\tUsername"));
+    QCOMPARE(history.out.count('\n'), rows + 1);
+    QVERIFY(history.out.contains("\tupgrade\tdorva-admin\t"));
+    QVERIFY(history.out.contains("Operator cici ditambahkan sebagai kasir"));
+}
+
 void tst_Admin::initIntoMissingFolder()
 {
     Fixture f;
@@ -239,7 +297,7 @@ void tst_Admin::defaultFileIsInTheWorkingFolder()
     QCOMPARE(admin({"operator", "add", "ani"}, "rahasia\n").code, int(AdminOk));
     const Run list = admin({"operator", "list"});
     QCOMPARE(list.code, int(AdminOk));
-    QCOMPARE(list.out, QString("ani\n"));
+    QCOMPARE(list.out, QString("ani\tpemilik\n"));
     QVERIFY(count(f, "Barang") > 0);
 }
 
@@ -554,7 +612,7 @@ void tst_Admin::copyMovesTheWholeShop()
     Fixture f;
     const QString source = f.makeCurrent(QStringLiteral("asal.mdb"));
     const QString src = QStringLiteral("asal.mdb");
-    f.exec("INSERT INTO Operator VALUES ('ani', 'hash''s \"quoted\"')", {}, src);
+    f.exec("INSERT INTO Operator VALUES ('ani', 'hash''s \"quoted\"', 'kasir')", {}, src);
     f.exec("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES ('BRG-001', 'Beras 5 kg', 72000, "
            "20), ('BRG-002', NULL, 2500.5, 0.25),"
            " ('BRG-003', 'Gula', 9007199254740993, NULL)",
@@ -592,6 +650,10 @@ void tst_Admin::copyMovesTheWholeShop()
         const QString all = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(table);
         QCOMPARE(f.rows(all, {}, QStringLiteral("kembali.mdb")), f.rows(all, {}, src));
     }
+    // Each copy is recorded where it went, and the record goes along with the next one.
+    QCOMPARE(f.rows("SELECT Jenis, Username FROM Riwayat ORDER BY rowid", {}, QStringLiteral("kembali.mdb")),
+             (QList<QVariantList>{{"salin", "dorva-admin"}, {"salin", "dorva-admin"}}));
+    QCOMPARE(f.scalar("SELECT count(*) FROM Riwayat", {}, src).toInt(), 0);
     // What the windows rely on is there again: keys, the date index, the till's indexes (its
     // barcodes unique) and its settings' key, numbers as numbers and barcodes as text.
     QCOMPARE(f.rows("SELECT name, \"unique\" FROM pragma_index_list('Barang') ORDER BY name", {},

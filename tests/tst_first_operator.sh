@@ -14,12 +14,14 @@ check() { # name, condition...
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $name"; fi
 }
 fresh() { rm -f "$work"/DORVA.mdb*; "$admin" init "$work/DORVA.mdb" >/dev/null; }
-operators() { "$admin" operator list "$work/DORVA.mdb"; }
+# The names alone: a file with roles lists each with its role after a tab.
+operators() { "$admin" operator list "$work/DORVA.mdb" | cut -f1; }
 
 # First run: an empty name, then a refused (empty) password, ask again; the third answer stands.
 fresh
 printf '\nani\n\nani\nrahasia\n' | dorva_ensure_operator "$admin" "$work/DORVA.mdb" 1 >"$work/out" 2>&1
 check "first run adds the operator at last" [ "$(operators)" = "ani" ]
+check "the first operator is the shop's owner" [ "$("$admin" operator list "$work/DORVA.mdb")" = "$(printf 'ani\tpemilik')" ]
 check "an empty name is asked again" grep -q "Username tidak boleh kosong." "$work/out"
 check "a refused password is asked again" grep -q "Operator belum ditambahkan" "$work/out"
 check "the password is kept as its hash" bash -c "sqlite3 '$work/DORVA.mdb' 'SELECT Password FROM Operator' | grep -q '^\\\$argon2id\\\$'"

@@ -271,6 +271,9 @@ void TstPurchases::saveWritesTotalDateAndOperator()
     QCOMPARE(boxes[0].style, ui::BoxStyle::YesNo);
     QCOMPARE(m_fx->rows("SELECT * FROM Pembelian"),
              (QList<QVariantList>{{"B-001", 1800, "2024-03-05 09:15:00", "ani"}}));
+    // Recorded with it, once.
+    QCOMPARE(m_fx->rows("SELECT Waktu, Username, Keterangan FROM Riwayat WHERE Jenis = 'pembelian'"),
+             (QList<QVariantList>{{"2024-03-05 09:15:00", "ani", "Pembelian B-001, total 1800"}}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window());
     QVERIFY(window() != first || !window()->isHidden());

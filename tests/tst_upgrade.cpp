@@ -115,9 +115,10 @@ void TstUpgrade::addsWhatIsMissingAndKeepsEveryRow()
     const Run first = admin({"upgrade", f.path()});
     QCOMPARE(first.code, int(AdminOk));
     QVERIFY2(first.err.isEmpty(), qPrintable(first.err));
-    for (const char* added : {"TanggalJual", "Username", "Penjualan_TanggalJual", "tabel Pembelian",
-                              "tabel DetailPembelian", "kolom Barcode", "kolom Dibayar", "kolom Kembali",
-                              "tabel BarisDihapus", "tabel Pengaturan", "Barang_Barcode", "Barang_NamaBarang"})
+    for (const char* added :
+         {"TanggalJual", "Username", "Penjualan_TanggalJual", "tabel Pembelian", "tabel DetailPembelian",
+          "kolom Barcode", "kolom Dibayar", "kolom Kembali", "tabel BarisDihapus", "tabel Pengaturan", "Barang_Barcode",
+          "Barang_NamaBarang", "kolom Peran", "tabel Riwayat", "tabel GagalLogin"})
         QVERIFY2(first.out.contains(QLatin1String(added)), qPrintable(first.out));
     QVERIFY(first.out.contains(f.path()));
 
@@ -138,6 +139,8 @@ void TstUpgrade::addsWhatIsMissingAndKeepsEveryRow()
         QVariantList row = otherAfter[i];
         if (row.size() == goodsColumnsBefore.size() + 1 && row.first().toString().startsWith("BRG"))
             QVERIFY(row.takeLast().isNull()); // no goods has a barcode yet
+        if (i == 0)
+            QCOMPARE(row.takeLast().toString(), QString("pemilik")); // an operator there already is the owner
         QCOMPARE(row, otherRows[i]);
     }
     const QStringList purchaseColumns = {"KodeBeli", "TotalBeli", "TanggalBeli", "Username"};
@@ -152,6 +155,11 @@ void TstUpgrade::addsWhatIsMissingAndKeepsEveryRow()
     QVERIFY(extensions.saleStamps);
     QVERIFY(extensions.purchases);
     QVERIFY(extensions.till);
+    QVERIFY(extensions.roles);
+    QCOMPARE(columnsOf(f, "Operator").last(), QString("Peran"));
+    // The upgrade is recorded in its own transaction, once.
+    QCOMPARE(f.rows("SELECT Jenis, Username FROM Riwayat"), (QList<QVariantList>{{"upgrade", "dorva-admin"}}));
+    QVERIFY(f.scalar("SELECT Keterangan FROM Riwayat").toString().contains("tabel Riwayat"));
 
     // Run again, it finds everything there and changes nothing.
     const QList<QVariantList> upgraded = everything(f);

@@ -8,6 +8,7 @@
 #include "database/Password.h"
 #include "database/ShopDatabase.h"
 
+#include <QDate>
 #include <QFile>
 
 #include <csignal>
@@ -219,7 +220,8 @@ int cmdDemo(const ShopDatabase& shop, QTextStream& out, QTextStream& err)
     }
 }
 
-int cmdAdd(const QString& name, const ShopDatabase& shop, QTextStream& in, QTextStream& out, QTextStream& err)
+int cmdAdd(const QString& name, const std::optional<QString>& role, const ShopDatabase& shop, QTextStream& in,
+           QTextStream& out, QTextStream& err)
 {
     const QString problem = OperatorNameProblem(name);
     if (!problem.isEmpty()) {
@@ -237,12 +239,24 @@ int cmdAdd(const QString& name, const ShopDatabase& shop, QTextStream& in, QText
         err << "Operator " << quoted(name) << " sudah ada di " << shownName(shop) << ".\n";
         return AdminFailed;
     }
+    const auto roles = store->hasRoles();
+    if (!roles)
+        return failed(*store, err);
+    if (role && !*roles) {
+        err << shownName(shop) << " belum mengenal peran operator. Jalankan \"dorva-admin upgrade\" lebih dulu; "
+            << "operator yang sudah ada menjadi pemilik.\n";
+        return AdminFailed;
+    }
     const auto hash = readPasswordHash(in, err);
     if (!hash)
         return AdminFailed;
-    switch (store->addOperator(name, *hash)) {
+    const QString given = role.value_or(QStringLiteral("pemilik"));
+    switch (store->addOperator(name, *hash, given)) {
     case AdminStore::Result::Done:
-        out << "Operator " << quoted(name) << " ditambahkan ke " << shownName(shop) << "\n";
+        out << "Operator " << quoted(name) << " ditambahkan ke " << shownName(shop);
+        if (*roles)
+            out << " sebagai " << given;
+        out << "\n";
         return AdminOk;
     case AdminStore::Result::Exists:
         err << "Operator " << quoted(name) << " sudah ada di " << shownName(shop) << ".\n";
@@ -298,13 +312,47 @@ int cmdList(const ShopDatabase& shop, QTextStream& out, QTextStream& err)
     auto store = openStore(shop, err);
     if (!store)
         return AdminFailed;
-    const auto names = store->operatorNames();
-    if (!names)
+    const auto operators = store->operatorsWithRoles();
+    if (!operators)
         return failed(*store, err);
-    if (names->isEmpty())
+    if (operators->isEmpty())
         err << "Belum ada operator di " << shownName(shop) << ".\n";
-    for (const QString& name : *names)
-        out << name << "\n";
+    // A file without roles lists the names alone, as always; with roles each name has its role.
+    for (const auto& [name, role] : *operators) {
+        out << name;
+        if (!role.isEmpty())
+            out << "\t" << role;
+        out << "\n";
+    }
+    return AdminOk;
+}
+
+// dorva-admin riwayat: the record of what happened, one row a line, the columns by tabs.
+int cmdHistory(const ShopDatabase& shop, const std::optional<QDate>& from, const std::optional<QDate>& to,
+               QTextStream& out, QTextStream& err)
+{
+    auto store = openStore(shop, err);
+    if (!store)
+        return AdminFailed;
+    qint64 rows = 0;
+    bool headed = false;
+    const auto result = store->readHistory(
+        from, to,
+        [&](const QStringList& values) {
+            if (!headed)
+                out << "Waktu\tJenis\tUsername\tPenyetuju\tKomputer\tKeterangan\tSebelum\tSesudah\n";
+            headed = true;
+            QStringList flat;
+            for (const QString& v : values)
+                flat << QString(v)
+                            .replace(QLatin1Char('\t'), QLatin1Char(' '))
+                            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+            out << flat.join(QLatin1Char('\t')) << "\n";
+        },
+        &rows);
+    if (result != AdminStore::Result::Done)
+        return failed(*store, err);
+    err << rows << " baris riwayat dari " << shownName(shop) << "\n";
     return AdminOk;
 }
 
@@ -320,8 +368,46 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
     bool optionsEnded = false;
     bool yes = false;
     std::optional<csv::Notation> notation;
+    std::optional<QString> role;
+    std::optional<QDate> from, to;
+    // An option's value: after "=" or as the next argument.
+    const auto valueOf = [&](qsizetype& i, const QString& option, QString* value) {
+        const QString& a = args.at(i);
+        if (a.size() > option.size()) {
+            *value = a.mid(option.size() + 1);
+            return true;
+        }
+        if (i + 1 >= args.size())
+            return false;
+        *value = args.at(++i);
+        return true;
+    };
+    const auto isOption = [](const QString& a, const char* option) {
+        return a == QLatin1String(option) || a.startsWith(QLatin1String(option) + QLatin1Char('='));
+    };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
+        if (!optionsEnded && isOption(a, "--peran")) {
+            QString value;
+            if (!valueOf(i, QStringLiteral("--peran"), &value)
+                || (value != QLatin1String("kasir") && value != QLatin1String("pemilik")))
+                return usageError(QStringLiteral("--peran perlu kasir atau pemilik."), err);
+            role = value;
+            continue;
+        }
+        if (!optionsEnded && (isOption(a, "--dari") || isOption(a, "--sampai"))) {
+            const bool start = a.startsWith(QLatin1String("--dari"));
+            QString value;
+            const QDate day = valueOf(i, start ? QStringLiteral("--dari") : QStringLiteral("--sampai"), &value)
+                ? QDate::fromString(value, QStringLiteral("yyyy-MM-dd"))
+                : QDate();
+            if (!day.isValid())
+                return usageError(QStringLiteral("%1 perlu tanggal TTTT-BB-HH (misalnya 2024-03-05).")
+                                      .arg(start ? QStringLiteral("--dari") : QStringLiteral("--sampai")),
+                                  err);
+            (start ? from : to) = day;
+            continue;
+        }
         if (!optionsEnded && (a == QLatin1String("--angka") || a.startsWith(QLatin1String("--angka=")))) {
             QString value;
             if (a.size() > 7)
@@ -371,6 +457,20 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
         return usageError(QStringLiteral("--yes hanya untuk restore."), err);
     if (notation && command != QLatin1String("import"))
         return usageError(QStringLiteral("--angka hanya untuk import."), err);
+    if ((from || to) && command != QLatin1String("riwayat"))
+        return usageError(QStringLiteral("--dari dan --sampai hanya untuk riwayat."), err);
+    if (role && (command != QLatin1String("operator") || words.value(0) != QLatin1String("add")))
+        return usageError(QStringLiteral("--peran hanya untuk operator add."), err);
+
+    if (command == QLatin1String("riwayat")) {
+        if (!fileFrom(0, &file))
+            return usageError(QStringLiteral("terlalu banyak argumen untuk riwayat."), err);
+        if (file.isEmpty())
+            return usageError(QStringLiteral("nama file tidak boleh kosong."), err);
+        if (from && to && *from > *to)
+            return usageError(QStringLiteral("--dari sesudah --sampai."), err);
+        return cmdHistory(ShopDatabase::at(file), from, to, out, err);
+    }
     auto noEmpty = [&](const QStringList& given) {
         for (const QString& g : given) {
             if (g.isEmpty())
@@ -456,7 +556,7 @@ int dispatch(const QStringList& args, QTextStream& in, QTextStream& out, QTextSt
 
     const ShopDatabase shop = ShopDatabase::at(file);
     if (action == QLatin1String("add"))
-        return cmdAdd(name, shop, in, out, err);
+        return cmdAdd(name, role, shop, in, out, err);
     if (action == QLatin1String("passwd"))
         return cmdPasswd(name, shop, in, out, err);
     return cmdRemove(name, shop, out, err);
@@ -479,12 +579,18 @@ QString adminUsage()
         "  init [FILE]                  membuat database baru yang kosong (file yang ada tidak ditimpa)\n"
         "  demo [FILE]                  mengisi tabel Barang yang masih kosong dengan barang contoh\n"
         "  upgrade [FILE]               menambahkan ke file lama tanggal dan operator penjualan serta\n"
-        "                               tabel pembelian (data yang ada tidak berubah); di server:\n"
-        "                               tabel KodeDipegang bila belum ada\n"
-        "  operator add NAMA [FILE]     menambah operator; password ditanyakan\n"
+        "                               tabel pembelian, peran operator (yang sudah ada menjadi\n"
+        "                               pemilik) dan riwayat (data yang ada tidak berubah); di\n"
+        "                               server: juga tabel KodeDipegang bila belum ada\n"
+        "  operator add NAMA [--peran kasir|pemilik] [FILE]\n"
+        "                               menambah operator; password ditanyakan; tanpa --peran\n"
+        "                               operator baru adalah pemilik\n"
         "  operator passwd NAMA [FILE]  mengganti password operator\n"
         "  operator remove NAMA [FILE]  menghapus operator\n"
-        "  operator list [FILE]         menampilkan nama operator (tanpa password)\n"
+        "  operator list [FILE]         menampilkan nama operator dan perannya (tanpa password)\n"
+        "  riwayat [--dari TTTT-BB-HH] [--sampai TTTT-BB-HH] [FILE]\n"
+        "                               menampilkan riwayat: login, perubahan barang, pembelian,\n"
+        "                               persetujuan, impor, cadangan, restore, upgrade dan copy\n"
         "  export TABEL [FILE]          menulis tabel sebagai CSV (UTF-8) ke keluaran standar\n"
         "  import TABEL CSV [FILE]      menambah isi file CSV ke tabel; satu kesalahan menolak seluruh file\n"
         "  backup [FILE] TUJUAN         membuat cadangan yang utuh, juga saat kasir sedang menjual\n"

@@ -4,6 +4,7 @@
 #include "admin/Input.h"
 #include "admin/store/AdminStore.h"
 #include "database/FileUse.h"
+#include "database/History.h"
 #include "database/ShopDatabase.h"
 
 #include <QDateTime>
@@ -154,6 +155,9 @@ int backup(const ShopDatabase& shop, const QString& target, QTextStream& out, QT
         return AdminFailed;
     }
     out << "Cadangan " << file << " dibuat: " << target << " (integrity_check ok; " << countsText(counts) << ")\n";
+    // Recorded once the backup stands whole; the backup itself is the shop as it was before.
+    if (!store->record(QLatin1String(history::Backup), QStringLiteral("Cadangan dibuat: %1").arg(target)))
+        err << "Cadangan sudah dibuat, tetapi riwayatnya tidak tercatat: " << store->error() << "\n";
     return AdminOk;
 }
 
@@ -200,6 +204,13 @@ int restore(const QString& backupFile, const ShopDatabase& shop, bool yes, QText
     if (replaces)
         out << "; isi sebelumnya disimpan di " << kept;
     out << "\n";
+    // Recorded in the content put back, where it keeps a record.
+    if (auto store = AdminStore::open(shop, &problem); !store
+        || !store->record(QLatin1String(history::Restore),
+                          QStringLiteral("Dikembalikan dari cadangan %1%2")
+                              .arg(backupFile, replaces ? QStringLiteral("; isi sebelumnya di ") + kept : QString())))
+        err << "Cadangan sudah dikembalikan, tetapi riwayatnya tidak tercatat: " << (store ? store->error() : problem)
+            << "\n";
     return AdminOk;
 }
 

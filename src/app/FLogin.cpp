@@ -2,8 +2,8 @@
 
 #include "app/FUtama.h"
 #include "common/Session.h"
-#include "database/Password.h"
 #include "database/Schema.h"
+#include "entry/Login.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -92,33 +92,26 @@ FLogin::FLogin(QWidget* parent)
 
 void FLogin::Command1_Click()
 {
-    // The whole Operator table read afresh for every attempt. A file that cannot be read
-    // has been reported already; the user may try again once it is put right.
-    if (!Adodc1.refresh())
+    // The walk over Operator, the wait after wrong passwords and the record of the attempt
+    // are the data room's (entry/Login.h).
+    const LoginResult result = CheckLogin(Adodc1, Text1->text(), Text2->text());
+    switch (result.outcome) {
+    case LoginResult::Outcome::Accepted:
+        // Held in memory until the logout: saved sales and purchases carry the name, and what
+        // the operator may do follows the role.
+        setLoggedInOperator(result.name, result.role);
+        ui::Windows::unload<FLogin>();
+        ui::Windows::show<FUtama>();
         return;
-
-    const QString typedUser = Text1->text();
-    const QString typedPassword = Text2->text();
-    while (!Adodc1.isEOF()) {
-        const QVariant stored = Adodc1.field(1);
-        if (valueEquals(Adodc1.field(0), typedUser, Comparison::Exact) && !stored.isNull()
-            && PasswordMatches(valueText(stored), typedPassword)) {
-            if (!IsPasswordHash(valueText(stored))) {
-                // A password from an older file, kept in plain text: from now on only its
-                // hash is kept. Should the write fail, the box says so and the login stands.
-                if (Adodc1.setField(1, HashPassword(typedPassword)))
-                    Adodc1.update();
-            }
-            // Held in memory until the logout: saved sales and purchases carry the name.
-            setLoggedInOperator(valueText(Adodc1.field(0)));
-            ui::Windows::unload<FLogin>();
-            ui::Windows::show<FUtama>();
-            return;
-        }
-        if (!Adodc1.moveNext())
-            return;
+    case LoginResult::Outcome::Refused:
+        ui::MsgBox(result.waitSeconds > 0
+                       ? QStringLiteral("Username dan Password Salah\n\n") + WaitMessage(result.waitSeconds)
+                       : QStringLiteral("Username dan Password Salah"),
+                   ui::BoxStyle::CriticalOk);
+        return;
+    case LoginResult::Outcome::Waiting: ui::MsgBox(WaitMessage(result.waitSeconds), ui::BoxStyle::CriticalOk); return;
+    case LoginResult::Outcome::Failed: return; // told already
     }
-    ui::MsgBox(QStringLiteral("Username dan Password Salah"), ui::BoxStyle::CriticalOk);
 }
 
 void FLogin::Command2_Click()

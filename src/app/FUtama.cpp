@@ -11,6 +11,7 @@
 #include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "reports/FLPenjualanHarian.h"
+#include "reports/FLRiwayat.h"
 #include "sales/FPenjualan.h"
 #include "settings/FPengaturan.h"
 #include "till/FCetakUlang.h"
@@ -121,6 +122,25 @@ FUtama::FUtama(QWidget* parent)
         connect(MenuTKasir, &QAction::triggered, this, &FUtama::MenuTKasir_Click);
         connect(MenuLTCetakUlang, &QAction::triggered, this, &FUtama::MenuLTCetakUlang_Click);
     }
+    // A file with roles keeps the record of what happened, for the owner to read.
+    if (extensions.roles) {
+        MenuLRiwayat = entry(MenuLap, QStringLiteral("MenuLRiwayat"), QStringLiteral("Riwayat"));
+        connect(MenuLRiwayat, &QAction::triggered, this, &FUtama::MenuLRiwayat_Click);
+    }
+    // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
+    if (!MayActAsOwner()) {
+        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLRiwayat})
+            if (owners)
+                owners->setEnabled(false);
+    }
+}
+
+bool FUtama::ownersOnly(const QString& what)
+{
+    if (MayActAsOwner())
+        return true;
+    ui::MsgBox(QStringLiteral("Hanya pemilik yang boleh %1.").arg(what), ui::BoxStyle::InformationOk);
+    return false;
 }
 
 QSize FUtama::designSize() const
@@ -160,16 +180,20 @@ void FUtama::MenuBarang_Click()
 
 void FUtama::MenuBarcode_Click()
 {
-    ui::Windows::show<FBarcode>();
+    if (ownersOnly(QStringLiteral("mengubah barcode barang")))
+        ui::Windows::show<FBarcode>();
 }
 
 void FUtama::MenuPengaturan_Click()
 {
-    ui::Windows::show<FPengaturan>();
+    if (ownersOnly(QStringLiteral("mengubah pengaturan toko")))
+        ui::Windows::show<FPengaturan>();
 }
 
 void FUtama::MenuTPembelian_Click()
 {
+    if (!ownersOnly(QStringLiteral("mencatat pembelian")))
+        return;
     // Looked at again at every choice: the file may have been brought up to date meanwhile.
     const FileExtensions extensions = ReadFileExtensions(ShopDatabase::program());
     if (!extensions.purchases) {
@@ -214,6 +238,8 @@ void FUtama::MenuLBarang_Click()
 
 void FUtama::MenuLTBeli_Click()
 {
+    if (!ownersOnly(QStringLiteral("melihat laporan pembelian")))
+        return;
     const FileExtensions extensions = ReadFileExtensions(ShopDatabase::program());
     if (!extensions.purchases) {
         ui::MsgBox(extensions.purchasesProblem, ui::BoxStyle::InformationOk);
@@ -224,12 +250,20 @@ void FUtama::MenuLTBeli_Click()
 
 void FUtama::MenuLTHarian_Click()
 {
+    if (!ownersOnly(QStringLiteral("melihat penjualan harian")))
+        return;
     ui::Windows::show<FLPenjualanHarian>();
 }
 
 void FUtama::MenuLTJual_Click()
 {
     ui::Windows::show<FLPenjualan>();
+}
+
+void FUtama::MenuLRiwayat_Click()
+{
+    if (ownersOnly(QStringLiteral("melihat riwayat")))
+        ui::Windows::show<FLRiwayat>();
 }
 
 } // namespace dorva

@@ -43,6 +43,8 @@ public:
     QAction* MenuLTHarian = nullptr;
     // Only on a file prepared for the till; null otherwise.
     QAction* MenuLTCetakUlang = nullptr;
+    // Only on a file that keeps the record of what happened (Riwayat); null otherwise.
+    QAction* MenuLRiwayat = nullptr;
 
     void MenuLogout_Click();
     void MenuExit_Click();
@@ -57,9 +59,14 @@ public:
     void MenuLTHarian_Click();
     void MenuTKasir_Click();
     void MenuLTCetakUlang_Click();
+    void MenuLRiwayat_Click();
 
     // The window's outer size when it is not maximised.
     QSize designSize() const;
+
+private:
+    // Whether the one logged in may use what is the owner's; a cashier is told.
+    bool ownersOnly(const QString& what);
 
 protected:
     void changeEvent(QEvent* event) override;

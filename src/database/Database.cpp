@@ -1,6 +1,7 @@
 #include "database/Database.h"
 
 #include "database/FileUse.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "database/ShopDatabase.h"
 #include "engine/Failure.h"
@@ -331,6 +332,9 @@ Database::Database(QString path, QString name, QString conninfo, sql::Connection
     , m_conninfo(std::move(conninfo))
     , m_writer(writer)
 {
+    // Looked at once: a database upgraded under the open program is written as it was opened
+    // (a file refuses every write then; a server gets its record from the next start on).
+    m_keepsHistory = HasHistory(m_writer).value_or(false);
     if (m_writer->engine() == sql::Engine::Sqlite) {
         // A log that grew long once (a read that could not be waited for) is cut back to
         // twice its usual length when it starts over.

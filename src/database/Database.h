@@ -65,6 +65,9 @@ public:
     // sql::Connection::writesFoundSavedLate); a window compares it before and after a write.
     qint64 writesFoundSavedLate() const;
 
+    // Whether the database keeps the record of what happened (Riwayat), as it was opened.
+    bool keepsHistory() const { return m_keepsHistory; }
+
     // Nesting depth of the write transaction on writer(); see WriteTransaction.
     int transactionDepth() const { return m_txDepth; }
     // What to undo in the data sources' snapshots if the open write transaction rolls back.
@@ -98,6 +101,7 @@ private:
     QString m_conninfo; // the server's, when there is one
     sql::Connection* m_writer = nullptr;
     int m_txDepth = 0;
+    bool m_keepsHistory = false;
     std::vector<std::function<void()>> m_undo;
     std::vector<std::pair<const void*, std::function<void()>>> m_reads;
     // The log's length when a checkpoint last waited for its readers in vain (0: it did not).

@@ -45,6 +45,19 @@ QString serverHoldTableSql();
 QString tillColumnSql(const QString& table, const QString& column, bool server);
 QString tillTableSql(const QString& table, bool server);
 QString tillIndexSql(const QString& index, bool server);
+// The roles' additions (see ShopTables.h), on a file or on a server. The role column comes
+// after the known columns of Operator; a row added without a role is a cashier's, and the
+// operators already there become owners, so that nothing a shop does today stops working.
+QString roleColumnSql(bool server);
+// Riwayat with its index on the time, and what keeps its rows from ever being changed or
+// taken away: triggers on both engines, and on a server the right to do it taken from every
+// role and from the one that made it (the statements are in HistoryGrantSql).
+QString historyTableSql(bool server);
+QString historyIndexSql();
+QString failedLoginTableSql(bool server);
+// On a server: what takes from every role, and from the one running it, the right to change
+// Riwayat's rows or empty it.
+QString historyRevokeSql();
 // One table of a file in the same way, for a shop moved back from a server.
 QString fileTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
 

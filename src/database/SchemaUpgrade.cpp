@@ -6,6 +6,7 @@
 
 #include "database/Database.h"
 #include "database/FileUse.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "database/ShopDatabase.h"
 #include "engine/Failure.h"
@@ -225,6 +226,12 @@ FileExtensions ReadFileExtensions(const ShopDatabase& shop)
         const auto columns = found.till ? columnNames(db, table) : std::nullopt;
         found.till = columns && isTillTable(*columns, table);
     }
+    const auto operators = columnNames(db, QLatin1String(schema::Operator));
+    found.roles = operators && hasExtraColumn(*operators, schema::Operator, schema::OperatorRole);
+    for (const QString& table : schema::roleTableNames()) {
+        const auto columns = found.roles ? columnNames(db, table) : std::nullopt;
+        found.roles = columns && isTillTable(*columns, table);
+    }
     connection.reset();
     found.purchases = all && problem.isEmpty();
     found.purchasesProblem = found.purchases ? QString() : problem.isEmpty() ? missing : problem;
@@ -242,7 +249,73 @@ struct Observed {
     QList<QStringList> tillColumns; // in the order of tillTableNames()
     bool barcodeIndexed = false;
     bool nameIndexed = false;
+    QStringList operatorColumns;
+    QList<QStringList> roleColumns; // in the order of roleTableNames()
+    bool historyIndexed = false;
 };
+
+// What the roles need that the database lacks, in the words of its engine. Nothing when one
+// of their tables is there in a shape of its own (the reason then in *problem).
+std::optional<QList<SchemaAddition>> roleAdditionsFor(const Observed& seen, bool server, const QString& name,
+                                                      QString* problem)
+{
+    QList<SchemaAddition> additions;
+    if (!hasExtraColumn(seen.operatorColumns, schema::Operator, schema::OperatorRole))
+        additions << SchemaAddition{QStringLiteral("kolom Peran di tabel Operator (pemilik atau kasir; operator "
+                                                   "yang sudah ada menjadi pemilik)"),
+                                    schema::roleColumnSql(server)};
+    const QStringList tables = schema::roleTableNames();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QStringList present = seen.roleColumns.value(i);
+        if (!present.isEmpty() && !isTillTable(present, tables[i])) {
+            *problem = QStringLiteral("Tabel %1 di %2 sudah ada, tetapi kolomnya (%3) tidak sesuai: DORVA memerlukan "
+                                      "%4, dalam urutan itu.")
+                           .arg(tables[i], name, present.join(QStringLiteral(", ")),
+                                schema::columnsOf(tables[i]).join(QStringLiteral(", ")));
+            return std::nullopt;
+        }
+        const bool history = tables[i] == QLatin1String(schema::History);
+        if (!present.isEmpty()) {
+            if (history && !seen.historyIndexed)
+                additions << SchemaAddition{QStringLiteral("indeks %1 (riwayat dicari menurut waktu)")
+                                                .arg(QLatin1String(schema::HistoryTimeIndex)),
+                                            schema::historyIndexSql()};
+            continue;
+        }
+        if (history)
+            additions << SchemaAddition{
+                server ? QStringLiteral("tabel Riwayat (catatan setiap kejadian; barisnya hanya bisa ditambah: di "
+                                        "server sudah dijalankan %1)")
+                             .arg(schema::historyRevokeSql().trimmed().replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                       : QStringLiteral("tabel Riwayat (catatan setiap kejadian; barisnya hanya bisa ditambah)"),
+                schema::historyTableSql(server)};
+        else
+            additions << SchemaAddition{QStringLiteral("tabel GagalLogin (login yang salah berturut-turut; nama itu "
+                                                       "menunggu sebelum boleh mencoba lagi)"),
+                                        schema::failedLoginTableSql(server)};
+    }
+    return additions;
+}
+
+// Looks at what the database holds of the roles' additions.
+bool observeRoles(sql::Connection* db, Observed* seen)
+{
+    const auto operators = columnNames(db, QLatin1String(schema::Operator));
+    if (!operators)
+        return false;
+    seen->operatorColumns = *operators;
+    for (const QString& table : schema::roleTableNames()) {
+        const auto present = columnNames(db, table);
+        if (!present)
+            return false;
+        seen->roleColumns << *present;
+    }
+    const auto indexed = HasIndexNamed(db, QLatin1String(schema::HistoryTimeIndex));
+    if (!indexed)
+        return false;
+    seen->historyIndexed = *indexed;
+    return true;
+}
 
 // What the till window needs that the database lacks, in the words of its engine. Nothing
 // when a till table is there in a shape of its own (the reason then in *problem).
@@ -354,7 +427,10 @@ std::optional<QList<SchemaAddition>> additionsFor(const Observed& seen, const QS
     const auto till = tillAdditionsFor(seen, false, path, problem);
     if (!till)
         return std::nullopt;
-    return additions + *till;
+    const auto roles = roleAdditionsFor(seen, false, path, problem);
+    if (!roles)
+        return std::nullopt;
+    return additions + *till + *roles;
 }
 
 } // namespace
@@ -364,6 +440,7 @@ QString FreshFileAdditionsSql()
     Observed fresh;
     fresh.salesColumns = schema::columnsOf(schema::Penjualan);
     fresh.goodsColumns = schema::columnsOf(schema::Barang);
+    fresh.operatorColumns = schema::columnsOf(schema::Operator);
     QString unused;
     QString sql;
     for (const SchemaAddition& a : additionsFor(fresh, QString(), &unused).value_or(QList<SchemaAddition>()))
@@ -392,12 +469,35 @@ std::optional<QList<SchemaAddition>> MissingAdditions(sql::Connection* db, const
             return fail();
         seen.purchaseColumns << *present;
     }
-    if (!observeTill(db, &seen))
+    if (!observeTill(db, &seen) || !observeRoles(db, &seen))
         return fail();
     return additionsFor(seen, path, problem);
 }
 
 namespace {
+
+// An upgrade that added something is recorded, in its own transaction, where the database
+// keeps the record of what happened (also when the upgrade has just made it).
+int recordUpgrade(sql::Connection* db, const QList<SchemaAddition>& additions)
+{
+    if (additions.isEmpty())
+        return sql::Ok;
+    const auto kept = HasHistory(db);
+    if (!kept)
+        return db->errorCode() ? db->errorCode() : sql::Error;
+    if (!*kept)
+        return sql::Ok;
+    QStringList what;
+    for (const SchemaAddition& a : additions)
+        what << a.what;
+    return AppendHistory(db,
+                         {QLatin1String(history::Upgrade),
+                          QLatin1String(history::AdminTool),
+                          {},
+                          QStringLiteral("Ditambahkan: ") + what.join(QStringLiteral("; ")),
+                          {},
+                          {}});
+}
 
 // A shop's database on a server is made whole by "dorva-admin init" or "copy"; one made by an
 // older program gets the table of the tills' leases on their codes (see CodeHold.h), which
@@ -435,18 +535,25 @@ QString upgradeServer(const ServerSetting& server, QStringList* added)
                                     schema::serverHoldTableSql()};
     Observed seen;
     const auto sales = columnNames(db.get(), QLatin1String(schema::Penjualan));
-    if (!sales || !observeTill(db.get(), &seen))
+    if (!sales || !observeTill(db.get(), &seen) || !observeRoles(db.get(), &seen))
         return unchanged(sql::describeError(db.get(), db->errorCode(), server.name));
     seen.salesColumns = *sales;
     const auto till = tillAdditionsFor(seen, true, server.name, &problem);
     if (!till)
         return unchanged(problem);
     additions += *till;
+    const auto roles = roleAdditionsFor(seen, true, server.name, &problem);
+    if (!roles)
+        return unchanged(problem);
+    additions += *roles;
     for (const SchemaAddition& a : std::as_const(additions)) {
         rc = db->exec(a.sql);
         if (rc != sql::Ok)
             return unchanged(sql::describeError(db.get(), rc, server.name));
     }
+    rc = recordUpgrade(db.get(), additions);
+    if (rc != sql::Ok)
+        return unchanged(sql::describeError(db.get(), rc, server.name));
     rc = db->exec(QStringLiteral("COMMIT"));
     if (rc != sql::Ok)
         return unchanged(sql::describeError(db.get(), rc, server.name));
@@ -497,6 +604,9 @@ QString UpgradeFile(const ShopDatabase& shop, QStringList* added)
         if (rc != sql::Ok)
             return unchanged(sql::describeError(db.get(), rc, path));
     }
+    rc = recordUpgrade(db.get(), *additions);
+    if (rc != sql::Ok)
+        return unchanged(sql::describeError(db.get(), rc, path));
     rc = sql::exec(db.get(), QStringLiteral("COMMIT"));
     if (rc != sql::Ok)
         return unchanged(sql::describeError(db.get(), rc, path));

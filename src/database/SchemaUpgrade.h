@@ -25,8 +25,11 @@ struct FileExtensions {
     // Everything the till window needs: the goods' barcodes, the sale's tendered amount and
     // change, the lines taken back and the shop's settings (see ShopTables.h).
     bool till = false;
+    // Roles: each operator's role (Operator.Peran), the record of what happened (Riwayat) and
+    // the failed logins (GagalLogin). Without them every operator may do everything.
+    bool roles = false;
     // A file with none of it is a four-table file: the program shows it exactly as before.
-    bool any() const { return saleStamps || purchaseTables || till; }
+    bool any() const { return saleStamps || purchaseTables || till || roles; }
 };
 
 // Looks at the file without changing it and without telling anyone; a file that cannot be

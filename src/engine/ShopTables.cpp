@@ -17,6 +17,11 @@ QStringList tillTableNames()
     return {RemovedLines, Settings};
 }
 
+QStringList roleTableNames()
+{
+    return {History, FailedLogins};
+}
+
 QStringList columnsOf(const QString& table)
 {
     if (table.compare(Operator, Qt::CaseInsensitive) == 0)
@@ -38,6 +43,16 @@ QStringList columnsOf(const QString& table)
     // One value a setting: Komputer empty for the whole shop, a till's computer for its own.
     if (table.compare(Settings, Qt::CaseInsensitive) == 0)
         return {"Nama", "Komputer", "Nilai"};
+    // Waktu: when, as yyyy-MM-dd HH:mm:ss; Jenis: what happened (see database/History.h);
+    // Username: who did it; Penyetuju: the owner who approved it at the till, if any;
+    // Komputer: the computer it was done at; Keterangan: what it was about, in words;
+    // Sebelum/Sesudah: a record's values before and after, as a JSON object.
+    if (table.compare(History, Qt::CaseInsensitive) == 0)
+        return {"Waktu", "Jenis", "Username", "Penyetuju", "Komputer", "Keterangan", "Sebelum", "Sesudah"};
+    // One row a typed name: its wrong passwords in a row, and until when it waits (empty: it
+    // does not wait). A right password takes the row away.
+    if (table.compare(FailedLogins, Qt::CaseInsensitive) == 0)
+        return {"Username", "Jumlah", "Sampai"};
     return {};
 }
 

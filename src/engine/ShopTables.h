@@ -40,11 +40,25 @@ inline constexpr const char* Settings = "Pengaturan";
 inline constexpr const char* BarcodeIndex = "Barang_Barcode";
 inline constexpr const char* NameIndex = "Barang_NamaBarang";
 
+// Roles and the record of what happened, on files dorva-admin upgrade has prepared for them:
+// each operator's role after the known columns of Operator ("pemilik", the owner, or "kasir",
+// a cashier; an operator of a file without the column is as every operator always was), the
+// record of what happened (rows only ever added, looked up by their time through the index),
+// and the failed logins of each typed name with the moment until which that name waits.
+inline constexpr const char* OperatorRole = "Peran";
+inline constexpr const char* RoleOwner = "pemilik";
+inline constexpr const char* RoleCashier = "kasir";
+inline constexpr const char* History = "Riwayat";
+inline constexpr const char* FailedLogins = "GagalLogin";
+inline constexpr const char* HistoryTimeIndex = "Riwayat_Waktu";
+
 QStringList tableNames();
 // The purchase tables, header first.
 QStringList purchaseTableNames();
 // The till's tables: the lines taken back, then the settings.
 QStringList tillTableNames();
+// The tables of the roles: the record of what happened, then the failed logins.
+QStringList roleTableNames();
 // Known column names in position order (a file may carry more after them).
 QStringList columnsOf(const QString& table);
 

@@ -2,6 +2,7 @@
 
 #include "common/Amounts.h"
 #include "common/Clock.h"
+#include "common/Session.h"
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
@@ -106,6 +107,11 @@ std::optional<Takings> ReadTakings(const QString& path, const QDate& from, const
 std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, const QDate& to, QString* error)
 {
     error->clear();
+    // The day's takings are the owner's to see, whichever window asks.
+    if (!MayActAsOwner()) {
+        *error = QStringLiteral("Hanya pemilik yang boleh melihat penjualan harian.");
+        return std::nullopt;
+    }
     const auto database = Database::open(shop);
     if (!database)
         return std::nullopt;

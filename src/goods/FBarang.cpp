@@ -2,6 +2,7 @@
 
 #include "common/Conversions.h"
 #include "common/RecordCode.h"
+#include "common/Session.h"
 #include "ui/Bindings.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
@@ -152,9 +153,12 @@ void FBarang::setMode(GoodsMode mode)
     const GoodsModeControls c = goodsModeControls(mode);
     CmdTambah->setText(c.tambahCaption);
     CmdUbah->setText(c.ubahCaption);
-    CmdTambah->setEnabled(c.tambahEnabled);
-    CmdUbah->setEnabled(c.ubahEnabled);
-    CmdHapus->setEnabled(c.hapusEnabled);
+    // A cashier looks at the goods: adding, changing and deleting are the owner's (and the
+    // data source refuses them whatever asks).
+    const bool owner = MayActAsOwner();
+    CmdTambah->setEnabled(c.tambahEnabled && owner);
+    CmdUbah->setEnabled(c.ubahEnabled && owner);
+    CmdHapus->setEnabled(c.hapusEnabled && owner);
     FrmCari->setEnabled(c.searchEnabled);
     FrmNavigasi->setEnabled(c.navigationEnabled);
     FrmData->setEnabled(c.dataEnabled);

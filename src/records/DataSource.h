@@ -21,6 +21,8 @@ class Connection;
 
 class Database;
 class Snapshot;
+struct HistoryEntry;
+enum class WriteKind;
 
 enum class Comparison {
     Exact, // same characters, capitals and blanks included; null equals nothing
@@ -179,6 +181,13 @@ public:
     // index where the file has one. The cursor does not move.
     qint64 positionOfText(int column, const QString& text, TextMatch match, Qt::CaseSensitivity cs, qint64 from);
 
+    // Adds a row to the record of what happened (Riwayat) inside the write transaction open
+    // on this data source's database, so that it stands or falls with what it records; true
+    // at once where the database keeps no record. What the data sources write themselves
+    // (goods added, changed and deleted with their values before and after, a purchase
+    // saved) is recorded without being asked.
+    bool recordHistory(const HistoryEntry& entry);
+
 signals:
     void snapshotReset(); // a fresh snapshot (refresh, first opening)
     void currentMoved(); // the cursor stands on another record
@@ -193,6 +202,11 @@ private:
     enum class Cursor { Before, After, At, FromEnd, OnRow };
     enum class Change { Add, Subtract };
 
+    // Whether whoever is logged in may make this write on the table; told when not.
+    bool mayWrite(WriteKind kind);
+    bool recordWrite(WriteKind kind, const QVariantList& before, const QVariantList& after);
+    // A cashier's line goes only to a sale not saved yet; told when it would not.
+    bool lineOfOpenSale(const QVariant& saleCode);
     bool requireCurrent();
     bool requireRecords();
     void dropPending();

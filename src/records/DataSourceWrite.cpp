@@ -2,9 +2,12 @@
 
 #include "common/Amounts.h"
 #include "common/Conversions.h"
+#include "common/Session.h"
 #include "database/Database.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "engine/Failure.h"
+#include "records/Access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +95,83 @@ QHash<int, QVariant> everyColumn(const QVariantList& values)
     return shown;
 }
 
+// What the record of what happened keeps of a write on this table: goods added, changed or
+// deleted, and purchases saved (empty: nothing of it).
+QString historyKind(const QString& table, WriteKind kind)
+{
+    if (table.compare(QLatin1String(schema::Barang), Qt::CaseInsensitive) == 0)
+        return QLatin1String(kind == WriteKind::Add          ? history::GoodsAdded
+                                 : kind == WriteKind::Change ? history::GoodsChanged
+                                                             : history::GoodsDeleted);
+    if (table.compare(QLatin1String(schema::Pembelian), Qt::CaseInsensitive) == 0 && kind == WriteKind::Add)
+        return QLatin1String(history::PurchaseSaved);
+    return {};
+}
+
 } // namespace
+
+bool DataSource::mayWrite(WriteKind kind)
+{
+    const QString refused = RefusedWrite(m_source.table, kind);
+    if (refused.isEmpty())
+        return true;
+    reportFailure(refused + QLatin1Char(' ')
+                  + QLatin1String(kind == WriteKind::Delete ? schema::NotDeleted : schema::NotSaved));
+    return false;
+}
+
+bool DataSource::lineOfOpenSale(const QVariant& saleCode)
+{
+    if (MayActAsOwner() || m_source.table.compare(QLatin1String(schema::DetailPenjualan), Qt::CaseInsensitive) != 0)
+        return true;
+    sql::Statement st(m_db->writer(), QStringLiteral("SELECT 1 FROM Penjualan WHERE KodeJual = ?1"));
+    if (!st.isValid())
+        return writeFailed(st.prepareCode(), QStringLiteral("Data"));
+    st.bind(1, saleCode);
+    const int rc = st.step();
+    if (rc == sql::Row) {
+        reportFailure(SavedSaleLineRefusal(valueText(saleCode)) + QLatin1Char(' ') + QLatin1String(schema::NotSaved));
+        return false;
+    }
+    return rc == sql::Done || writeFailed(rc, QStringLiteral("Data"));
+}
+
+bool DataSource::recordHistory(const HistoryEntry& entry)
+{
+    if (!ensureOpen())
+        return false;
+    if (!m_db->keepsHistory())
+        return true;
+    if (m_db->transactionDepth() == 0) {
+        reportFailure(
+            QStringLiteral("Riwayat hanya ditulis bersama yang dicatatnya. %1").arg(QLatin1String(schema::NotSaved)));
+        return false;
+    }
+    const int rc = AppendHistory(m_db->writer(), entry);
+    if (rc != sql::Ok)
+        return writeFailed(rc, QStringLiteral("Riwayat"));
+    return true;
+}
+
+bool DataSource::recordWrite(WriteKind kind, const QVariantList& before, const QVariantList& after)
+{
+    const QString what = historyKind(m_source.table, kind);
+    if (what.isEmpty() || !m_db->keepsHistory())
+        return true;
+    const QVariantList& shown = after.isEmpty() ? before : after;
+    const bool purchase = what == QLatin1String(history::PurchaseSaved);
+    HistoryEntry entry;
+    entry.kind = what;
+    entry.detail = purchase
+        ? QStringLiteral("Pembelian %1, total %2").arg(valueText(shown.value(0)), valueText(shown.value(1)))
+        : QStringLiteral("Barang %1").arg(valueText(shown.value(0)));
+    const QStringList& columns = m_snapshot->columns();
+    if (!before.isEmpty())
+        entry.before = RecordValues(columns, before);
+    if (!after.isEmpty())
+        entry.after = RecordValues(columns, after);
+    return recordHistory(entry);
+}
 
 void DataSource::registerUndo(std::function<void()> undo)
 {
@@ -266,8 +345,10 @@ bool DataSource::update()
     const bool isNew = isNewRecord();
     if (!isNew && m_pending.isEmpty())
         return true;
-    QHash<int, QVariant> values = m_pending;
     const QVariantList shown = currentValuesOf(*m_snapshot, m_current->row);
+    if (!mayWrite(isNew ? WriteKind::Add : ChangeKind(m_source.table, shown, m_pending)))
+        return false;
+    QHash<int, QVariant> values = m_pending;
     // An empty number field is stored as 0, never as an empty value: on a new record every
     // number field left empty, on a changed one every number field it shows empty.
     for (int c = 0; c < m_snapshot->columnCount(); ++c) {
@@ -283,6 +364,8 @@ bool DataSource::update()
     if (!own.isActive())
         return false;
     if (codeAlreadyThere(values, isNew ? 0 : m_current->row.rowid, what))
+        return false;
+    if (!lineOfOpenSale(values.value(0, shown.value(0))))
         return false;
     sql::Connection* writer = m_db->writer();
     const QStringList& columns = m_snapshot->columns();
@@ -341,6 +424,9 @@ bool DataSource::update()
         stored[k] = values.value(k);
     if (auto back = readRow(writer, m_source.table, rowid))
         stored = *back;
+    // Recorded in the same transaction: a change is never saved without its record.
+    if (!recordWrite(isNew ? WriteKind::Add : WriteKind::Change, isNew ? QVariantList() : shown, stored))
+        return false;
 
     const Row row = m_current->row;
     if (row.serial != 0) {
@@ -439,6 +525,8 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     const bool adding = change == Change::Add;
     if (!ensureOpen())
         return false;
+    if (!mayWrite(adding ? WriteKind::StockIn : WriteKind::StockOut))
+        return false;
     if (!key.isValid()) {
         reportFailure(QStringLiteral("Tidak ada data yang dipilih di tabel %1. %2")
                           .arg(m_source.table, QLatin1String(schema::NotSaved)));
@@ -533,6 +621,8 @@ bool DataSource::setFieldByKey(const RecordKey& key, int position, const QVarian
         reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(position).arg(m_source.table));
         return false;
     }
+    if (!mayWrite(WriteKind::Change))
+        return false;
     QHash<int, QVariant> values{{position, value}};
     if (!numbersChecked(values))
         return false;
@@ -575,6 +665,7 @@ bool DataSource::setFieldByKey(const RecordKey& key, int position, const QVarian
         }
     }
     // The record as it was chosen: its row, still showing the values the user saw.
+    const auto before = readRow(writer, m_source.table, key.m_row);
     const Identity identity(columns, key.m_row, key.m_shown, 2);
     sql::Statement st(writer,
                       QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ?1")
@@ -591,7 +682,9 @@ bool DataSource::setFieldByKey(const RecordKey& key, int position, const QVarian
         return false;
     }
     const auto stored = readRow(writer, m_source.table, key.m_row);
-    if (!own.commit())
+    // Recorded with its values before and after, in the same write.
+    if (!recordWrite(WriteKind::Change, before.value_or(QVariantList()), stored.value_or(QVariantList()))
+        || !own.commit())
         return false;
     if (stored) {
         // Shown at once where the snapshot holds the record.
@@ -615,10 +708,16 @@ bool DataSource::deleteCurrent()
         dropPending();
         return true;
     }
+    if (!mayWrite(WriteKind::Delete))
+        return false;
     m_pending.clear();
     if (!m_snapshot->count() || !resolvePosition())
         return false;
     const qint64 pos = m_index;
+    // The delete and its record together, where the database keeps one.
+    OwnWrite own(*this, *m_db);
+    if (!own.isActive())
+        return false;
     sql::Connection* writer = m_db->writer();
     // The record shown, as it was shown in every column: never another one that took its
     // place, nor the same one since changed by another copy of the program.
@@ -636,6 +735,8 @@ bool DataSource::deleteCurrent()
         reportFailure(goneMessage(shownCode, m_source.table, m_db->where(), QStringLiteral("Penghapusan")));
         return false;
     }
+    if (!recordWrite(WriteKind::Delete, shown, {}) || !own.commit())
+        return false;
     emit recordAboutToBeRemoved(pos);
     m_current->valid = false;
     m_snapshot->removeDeleted(pos);

@@ -26,7 +26,7 @@ dpkg -x "$deb" "$root"
 
 app=org.dorva.dorva
 for f in usr/bin/dorva usr/bin/dorva-admin usr/share/dorva/Barang.rpt usr/share/dorva/Penjualan.rpt \
-         usr/share/dorva/Nota.rpt \
+         usr/share/dorva/Nota.rpt usr/share/dorva/Riwayat.rpt \
          usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg usr/share/icons/hicolor/48x48/apps/$app.png \
          usr/share/icons/hicolor/256x256/apps/$app.png usr/share/doc/dorva/copyright \
@@ -117,7 +117,7 @@ printf 'rahasia\n' | "$admin" operator add ani "$HOME/DORVA/DORVA.mdb" >/dev/nul
 (cd "$work" && exec "$root/usr/bin/dorva") >"$work/run1.log" 2>&1 &
 pid=$!
 runs_in "$HOME/DORVA"
-[ "$("$admin" operator list "$HOME/DORVA/DORVA.mdb")" = "ani" ] || fail "the shop's operator is gone"
+[ "$("$admin" operator list "$HOME/DORVA/DORVA.mdb" | cut -f1)" = "ani" ] || fail "the shop's operator is gone"
 
 # The first start on a new account makes ~/DORVA with a fresh file and asks for an operator.
 export HOME="$work/home2"

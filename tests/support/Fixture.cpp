@@ -253,6 +253,34 @@ QStringList Fixture::columns(const QString& table, const QString& name)
     return names;
 }
 
+QString Fixture::tryExec(const QString& sql, const QVariantList& values, const QString& name)
+{
+    if (serverFor(name)) {
+        sql::Statement st(m_server.get(), sql);
+        if (!st.isValid())
+            return m_server->errorMessage();
+        st.bindAll(values);
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) { }
+        return rc == SQLITE_DONE ? QString() : m_server->errorMessage();
+    }
+    sqlite3* db = openFile(path(name));
+    sqlite3_stmt* st = nullptr;
+    QString error;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        bindAll(st, values);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
+        if (rc != SQLITE_DONE)
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return error;
+}
+
 void Fixture::exec(const QString& sql, const QVariantList& values, const QString& name)
 {
     rows(sql, values, name);
@@ -266,7 +294,17 @@ QVariant Fixture::scalar(const QString& sql, const QVariantList& values, const Q
 
 void Fixture::addOperator(const QString& user, const QVariant& storedPassword)
 {
-    exec(QStringLiteral("INSERT INTO Operator (Username, Password) VALUES (?, ?)"), {user, storedPassword});
+    // An operator of the tests is an owner where the file has roles: it may do all it always could.
+    addOperator(user, storedPassword, QStringLiteral("pemilik"));
+}
+
+void Fixture::addOperator(const QString& user, const QVariant& storedPassword, const QString& role)
+{
+    if (columns(QStringLiteral("Operator")).contains(QStringLiteral("Peran")))
+        exec(QStringLiteral("INSERT INTO Operator (Username, Password, Peran) VALUES (?, ?, ?)"),
+             {user, storedPassword, role});
+    else
+        exec(QStringLiteral("INSERT INTO Operator (Username, Password) VALUES (?, ?)"), {user, storedPassword});
 }
 
 void Fixture::addGoods(const QString& code, const QString& name, double price, double stock)

@@ -47,6 +47,10 @@ public:
     void execScript(const QString& sql, const QString& name = QStringLiteral("DORVA.mdb"));
     // One statement with bound values.
     void exec(const QString& sql, const QVariantList& values = {}, const QString& name = QStringLiteral("DORVA.mdb"));
+    // The same, without stopping the test when the database refuses it: the refusal's text
+    // (empty when it was carried out).
+    QString tryExec(const QString& sql, const QVariantList& values = {},
+                    const QString& name = QStringLiteral("DORVA.mdb"));
     QVariant scalar(const QString& sql, const QVariantList& values = {},
                     const QString& name = QStringLiteral("DORVA.mdb"));
     // The table's column names in order, on the file or the server.
@@ -56,6 +60,8 @@ public:
                              const QString& name = QStringLiteral("DORVA.mdb"));
 
     void addOperator(const QString& user, const QVariant& storedPassword);
+    // With a role ("pemilik", "kasir"), where the file has the column.
+    void addOperator(const QString& user, const QVariant& storedPassword, const QString& role);
     void addGoods(const QString& code, const QString& name, double price, double stock);
     void addSale(const QString& code, double total);
     void addLine(const QString& saleCode, const QString& goodsCode, double qty, double total);

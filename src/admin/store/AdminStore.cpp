@@ -1,6 +1,7 @@
 #include "admin/store/AdminStore.h"
 
 #include "database/Database.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
@@ -232,7 +233,59 @@ std::optional<QStringList> AdminStore::operatorNames()
     return names;
 }
 
-AdminStore::Result AdminStore::addOperator(const QString& name, const QString& passwordHash)
+std::optional<bool> AdminStore::hasRoles()
+{
+    int rc = sql::Ok;
+    const QStringList columns = m_db->tableColumns(QLatin1String(schema::Operator), &rc);
+    if (rc != sql::Ok) {
+        failFromDb({});
+        return std::nullopt;
+    }
+    for (qsizetype i = schema::columnsOf(schema::Operator).size(); i < columns.size(); ++i)
+        if (columns[i].compare(QLatin1String(schema::OperatorRole), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+std::optional<QList<QPair<QString, QString>>> AdminStore::operatorsWithRoles()
+{
+    const auto roles = hasRoles();
+    if (!roles)
+        return std::nullopt;
+    sql::Statement st(m_db,
+                      *roles ? QStringLiteral("SELECT Username, Peran FROM Operator WHERE Username IS NOT NULL"
+                                              " ORDER BY Username COLLATE BINARY")
+                             : QStringLiteral("SELECT Username, '' FROM Operator WHERE Username IS NOT NULL"
+                                              " ORDER BY Username COLLATE BINARY"));
+    QList<QPair<QString, QString>> operators;
+    int rc;
+    while ((rc = step(st)) == sql::Row)
+        operators << qMakePair(st.column(0).toString(), st.column(1).toString());
+    if (rc != sql::Done) {
+        failFromDb({});
+        return std::nullopt;
+    }
+    return operators;
+}
+
+bool AdminStore::record(const QString& kind, const QString& detail)
+{
+    const auto kept = HasHistory(m_db);
+    if (!kept) {
+        failFromDb(QStringLiteral("Riwayat tidak dapat dibaca."));
+        return false;
+    }
+    if (!*kept)
+        return true;
+    const int rc = AppendHistory(m_db, {kind, QLatin1String(history::AdminTool), {}, detail, {}, {}});
+    if (rc != sql::Ok) {
+        m_error = QStringLiteral("Riwayat tidak dapat ditulis. ") + sql::describeError(m_db, rc, m_name);
+        return false;
+    }
+    return true;
+}
+
+AdminStore::Result AdminStore::addOperator(const QString& name, const QString& passwordHash, const QString& role)
 {
     // The check and the insert in one write transaction: a file made by hand may have no
     // key on Username, and two operators of one name would make the login ambiguous.
@@ -243,12 +296,29 @@ AdminStore::Result AdminStore::addOperator(const QString& name, const QString& p
         exec("ROLLBACK");
         return exists ? Result::Exists : Result::Failed;
     }
-    sql::Statement st(m_db, QStringLiteral("INSERT INTO Operator (Username, Password) VALUES (?1, ?2)"));
+    const auto roles = hasRoles();
+    if (!roles) {
+        exec("ROLLBACK");
+        return Result::Failed;
+    }
+    sql::Statement st(m_db,
+                      *roles ? QStringLiteral("INSERT INTO Operator (Username, Password, Peran) VALUES (?1, ?2, ?3)")
+                             : QStringLiteral("INSERT INTO Operator (Username, Password) VALUES (?1, ?2)"));
     st.bind(1, name);
     st.bind(2, passwordHash);
+    if (*roles)
+        st.bind(3, role);
     if (step(st) != sql::Done) {
         failFromDb(QStringLiteral("Operator tidak dapat ditambahkan."));
         exec("ROLLBACK");
+        return Result::Failed;
+    }
+    if (!record(QLatin1String(history::OperatorChanged),
+                *roles ? QStringLiteral("Operator %1 ditambahkan sebagai %2").arg(name, role)
+                       : QStringLiteral("Operator %1 ditambahkan").arg(name))) {
+        const QString e = m_error;
+        exec("ROLLBACK");
+        fail(e);
         return Result::Failed;
     }
     if (!exec("COMMIT")) {
@@ -260,27 +330,63 @@ AdminStore::Result AdminStore::addOperator(const QString& name, const QString& p
     return Result::Done;
 }
 
-AdminStore::Result AdminStore::setOperatorPassword(const QString& name, const QString& passwordHash)
+AdminStore::Result AdminStore::changeOperator(const QString& name, const QString& passwordHash)
 {
-    sql::Statement st(m_db, QStringLiteral("UPDATE Operator SET Password = ?2 WHERE Username = ?1 COLLATE BINARY"));
+    const bool removing = passwordHash.isNull();
+    // The change and its record in one transaction.
+    if (!exec("BEGIN IMMEDIATE"))
+        return Result::Failed;
+    sql::Statement st(m_db,
+                      removing
+                          ? QStringLiteral("DELETE FROM Operator WHERE Username = ?1 COLLATE BINARY")
+                          : QStringLiteral("UPDATE Operator SET Password = ?2 WHERE Username = ?1 COLLATE BINARY"));
     st.bind(1, name);
-    st.bind(2, passwordHash);
+    if (!removing)
+        st.bind(2, passwordHash);
     if (step(st) != sql::Done) {
-        failFromDb(QStringLiteral("Password tidak dapat diganti."));
+        failFromDb(removing ? QStringLiteral("Operator tidak dapat dihapus.")
+                            : QStringLiteral("Password tidak dapat diganti."));
+        exec("ROLLBACK");
         return Result::Failed;
     }
-    return m_db->changes() > 0 ? Result::Done : Result::Missing;
+    if (m_db->changes() == 0) {
+        exec("ROLLBACK");
+        return Result::Missing;
+    }
+    bool ok = true;
+    // A new password, or no operator any more: the name's wait after wrong passwords ends.
+    int rc = sql::Ok;
+    if (!m_db->tableColumns(QLatin1String(schema::FailedLogins), &rc).isEmpty()) {
+        sql::Statement clear(m_db, QStringLiteral("DELETE FROM GagalLogin WHERE Username = ?1"));
+        clear.bind(1, name);
+        ok = step(clear) == sql::Done;
+        if (!ok)
+            failFromDb({});
+    } else if (rc != sql::Ok) {
+        failFromDb({});
+        ok = false;
+    }
+    ok = ok
+        && record(QLatin1String(history::OperatorChanged),
+                  removing ? QStringLiteral("Operator %1 dihapus").arg(name)
+                           : QStringLiteral("Password operator %1 diganti").arg(name));
+    if (!ok || !exec("COMMIT")) {
+        const QString e = m_error;
+        exec("ROLLBACK");
+        fail(e);
+        return Result::Failed;
+    }
+    return Result::Done;
+}
+
+AdminStore::Result AdminStore::setOperatorPassword(const QString& name, const QString& passwordHash)
+{
+    return changeOperator(name, passwordHash.isNull() ? QStringLiteral("") : passwordHash);
 }
 
 AdminStore::Result AdminStore::removeOperator(const QString& name)
 {
-    sql::Statement st(m_db, QStringLiteral("DELETE FROM Operator WHERE Username = ?1 COLLATE BINARY"));
-    st.bind(1, name);
-    if (step(st) != sql::Done) {
-        failFromDb(QStringLiteral("Operator tidak dapat dihapus."));
-        return Result::Failed;
-    }
-    return m_db->changes() > 0 ? Result::Done : Result::Missing;
+    return changeOperator(name, QString());
 }
 
 AdminStore::Result AdminStore::addGoodsIntoEmpty(const QList<Goods>& goods, qint64* existing)

@@ -3,6 +3,7 @@
 #include "common/Csv.h"
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -73,7 +74,14 @@ public:
     std::optional<bool> hasOperator(const QString& name);
     // User names in order, rows without a name left out; nullopt on failure.
     std::optional<QStringList> operatorNames();
-    Result addOperator(const QString& name, const QString& passwordHash);
+    // Whether Operator has its role column (Peran); nullopt on failure.
+    std::optional<bool> hasRoles();
+    // Each operator with its role as stored (empty on a file without roles), by name.
+    std::optional<QList<QPair<QString, QString>>> operatorsWithRoles();
+    // A new operator, with this role where the file keeps roles (the first operator of a
+    // shop, and every operator added without one named, is its owner).
+    Result addOperator(const QString& name, const QString& passwordHash,
+                       const QString& role = QStringLiteral("pemilik"));
     Result setOperatorPassword(const QString& name, const QString& passwordHash);
     Result removeOperator(const QString& name);
 
@@ -114,10 +122,22 @@ public:
     static bool restore(const QString& backup, const ShopDatabase& shop, const QString& keepAs, Counts* counts,
                         QString* error);
 
+    // Adds a row to the record of what happened where the database keeps one, as done by
+    // dorva-admin, in the transaction open on the store's connection (or on its own). False
+    // with error() set when it could not be written.
+    bool record(const QString& kind, const QString& detail);
+
+    // The record of what happened on the days from .. to (either open), oldest first, each
+    // row's eight columns handed to row as text. Refused on a database without Riwayat.
+    Result readHistory(const std::optional<QDate>& from, const std::optional<QDate>& to,
+                       const std::function<void(const QStringList&)>& row, qint64* rows);
+
 private:
     AdminStore(QString path, QString name, sql::Connection* db);
     // False, with the reason in error(), on a server: the command works on a file only.
     bool fileOnly(const QString& command);
+    // A password changed, or the operator removed (a null hash), with its record.
+    Result changeOperator(const QString& name, const QString& passwordHash);
     QStringList columnNames(const QString& table, int count);
     // The file's name of the goods' Barcode column (empty when the table has none, or is not Barang).
     QString barcodeColumn(const QString& table);

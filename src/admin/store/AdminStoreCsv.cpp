@@ -4,6 +4,7 @@
 
 #include "common/Barcode.h"
 #include "common/Csv.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "engine/Sql.h"
 
@@ -495,6 +496,13 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         return readerFault();
     }
     insert.reset();
+    // The import and its record together.
+    if (!record(QLatin1String(history::Import), QStringLiteral("%1 baris diimpor ke tabel %2").arg(added).arg(table))) {
+        const QString e = m_error;
+        exec("ROLLBACK");
+        fail(e);
+        return Result::Failed;
+    }
     if (!exec("COMMIT")) {
         const QString e = m_error;
         return refuse(e);

@@ -1,6 +1,7 @@
 #include "admin/store/ShopCopy.h"
 
 #include "database/Database.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
 #include "engine/ServerSetting.h"
@@ -272,6 +273,25 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
     return {};
 }
 
+// How a table is made on the target: the till's tables, the tables of the roles, and Operator
+// with its role, as init makes them (Riwayat with the triggers that keep its rows); any other as its columns go.
+QString tableSql(const Table& t, bool server)
+{
+    if (t.till)
+        return schema::tillTableSql(t.name, server);
+    if (t.name == QLatin1String(schema::History) || t.name == QLatin1String(schema::FailedLogins))
+        return t.name == QLatin1String(schema::History) ? schema::historyTableSql(server)
+                                                        : schema::failedLoginTableSql(server);
+    const QStringList known = schema::columnsOf(t.name);
+    if (t.name == QLatin1String(schema::Operator) && t.columns == known + QStringList{schema::OperatorRole}) {
+        const QString bare = server ? schema::serverTableSql(t.name, known, t.numbers.mid(0, 2), t.keyed)
+                                    : schema::fileTableSql(t.name, known, t.numbers.mid(0, 2), t.keyed);
+        return bare + schema::roleColumnSql(server);
+    }
+    return server ? schema::serverTableSql(t.name, t.columns, t.numbers, t.keyed)
+                  : schema::fileTableSql(t.name, t.columns, t.numbers, t.keyed);
+}
+
 QString copyAll(End& source, End& target, ShopCopyResult* result)
 {
     sql::Connection* from = source.db.get();
@@ -282,7 +302,7 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     QList<Table> tables;
     const QStringList four = schema::tableNames();
     const QStringList till = schema::tillTableNames();
-    for (const QString& name : four + schema::purchaseTableNames() + till) {
+    for (const QString& name : four + schema::purchaseTableNames() + till + schema::roleTableNames()) {
         Table t;
         t.name = name;
         int rc = sql::Ok;
@@ -329,11 +349,7 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     }
     for (const Table& t : std::as_const(tables)) {
         if (!t.there) {
-            const bool server = to->engine() == sql::Engine::Postgres;
-            const QString ddl = t.till ? schema::tillTableSql(t.name, server)
-                : server               ? schema::serverTableSql(t.name, t.columns, t.numbers, t.keyed)
-                                       : schema::fileTableSql(t.name, t.columns, t.numbers, t.keyed);
-            if (const int rc = to->exec(ddl); rc != sql::Ok)
+            if (const int rc = to->exec(tableSql(t, to->engine() == sql::Engine::Postgres)); rc != sql::Ok)
                 return sql::describeError(to, rc, target.name);
         }
         qint64 copied = 0;
@@ -369,6 +385,20 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     // The tills' leases on the codes they hold live on the server only.
     if (to->engine() == sql::Engine::Postgres) {
         if (const int rc = to->exec(schema::serverHoldTableSql()); rc != sql::Ok)
+            return sql::describeError(to, rc, target.name);
+    }
+    // The copy is recorded where the copied shop keeps its record, in the same transaction.
+    if (const auto kept = HasHistory(to); !kept) {
+        return sql::describeError(to, to->errorCode(), target.name);
+    } else if (*kept) {
+        const int rc = AppendHistory(to,
+                                     {QLatin1String(history::Copy),
+                                      QLatin1String(history::AdminTool),
+                                      {},
+                                      QStringLiteral("Disalin dari %1 ke %2").arg(source.name, target.name),
+                                      {},
+                                      {}});
+        if (rc != sql::Ok)
             return sql::describeError(to, rc, target.name);
     }
     if (const int rc = to->exec(QStringLiteral("COMMIT")); rc != sql::Ok)

@@ -19,14 +19,15 @@ const QHash<QString, QString>& knownNames()
 {
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> n;
-        QStringList tables = schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames();
+        QStringList tables =
+            schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames() + schema::roleTableNames();
         for (const QString& t : std::as_const(tables)) {
             n.insert(t.toLower(), t);
             for (const QString& c : schema::columnsOf(t))
                 n.insert(c.toLower(), c);
         }
-        for (const char* c :
-             {schema::SaleSavedAt, schema::SavedBy, schema::GoodsBarcode, schema::SaleTendered, schema::SaleChange})
+        for (const char* c : {schema::SaleSavedAt, schema::SavedBy, schema::GoodsBarcode, schema::SaleTendered,
+                              schema::SaleChange, schema::OperatorRole})
             n.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return n;
     }();
