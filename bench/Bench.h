@@ -34,6 +34,10 @@ double firstTimeMs(const QString& what, const QString& dataSet, const QString& f
 // The report templates beside the shop's database, as the program expects them.
 void copyTemplates(const QString& folder);
 
+// Whether a data set made earlier holds every table a file made now has: a set made by an
+// older program is made again.
+bool hasEveryTable(const QString& path);
+
 // A working copy of the data set with the report templates beside it; returns its folder.
 QString workingCopy(const QString& dataSet, const QString& folder);
 

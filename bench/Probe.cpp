@@ -8,6 +8,9 @@
 #include "app/FUtama.h"
 #include "database/ShopDatabase.h"
 #include "engine/ServerSetting.h"
+#include "engine/ShopTables.h"
+#include "engine/Sql.h"
+#include "engine/sqlite/SqliteFile.h"
 #include "reports/FLPenjualan.h"
 #include "reports/ProgramFolder.h"
 #include "ui/MessageBox.h"
@@ -78,6 +81,21 @@ void copyTemplates(const QString& folder)
         QFile::remove(QDir(folder).filePath(t));
         QFile::copy(QDir(templates).filePath(t), QDir(folder).filePath(t));
     }
+}
+
+bool hasEveryTable(const QString& path)
+{
+    int code = sql::Ok;
+    sql::FileOpening reading;
+    reading.write = false;
+    std::unique_ptr<sql::Connection> file = sql::openFile(path, reading, &code);
+    bool every = code == sql::Ok;
+    for (const QStringList& tables :
+         {schema::tableNames(), schema::purchaseTableNames(), schema::tillTableNames(), schema::roleTableNames()})
+        for (const QString& table : tables)
+            every = every && !file->tableColumns(table, &code).isEmpty() && code == sql::Ok;
+    sql::closeFile(std::move(file));
+    return every;
 }
 
 QString workingCopy(const QString& dataSet, const QString& folder)

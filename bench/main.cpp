@@ -69,9 +69,9 @@ QString prepareSet(const QString& dir, const QString& set)
     const QString folder = QDir(dir).filePath(set);
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("DORVA.mdb"));
-    // Made again when it comes from before sales were dated or goods had barcodes.
+    // Made again when it comes from before goods had barcodes, or lacks a table of the file now.
     const QString ready = path + QStringLiteral(".ready-barcodes");
-    if (QFile::exists(path) && QFile::exists(ready))
+    if (QFile::exists(path) && QFile::exists(ready) && hasEveryTable(path))
         return path;
     for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         QFile::remove(f);
