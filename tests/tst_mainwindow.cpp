@@ -298,6 +298,8 @@ private slots:
                                           << "dorva::FBarcode";
         QTest::newRow("Master > Pengaturan Toko") << "MenuPengaturan"
                                                   << "dorva::FPengaturan";
+        QTest::newRow("Master > Label Harga") << "MenuLabel"
+                                              << "dorva::FLabel";
         // Made now, a file is prepared for the till too.
         QTest::newRow("Transaksi > Kasir") << "MenuTKasir"
                                            << "dorva::FKasir";
@@ -321,7 +323,9 @@ private slots:
                               "MenuLTCetakUlang Cetak Ulang Struk"}));
         menu.clear();
         describe(main->MenuMaster->actions(), QString(), menu);
-        QCOMPARE(menu, (QStringList{"MenuBarang Barang", "MenuBarcode Barcode", "MenuPengaturan Pengaturan Toko"}));
+        QCOMPARE(menu,
+                 (QStringList{"MenuBarang Barang", "MenuBarcode Barcode", "MenuPengaturan Pengaturan Toko",
+                              "MenuLabel Label Harga"}));
         QAction* action = main->findChild<QAction*>(entry);
         QVERIFY(action && action->isEnabled());
         action->trigger();
@@ -341,7 +345,7 @@ private slots:
         FUtama* main = logIn();
         QVERIFY(main->MenuLTHarian);
         // Nothing of the till on a file not made ready for it.
-        QVERIFY(!main->MenuBarcode && !main->MenuPengaturan);
+        QVERIFY(!main->MenuBarcode && !main->MenuPengaturan && !main->MenuLabel);
         QCOMPARE(main->MenuMaster->actions().size(), 1);
         for (const char* name : {"MenuTPembelian", "MenuLTBeli"}) {
             entry(main, name)->trigger();

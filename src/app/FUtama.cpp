@@ -11,6 +11,7 @@
 #include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "reports/FLPenjualanHarian.h"
+#include "reports/FLabel.h"
 #include "sales/FPenjualan.h"
 #include "settings/FPengaturan.h"
 #include "till/FCetakUlang.h"
@@ -114,16 +115,18 @@ FUtama::FUtama(QWidget* parent)
     if (extensions.till) {
         MenuBarcode = entry(MenuMaster, QStringLiteral("MenuBarcode"), QStringLiteral("Barcode"));
         MenuPengaturan = entry(MenuMaster, QStringLiteral("MenuPengaturan"), QStringLiteral("Pengaturan Toko"));
+        MenuLabel = entry(MenuMaster, QStringLiteral("MenuLabel"), QStringLiteral("Label Harga"));
         MenuTKasir = entry(MenuTraksaksi, QStringLiteral("MenuTKasir"), QStringLiteral("Kasir"));
         MenuLTCetakUlang = entry(MenuLTrans, QStringLiteral("MenuLTCetakUlang"), QStringLiteral("Cetak Ulang Struk"));
         connect(MenuBarcode, &QAction::triggered, this, &FUtama::MenuBarcode_Click);
         connect(MenuPengaturan, &QAction::triggered, this, &FUtama::MenuPengaturan_Click);
+        connect(MenuLabel, &QAction::triggered, this, &FUtama::MenuLabel_Click);
         connect(MenuTKasir, &QAction::triggered, this, &FUtama::MenuTKasir_Click);
         connect(MenuLTCetakUlang, &QAction::triggered, this, &FUtama::MenuLTCetakUlang_Click);
     }
     // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
     if (!MayActAsOwner()) {
-        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan})
+        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLabel})
             if (owners)
                 owners->setEnabled(false);
     }
@@ -175,6 +178,12 @@ void FUtama::MenuBarang_Click()
 void FUtama::MenuBarcode_Click()
 {
     ui::Windows::show<FBarcode>();
+}
+
+void FUtama::MenuLabel_Click()
+{
+    if (ownersOnly(QStringLiteral("membuat label harga")))
+        ui::Windows::show<FLabel>();
 }
 
 void FUtama::MenuPengaturan_Click()

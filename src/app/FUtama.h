@@ -29,6 +29,7 @@ public:
     // Only on a file made ready for the till; null otherwise.
     QAction* MenuBarcode = nullptr;
     QAction* MenuPengaturan = nullptr;
+    QAction* MenuLabel = nullptr;
     QMenu* MenuTraksaksi;
     QAction* MenuTPembelian;
     QAction* MenuTPenjualan;
@@ -49,6 +50,7 @@ public:
     void MenuBarang_Click();
     void MenuBarcode_Click();
     void MenuPengaturan_Click();
+    void MenuLabel_Click();
     void MenuTPembelian_Click();
     void MenuTPenjualan_Click();
     void MenuLBarang_Click();
