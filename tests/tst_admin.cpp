@@ -144,7 +144,8 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
                      << "Dibayar"
                      << "Kembali";
         if (table == QLatin1String("Barang"))
-            expected << "Barcode";
+            expected << "Barcode"
+                     << "StokMinimum";
         if (table == QLatin1String("Operator"))
             expected << "Peran";
         QCOMPARE(columns, expected);

@@ -12,6 +12,7 @@
 #include "reports/FLPenjualan.h"
 #include "reports/FLPenjualanHarian.h"
 #include "reports/FLabel.h"
+#include "reports/FStokMenipis.h"
 #include "sales/FPenjualan.h"
 #include "settings/FPengaturan.h"
 #include "till/FCetakUlang.h"
@@ -124,9 +125,16 @@ FUtama::FUtama(QWidget* parent)
         connect(MenuTKasir, &QAction::triggered, this, &FUtama::MenuTKasir_Click);
         connect(MenuLTCetakUlang, &QAction::triggered, this, &FUtama::MenuLTCetakUlang_Click);
     }
+    // A file prepared for the back office gets the report of goods running low, where their
+    // least stock is set too.
+    if (extensions.backOffice) {
+        MenuLStokMenipis = entry(MenuLap, QStringLiteral("MenuLStokMenipis"), QStringLiteral("Stok Menipis"));
+        connect(MenuLStokMenipis, &QAction::triggered, this, &FUtama::MenuLStokMenipis_Click);
+    }
     // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
     if (!MayActAsOwner()) {
-        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLabel})
+        for (QAction* owners :
+             {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLabel, MenuLStokMenipis})
             if (owners)
                 owners->setEnabled(false);
     }
@@ -184,6 +192,12 @@ void FUtama::MenuLabel_Click()
 {
     if (ownersOnly(QStringLiteral("membuat label harga")))
         ui::Windows::show<FLabel>();
+}
+
+void FUtama::MenuLStokMenipis_Click()
+{
+    if (ownersOnly(QStringLiteral("melihat stok menipis dan mengubah stok minimum")))
+        ui::Windows::show<FStokMenipis>();
 }
 
 void FUtama::MenuPengaturan_Click()

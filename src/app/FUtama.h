@@ -44,6 +44,7 @@ public:
     QAction* MenuLTHarian = nullptr;
     // Only on a file prepared for the till; null otherwise.
     QAction* MenuLTCetakUlang = nullptr;
+    QAction* MenuLStokMenipis = nullptr;
 
     void MenuLogout_Click();
     void MenuExit_Click();
@@ -51,6 +52,7 @@ public:
     void MenuBarcode_Click();
     void MenuPengaturan_Click();
     void MenuLabel_Click();
+    void MenuLStokMenipis_Click();
     void MenuTPembelian_Click();
     void MenuTPenjualan_Click();
     void MenuLBarang_Click();

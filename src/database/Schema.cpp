@@ -141,8 +141,8 @@ QString serverSchemaSql()
                     << QLatin1String(SaleChange);
             numbers << false << false << true << true;
         } else if (table == QLatin1String(Barang)) {
-            columns << QLatin1String(GoodsBarcode);
-            numbers << false;
+            columns << QLatin1String(GoodsBarcode) << QLatin1String(GoodsMinimum);
+            numbers << false << true;
         }
         sql += serverTableSql(table, columns, numbers, true);
     }
@@ -225,7 +225,8 @@ QString failedLoginTableSql(bool server)
 
 QString tillColumnSql(const QString& table, const QString& column, bool server)
 {
-    const bool number = column == QLatin1String(SaleTendered) || column == QLatin1String(SaleChange);
+    const bool number = column == QLatin1String(SaleTendered) || column == QLatin1String(SaleChange)
+        || column == QLatin1String(GoodsMinimum);
     const QString q = sql::quoteIdentifier(column);
     QString type;
     if (server)

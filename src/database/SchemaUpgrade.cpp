@@ -226,6 +226,7 @@ FileExtensions ReadFileExtensions(const ShopDatabase& shop)
         const auto columns = found.till ? columnNames(db, table) : std::nullopt;
         found.till = columns && isTillTable(*columns, table);
     }
+    found.backOffice = found.till && hasExtraColumn(*goods, schema::Barang, schema::GoodsMinimum);
     const auto operators = columnNames(db, QLatin1String(schema::Operator));
     found.roles = operators && hasExtraColumn(*operators, schema::Operator, schema::OperatorRole);
     for (const QString& table : schema::roleTableNames()) {
@@ -367,6 +368,18 @@ std::optional<QList<SchemaAddition>> tillAdditionsFor(const Observed& seen, bool
     return additions;
 }
 
+// What the back office needs that the database lacks: the goods' least stock.
+QList<SchemaAddition> backOfficeAdditionsFor(const Observed& seen, bool server)
+{
+    QList<SchemaAddition> additions;
+    const QString goods = QLatin1String(schema::Barang);
+    if (!hasExtraColumn(seen.goodsColumns, goods, schema::GoodsMinimum))
+        additions << SchemaAddition{QStringLiteral("kolom StokMinimum di tabel Barang (stok paling sedikit; di "
+                                                   "bawahnya barang masuk laporan stok menipis)"),
+                                    schema::tillColumnSql(goods, QLatin1String(schema::GoodsMinimum), server)};
+    return additions;
+}
+
 // Looks at what the database holds of the till's additions.
 bool observeTill(sql::Connection* db, Observed* seen)
 {
@@ -430,7 +443,7 @@ std::optional<QList<SchemaAddition>> additionsFor(const Observed& seen, const QS
     const auto roles = roleAdditionsFor(seen, false, path, problem);
     if (!roles)
         return std::nullopt;
-    return additions + *till + *roles;
+    return additions + *till + *roles + backOfficeAdditionsFor(seen, false);
 }
 
 } // namespace
@@ -546,6 +559,7 @@ QString upgradeServer(const ServerSetting& server, QStringList* added)
     if (!roles)
         return unchanged(problem);
     additions += *roles;
+    additions += backOfficeAdditionsFor(seen, true);
     for (const SchemaAddition& a : std::as_const(additions)) {
         rc = db->exec(a.sql);
         if (rc != sql::Ok)

@@ -52,6 +52,11 @@ inline constexpr const char* History = "Riwayat";
 inline constexpr const char* FailedLogins = "GagalLogin";
 inline constexpr const char* HistoryTimeIndex = "Riwayat_Waktu";
 
+// The back office, on files dorva-admin upgrade has prepared for it: the least stock each
+// goods should keep (after the goods' barcode; empty when the goods have none), below which
+// the low-stock report lists them and the till marks a line.
+inline constexpr const char* GoodsMinimum = "StokMinimum";
+
 QStringList tableNames();
 // The purchase tables, header first.
 QStringList purchaseTableNames();

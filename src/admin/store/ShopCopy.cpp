@@ -100,12 +100,14 @@ struct Table {
 
 // The till's columns after the known ones keep their kind whatever they hold yet: a barcode is
 // text also when every one is digits or none is given, the tendered amount and the change are
-// numbers also before the first sale at the till.
+// numbers also before the first sale at the till, and so is the goods' least stock.
 std::optional<bool> tillColumnIsNumber(const QString& table, const QString& column)
 {
     const auto is = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (table == QLatin1String(schema::Barang) && is(schema::GoodsBarcode))
         return false;
+    if (table == QLatin1String(schema::Barang) && is(schema::GoodsMinimum))
+        return true;
     if (table == QLatin1String(schema::Penjualan) && (is(schema::SaleTendered) || is(schema::SaleChange)))
         return true;
     return std::nullopt;

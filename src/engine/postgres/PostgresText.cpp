@@ -27,7 +27,7 @@ const QHash<QString, QString>& knownNames()
                 n.insert(c.toLower(), c);
         }
         for (const char* c : {schema::SaleSavedAt, schema::SavedBy, schema::GoodsBarcode, schema::SaleTendered,
-                              schema::SaleChange, schema::OperatorRole})
+                              schema::SaleChange, schema::OperatorRole, schema::GoodsMinimum})
             n.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return n;
     }();
