@@ -131,9 +131,10 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
                                   {"Pembelian"},
                                   {"Pengaturan"},
                                   {"Penjualan"},
+                                  {"PenyesuaianStok"},
                                   {"Riwayat"}}));
-    for (const QString& table :
-         schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames() + schema::roleTableNames()) {
+    for (const QString& table : schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()
+             + schema::roleTableNames() + schema::backOfficeTableNames()) {
         QStringList columns;
         for (const auto& row : f.rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, "baru.mdb"))
             columns << row.first().toString();

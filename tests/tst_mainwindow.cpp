@@ -300,6 +300,12 @@ private slots:
                                                   << "dorva::FPengaturan";
         QTest::newRow("Master > Label Harga") << "MenuLabel"
                                               << "dorva::FLabel";
+        QTest::newRow("Transaksi > Stok Opname") << "MenuTOpname"
+                                                 << "dorva::FStokOpname";
+        QTest::newRow("Laporan > Transaksi > Stok Opname") << "MenuLTOpname"
+                                                           << "dorva::FLOpname";
+        QTest::newRow("Laporan > Stok Menipis") << "MenuLStokMenipis"
+                                                << "dorva::FStokMenipis";
         // Made now, a file is prepared for the till too.
         QTest::newRow("Transaksi > Kasir") << "MenuTKasir"
                                            << "dorva::FKasir";
@@ -320,7 +326,7 @@ private slots:
         describe(main->MenuLTrans->actions(), QString(), menu);
         QCOMPARE(menu,
                  (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian",
-                              "MenuLTCetakUlang Cetak Ulang Struk"}));
+                              "MenuLTCetakUlang Cetak Ulang Struk", "MenuLTOpname Stok Opname"}));
         menu.clear();
         describe(main->MenuMaster->actions(), QString(), menu);
         QCOMPARE(menu,

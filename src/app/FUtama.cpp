@@ -6,8 +6,10 @@
 #include "database/ShopDatabase.h"
 #include "goods/FBarang.h"
 #include "goods/FBarcode.h"
+#include "goods/FStokOpname.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLBarang.h"
+#include "reports/FLOpname.h"
 #include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "reports/FLPenjualanHarian.h"
@@ -130,11 +132,15 @@ FUtama::FUtama(QWidget* parent)
     if (extensions.backOffice) {
         MenuLStokMenipis = entry(MenuLap, QStringLiteral("MenuLStokMenipis"), QStringLiteral("Stok Menipis"));
         connect(MenuLStokMenipis, &QAction::triggered, this, &FUtama::MenuLStokMenipis_Click);
+        MenuTOpname = entry(MenuTraksaksi, QStringLiteral("MenuTOpname"), QStringLiteral("Stok Opname"));
+        connect(MenuTOpname, &QAction::triggered, this, &FUtama::MenuTOpname_Click);
+        MenuLTOpname = entry(MenuLTrans, QStringLiteral("MenuLTOpname"), QStringLiteral("Stok Opname"));
+        connect(MenuLTOpname, &QAction::triggered, this, &FUtama::MenuLTOpname_Click);
     }
     // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
     if (!MayActAsOwner()) {
-        for (QAction* owners :
-             {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLabel, MenuLStokMenipis})
+        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLabel,
+                                MenuLStokMenipis, MenuLTOpname})
             if (owners)
                 owners->setEnabled(false);
     }
@@ -198,6 +204,18 @@ void FUtama::MenuLStokMenipis_Click()
 {
     if (ownersOnly(QStringLiteral("melihat stok menipis dan mengubah stok minimum")))
         ui::Windows::show<FStokMenipis>();
+}
+
+void FUtama::MenuTOpname_Click()
+{
+    // A cashier may count; "Simpan" asks for the owner's approval.
+    ui::Windows::show<FStokOpname>();
+}
+
+void FUtama::MenuLTOpname_Click()
+{
+    if (ownersOnly(QStringLiteral("melihat laporan stok opname")))
+        ui::Windows::show<FLOpname>();
 }
 
 void FUtama::MenuPengaturan_Click()

@@ -45,6 +45,8 @@ public:
     // Only on a file prepared for the till; null otherwise.
     QAction* MenuLTCetakUlang = nullptr;
     QAction* MenuLStokMenipis = nullptr;
+    QAction* MenuTOpname = nullptr;
+    QAction* MenuLTOpname = nullptr;
 
     void MenuLogout_Click();
     void MenuExit_Click();
@@ -53,6 +55,8 @@ public:
     void MenuPengaturan_Click();
     void MenuLabel_Click();
     void MenuLStokMenipis_Click();
+    void MenuTOpname_Click();
+    void MenuLTOpname_Click();
     void MenuTPembelian_Click();
     void MenuTPenjualan_Click();
     void MenuLBarang_Click();

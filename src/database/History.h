@@ -27,6 +27,7 @@ inline constexpr const char* SaleCancelled = "penjualan dibatalkan";
 inline constexpr const char* Approval = "persetujuan";
 inline constexpr const char* ApprovalRefused = "persetujuan ditolak";
 inline constexpr const char* PurchaseSaved = "pembelian";
+inline constexpr const char* StockCounted = "stok opname";
 inline constexpr const char* Import = "impor";
 inline constexpr const char* Backup = "cadangan";
 inline constexpr const char* Restore = "restore";

@@ -152,6 +152,8 @@ QString serverSchemaSql()
         sql += tillIndexSql(QLatin1String(index), true);
     sql += roleColumnSql(true);
     sql += historyTableSql(true) + failedLoginTableSql(true);
+    for (const QString& table : backOfficeTableNames())
+        sql += backOfficeTableSql(table, true);
     return sql + serverHoldTableSql();
 }
 
@@ -253,6 +255,21 @@ QString tillTableSql(const QString& table, bool server)
     for (const QString& c : columns)
         numbers << (c == QLatin1String("Qty") || c == QLatin1String("Total"));
     return tableSql(table, columns, numbers, true, server);
+}
+
+QString backOfficeTableSql(const QString& table, bool server)
+{
+    const QStringList columns = columnsOf(table);
+    QList<bool> numbers;
+    for (const QString& c : columns)
+        numbers << (c == QLatin1String("StokTercatat") || c == QLatin1String("Dihitung")
+                    || c == QLatin1String("Selisih") || c == QLatin1String("HargaBarang"));
+    QString sql = tableSql(table, columns, numbers, false, server);
+    if (table == QLatin1String(StockAdjustments))
+        sql += QStringLiteral("CREATE INDEX %1 ON %2 (%3);\n")
+                   .arg(sql::quoteIdentifier(QLatin1String(AdjustmentTimeIndex)), sql::quoteIdentifier(table),
+                        sql::quoteIdentifier(QStringLiteral("Waktu")));
+    return sql;
 }
 
 QString tillIndexSql(const QString& index, bool server)

@@ -59,6 +59,8 @@ QString failedLoginTableSql(bool server);
 // On a server: what takes from every role, and from the one running it, the right to change
 // Riwayat's rows or empty it.
 QString historyRevokeSql();
+// The back office's tables (see ShopTables.h), on a file or on a server, with their index.
+QString backOfficeTableSql(const QString& table, bool server);
 // One table of a file in the same way, for a shop moved back from a server.
 QString fileTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
 

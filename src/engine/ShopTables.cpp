@@ -22,6 +22,11 @@ QStringList roleTableNames()
     return {History, FailedLogins};
 }
 
+QStringList backOfficeTableNames()
+{
+    return {StockAdjustments};
+}
+
 QStringList columnsOf(const QString& table)
 {
     if (table.compare(Operator, Qt::CaseInsensitive) == 0)
@@ -53,6 +58,13 @@ QStringList columnsOf(const QString& table)
     // does not wait). A right password takes the row away.
     if (table.compare(FailedLogins, Qt::CaseInsensitive) == 0)
         return {"Username", "Jumlah", "Sampai"};
+    // StokTercatat: the stock shown when counted; Dihitung: what was counted; Selisih: the
+    // difference added to the stock (Dihitung - StokTercatat); Alasan: why (rusak, hilang,
+    // salah hitung, kedaluwarsa, lainnya); HargaBarang: the goods' price then; Username,
+    // Komputer and Waktu as in Riwayat.
+    if (table.compare(StockAdjustments, Qt::CaseInsensitive) == 0)
+        return {"KodeBarang",  "StokTercatat", "Dihitung", "Selisih", "Alasan",
+                "HargaBarang", "Username",     "Komputer", "Waktu"};
     return {};
 }
 

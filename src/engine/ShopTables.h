@@ -56,6 +56,11 @@ inline constexpr const char* HistoryTimeIndex = "Riwayat_Waktu";
 // goods should keep (after the goods' barcode; empty when the goods have none), below which
 // the low-stock report lists them and the till marks a line.
 inline constexpr const char* GoodsMinimum = "StokMinimum";
+// Every change a stock count made to the goods' stock: the stock the program showed when the
+// goods were counted, what was counted, the difference added to the stock, why, and the
+// goods' price then; looked up by their time through the index.
+inline constexpr const char* StockAdjustments = "PenyesuaianStok";
+inline constexpr const char* AdjustmentTimeIndex = "PenyesuaianStok_Waktu";
 
 QStringList tableNames();
 // The purchase tables, header first.
@@ -64,6 +69,8 @@ QStringList purchaseTableNames();
 QStringList tillTableNames();
 // The tables of the roles: the record of what happened, then the failed logins.
 QStringList roleTableNames();
+// The back office's tables: the stock count's adjustments.
+QStringList backOfficeTableNames();
 // Known column names in position order (a file may carry more after them).
 QStringList columnsOf(const QString& table);
 

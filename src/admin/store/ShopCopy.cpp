@@ -280,7 +280,8 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
 QString tableSql(const Table& t, bool server)
 {
     if (t.till)
-        return schema::tillTableSql(t.name, server);
+        return schema::backOfficeTableNames().contains(t.name) ? schema::backOfficeTableSql(t.name, server)
+                                                               : schema::tillTableSql(t.name, server);
     if (t.name == QLatin1String(schema::History) || t.name == QLatin1String(schema::FailedLogins))
         return t.name == QLatin1String(schema::History) ? schema::historyTableSql(server)
                                                         : schema::failedLoginTableSql(server);
@@ -304,7 +305,8 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     QList<Table> tables;
     const QStringList four = schema::tableNames();
     const QStringList till = schema::tillTableNames();
-    for (const QString& name : four + schema::purchaseTableNames() + till + schema::roleTableNames()) {
+    const QStringList backOffice = schema::backOfficeTableNames();
+    for (const QString& name : four + schema::purchaseTableNames() + till + schema::roleTableNames() + backOffice) {
         Table t;
         t.name = name;
         int rc = sql::Ok;
@@ -317,7 +319,7 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
             continue;
         }
         t.keyed = from->hasIndexLeadingWith(name, t.columns[0]);
-        t.till = till.contains(name)
+        t.till = (till.contains(name) || backOffice.contains(name))
             && t.columns.join(QLatin1Char(','))
                     .compare(schema::columnsOf(name).join(QLatin1Char(',')), Qt::CaseInsensitive)
                 == 0;

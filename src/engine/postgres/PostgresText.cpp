@@ -19,8 +19,8 @@ const QHash<QString, QString>& knownNames()
 {
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> n;
-        QStringList tables =
-            schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames() + schema::roleTableNames();
+        QStringList tables = schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()
+            + schema::roleTableNames() + schema::backOfficeTableNames();
         for (const QString& t : std::as_const(tables)) {
             n.insert(t.toLower(), t);
             for (const QString& c : schema::columnsOf(t))
