@@ -311,6 +311,9 @@ private slots:
                                            << "dorva::FKasir";
         QTest::newRow("Laporan > Transaksi > Cetak Ulang Struk") << "MenuLTCetakUlang"
                                                                  << "dorva::FCetakUlang";
+        // It keeps the record of what happened too.
+        QTest::newRow("Laporan > Riwayat") << "MenuLRiwayat"
+                                           << "dorva::FLRiwayat";
     }
     void menuOfAFileThatRecordsDatesAndPurchases()
     {

@@ -8,6 +8,7 @@
 #include "app/FLogin.h"
 #include "app/FUtama.h"
 #include "common/Clock.h"
+#include "common/Computer.h"
 #include "common/Session.h"
 #include "database/Database.h"
 #include "database/History.h"
@@ -18,12 +19,16 @@
 #include "goods/FBarang.h"
 #include "purchases/FPembelian.h"
 #include "records/DataSource.h"
+#include "reports/FLPembelian.h"
+#include "reports/FLPenjualanHarian.h"
+#include "reports/ProgramFolder.h"
 #include "sales/FPenjualan.h"
 #include "ui/FPersetujuan.h"
 #include "ui/Windows.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -139,7 +144,7 @@ private slots:
         m_fx->addGoods("BRG-002", "Teh", 100, 20);
         m_now = Start;
         setClockForTesting([this] { return m_now; });
-        setTillNameForTesting(QStringLiteral("KASIR-1"));
+        setThisComputerForTesting(QStringLiteral("KASIR-1"));
         ui::Windows::setEndProgram([] {});
         m_boxes.clear();
         m_yesNo = ui::BoxYes;
@@ -148,7 +153,7 @@ private slots:
     {
         restart();
         setClockForTesting({});
-        setTillNameForTesting({});
+        setThisComputerForTesting({});
         m_fx.reset();
     }
 
@@ -157,6 +162,7 @@ private slots:
     void goodsWindowAsTheRoleMay_data();
     void goodsWindowAsTheRoleMay();
     void cashierSells();
+    void ownersWindowsOpenedAnotherWay();
     void cashierRefusedInTheDataRoom();
     void approvalLetsTheCashierDoOneThing();
     void historyIsNeverChangedThroughTheDataRoom();
@@ -289,6 +295,43 @@ void TstRoles::cashierSells()
              (QList<QVariantList>{{"J-001", 750, "kasir"}}));
 }
 
+// The owner's windows opened by a path that forgot to refuse a cashier: a purchase line is not
+// written nor its stock brought in, and neither the day's takings nor a purchase is shown.
+void TstRoles::ownersWindowsOpenedAnotherWay()
+{
+    m_fx->exec("INSERT INTO Pembelian (KodeBeli, TotalBeli) VALUES ('B-001', 500)");
+    for (const char* name : {"PenjualanHarian.rpt", "Pembelian.rpt"}) {
+        QFile::remove(m_fx->path(name));
+        QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("../src/reports/templates/") + name), m_fx->path(name)));
+    }
+    reports::setProgramFolderForTesting(m_fx->dir());
+    QVERIFY(logIn("kasir"));
+    auto* buy = ui::Windows::show<FPembelian>();
+    QVERIFY(buy);
+    QTest::keyClick(buy->findChild<QComboBox*>(QStringLiteral("CmbKodeBarang")), Qt::Key_Home);
+    QTest::keyClicks(buy->findChild<QLineEdit*>(QStringLiteral("txtHarga")), QStringLiteral("200"));
+    QTest::keyClicks(buy->findChild<QLineEdit*>(QStringLiteral("txtQty")), QStringLiteral("5"));
+    click(buy->findChild<QPushButton*>(QStringLiteral("CmdTambah")));
+    QStringList boxes = takeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QStringLiteral("Hanya pemilik yang boleh mencatat pembelian.")), qPrintable(boxes[0]));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM DetailPembelian").toInt(), 0);
+    QCOMPARE(goods("Stok").toInt(), 10);
+
+    auto* takings = ui::Windows::show<FLPenjualanHarian>();
+    QVERIFY(takings);
+    click(takings->cmdCetak);
+    QCOMPARE(takeBoxes(), QStringList{QStringLiteral("Hanya pemilik yang boleh melihat penjualan harian.")});
+    QVERIFY(!takings->CR.window());
+    auto* purchase = ui::Windows::show<FLPembelian>();
+    QVERIFY(purchase);
+    purchase->cmbKode->setEditText(QStringLiteral("B-001"));
+    click(purchase->cmdCetak);
+    QCOMPARE(takeBoxes(), QStringList{QStringLiteral("Hanya pemilik yang boleh melihat laporan pembelian.")});
+    QVERIFY(!purchase->CR.window());
+    reports::setProgramFolderForTesting({});
+}
+
 // Whatever window or path asks, the data room refuses a cashier what is the owner's and
 // writes nothing; what a sale needs goes through.
 void TstRoles::cashierRefusedInTheDataRoom()
@@ -368,7 +411,8 @@ void TstRoles::cashierRefusedInTheDataRoom()
     QCOMPARE(goods("Stok").toInt(), 8);
 }
 
-// With an owner's approval in force a cashier may take a line back; the record names both.
+// With an owner's approval in force a cashier may take a line back; the approval and the
+// removal are recorded together, both naming the cashier and the owner.
 void TstRoles::approvalLetsTheCashierDoOneThing()
 {
     m_fx->addLine("J-001", "BRG-001", 1, 250);
@@ -377,15 +421,18 @@ void TstRoles::approvalLetsTheCashierDoOneThing()
     lines.setRecordSource(RecordSource::where("DetailPenjualan", "KodeJual", "J-001"));
     QVERIFY(lines.moveFirst());
     {
-        const OwnerApproval approved(QStringLiteral("bos"));
+        const OwnerApproval approved(QStringLiteral("bos"), QStringLiteral("hapus baris BRG-001 dari J-001"));
+        QVERIFY(MayActAsOwner());
         WriteTransaction tx(lines);
         QVERIFY(tx.isActive());
         QVERIFY(lines.deleteCurrent());
-        QVERIFY(lines.recordHistory({QLatin1String(history::LineRemoved), {}, {}, "BRG-001 dari J-001", {}, {}}));
+        QVERIFY(RecordApproved(lines, {QLatin1String(history::LineRemoved), {}, {}, "BRG-001 dari J-001", {}, {}}));
         QVERIFY(tx.commit());
     }
     QVERIFY(!MayActAsOwner());
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM DetailPenjualan").toInt(), 0);
+    QCOMPARE(history(history::Approval),
+             (QList<QVariantList>{{"kasir", "bos", "KASIR-1", "hapus baris BRG-001 dari J-001"}}));
     QCOMPARE(history(history::LineRemoved), (QList<QVariantList>{{"kasir", "bos", "KASIR-1", "BRG-001 dari J-001"}}));
 }
 
@@ -532,7 +579,7 @@ void TstRoles::waitHoldsAcrossRestartAndTills()
         attempt("bos", "salah");
     takeBoxes();
     restart();
-    setTillNameForTesting(QStringLiteral("KASIR-2"));
+    setThisComputerForTesting(QStringLiteral("KASIR-2"));
     m_now = Start.addSecs(10);
     attempt("bos", "rahasia");
     QCOMPARE(takeBoxes(), QStringList{WaitMessage(20)});
@@ -587,10 +634,10 @@ void TstRoles::approvalWindow()
     QCOMPARE(f.approvedBy(), approved ? QStringLiteral("bos") : QString());
     QCOMPARE(takeBoxes(), approved || cancel ? QStringList() : QStringList{"Nama atau password pemilik salah."});
     const QString what = QStringLiteral("hapus baris BRG-001 dari J-001");
-    const QList<QVariantList> approval{{"kasir", "bos", "KASIR-1", what}};
     const QList<QVariantList> refusal{
         {"kasir", QVariant(), "KASIR-1", QStringLiteral("%1 (nama pemilik yang diketik: %2)").arg(what, name)}};
-    QCOMPARE(history("persetujuan"), approved ? approval : QList<QVariantList>());
+    // An approval given is recorded with what it approves (nothing here): never on its own.
+    QCOMPARE(history("persetujuan"), QList<QVariantList>());
     QCOMPARE(history("persetujuan ditolak"), approved || cancel ? QList<QVariantList>() : refusal);
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM GagalLogin").toInt(), approved || cancel ? 0 : 1);
     QVERIFY(!MayActAsOwner());
@@ -612,7 +659,7 @@ void TstRoles::approvalsWaitAfterWrongPasswords()
     QCOMPARE(approved.outcome, LoginResult::Outcome::Accepted);
     QCOMPARE(approved.name, QStringLiteral("bos"));
     QCOMPARE(history("persetujuan ditolak").size(), 5);
-    QCOMPARE(history("persetujuan").size(), 1);
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM GagalLogin").toInt(), 0);
 }
 
 // A file with the four tables only: no wait, no record, every operator may do everything.

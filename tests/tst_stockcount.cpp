@@ -230,7 +230,7 @@ void TstStockCount::cashierCountsWithTheOwnersApprovalOnly()
     QVERIFY2(alone.problem.contains("persetujuan pemilik"), qPrintable(alone.problem));
     QCOMPARE(adjustments(), 0);
     {
-        OwnerApproval approved("bos");
+        OwnerApproval approved("bos", "stok opname 1 barang");
         QCOMPARE(SaveCount(ShopDatabase::program(), {{goods->first(), 9, "rusak"}}).problem, QString());
     }
     QCOMPARE(stock("BRG-001"), 9.0);
@@ -242,15 +242,10 @@ void TstStockCount::cashierCountsWithTheOwnersApprovalOnly()
     QTest::keyClicks(m_window->TxtScan, "BRG-002");
     QTest::keyClick(m_window->TxtScan, Qt::Key_Return);
     type(0, FStokOpname::ColDihitung, "18");
-    bool asked = false;
-    QTimer::singleShot(0, this, [&asked] {
-        auto* box = qobject_cast<ui::FPersetujuan*>(QApplication::activeModalWidget());
-        asked = box != nullptr;
-        if (box)
-            box->CmdBatal_Click();
-    });
     QTest::mouseClick(m_window->CmdSimpan, Qt::LeftButton);
-    QVERIFY(asked);
+    auto* box = m_window->findChild<ui::FPersetujuan*>();
+    QVERIFY(box && box->isVisible());
+    QTest::mouseClick(box->CmdBatal, Qt::LeftButton);
     QCOMPARE(stock("BRG-002"), 20.0);
     QCOMPARE(adjustments(), 1);
 }

@@ -13,6 +13,7 @@
 #include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "reports/FLPenjualanHarian.h"
+#include "reports/FLRiwayat.h"
 #include "reports/FLabel.h"
 #include "reports/FStokMenipis.h"
 #include "sales/FPenjualan.h"
@@ -127,8 +128,13 @@ FUtama::FUtama(QWidget* parent)
         connect(MenuTKasir, &QAction::triggered, this, &FUtama::MenuTKasir_Click);
         connect(MenuLTCetakUlang, &QAction::triggered, this, &FUtama::MenuLTCetakUlang_Click);
     }
+    // A file with roles keeps the record of what happened, for the owner to read.
+    if (extensions.roles) {
+        MenuLRiwayat = entry(MenuLap, QStringLiteral("MenuLRiwayat"), QStringLiteral("Riwayat"));
+        connect(MenuLRiwayat, &QAction::triggered, this, &FUtama::MenuLRiwayat_Click);
+    }
     // A file prepared for the back office gets the report of goods running low, where their
-    // least stock is set too.
+    // least stock is set too, and the stock count with its report.
     if (extensions.backOffice) {
         MenuLStokMenipis = entry(MenuLap, QStringLiteral("MenuLStokMenipis"), QStringLiteral("Stok Menipis"));
         connect(MenuLStokMenipis, &QAction::triggered, this, &FUtama::MenuLStokMenipis_Click);
@@ -139,8 +145,8 @@ FUtama::FUtama(QWidget* parent)
     }
     // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
     if (!MayActAsOwner()) {
-        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLabel,
-                                MenuLStokMenipis, MenuLTOpname})
+        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLRiwayat,
+                                MenuLabel, MenuLStokMenipis, MenuLTOpname})
             if (owners)
                 owners->setEnabled(false);
     }
@@ -191,7 +197,8 @@ void FUtama::MenuBarang_Click()
 
 void FUtama::MenuBarcode_Click()
 {
-    ui::Windows::show<FBarcode>();
+    if (ownersOnly(QStringLiteral("mengubah barcode barang")))
+        ui::Windows::show<FBarcode>();
 }
 
 void FUtama::MenuLabel_Click()
@@ -220,7 +227,8 @@ void FUtama::MenuLTOpname_Click()
 
 void FUtama::MenuPengaturan_Click()
 {
-    ui::Windows::show<FPengaturan>();
+    if (ownersOnly(QStringLiteral("mengubah pengaturan toko")))
+        ui::Windows::show<FPengaturan>();
 }
 
 void FUtama::MenuTPembelian_Click()
@@ -291,6 +299,12 @@ void FUtama::MenuLTHarian_Click()
 void FUtama::MenuLTJual_Click()
 {
     ui::Windows::show<FLPenjualan>();
+}
+
+void FUtama::MenuLRiwayat_Click()
+{
+    if (ownersOnly(QStringLiteral("melihat riwayat")))
+        ui::Windows::show<FLRiwayat>();
 }
 
 } // namespace dorva

@@ -44,6 +44,8 @@ public:
     QAction* MenuLTHarian = nullptr;
     // Only on a file prepared for the till; null otherwise.
     QAction* MenuLTCetakUlang = nullptr;
+    // Only on a file that keeps the record of what happened (Riwayat); null otherwise.
+    QAction* MenuLRiwayat = nullptr;
     QAction* MenuLStokMenipis = nullptr;
     QAction* MenuTOpname = nullptr;
     QAction* MenuLTOpname = nullptr;
@@ -65,6 +67,7 @@ public:
     void MenuLTHarian_Click();
     void MenuTKasir_Click();
     void MenuLTCetakUlang_Click();
+    void MenuLRiwayat_Click();
 
     // The window's outer size when it is not maximised.
     QSize designSize() const;

@@ -1,7 +1,5 @@
 #include "common/Session.h"
 
-#include <QSysInfo>
-
 namespace dorva {
 
 namespace {
@@ -9,7 +7,7 @@ struct Current {
     QString name;
     Role role = Role::Everyone;
     QString approvingOwner;
-    QString tillForTesting;
+    QString approvedAction;
 };
 
 Current& current()
@@ -34,6 +32,7 @@ void setLoggedInOperator(const QString& name, Role role)
     current().name = name;
     current().role = name.isEmpty() ? Role::Everyone : role;
     current().approvingOwner.clear();
+    current().approvedAction.clear();
 }
 
 Role RoleFromStored(const QString& stored)
@@ -41,15 +40,18 @@ Role RoleFromStored(const QString& stored)
     return stored == QLatin1String("pemilik") ? Role::Owner : Role::Cashier;
 }
 
-OwnerApproval::OwnerApproval(const QString& owner)
-    : m_previous(current().approvingOwner)
+OwnerApproval::OwnerApproval(const QString& owner, const QString& what)
+    : m_previousOwner(current().approvingOwner)
+    , m_previousWhat(current().approvedAction)
 {
     current().approvingOwner = owner;
+    current().approvedAction = what;
 }
 
 OwnerApproval::~OwnerApproval()
 {
-    current().approvingOwner = m_previous;
+    current().approvingOwner = m_previousOwner;
+    current().approvedAction = m_previousWhat;
 }
 
 QString ApprovingOwner()
@@ -57,21 +59,14 @@ QString ApprovingOwner()
     return current().approvingOwner;
 }
 
+QString ApprovedAction()
+{
+    return current().approvedAction;
+}
+
 bool MayActAsOwner()
 {
     return current().role != Role::Cashier || !current().approvingOwner.isEmpty();
-}
-
-QString TillName()
-{
-    if (!current().tillForTesting.isEmpty())
-        return current().tillForTesting;
-    return QSysInfo::machineHostName();
-}
-
-void setTillNameForTesting(const QString& name)
-{
-    current().tillForTesting = name;
 }
 
 } // namespace dorva

@@ -25,28 +25,26 @@ void setLoggedInOperator(const QString& name, Role role = Role::Everyone);
 Role RoleFromStored(const QString& stored);
 
 // An owner's approval at the till, for as long as this object lives: a cashier may then do
-// one thing that is the owner's (take a line back, cancel a sale), and what is recorded of it
-// names the owner too. Made only after the owner's name and password were checked.
+// the one thing that is the owner's it was given for (what, in words: taking a line back,
+// cancelling a sale, printing a receipt again), and what is recorded of it names the owner
+// too. Made only after the owner's name and password were checked.
 class OwnerApproval final {
 public:
-    explicit OwnerApproval(const QString& owner);
+    OwnerApproval(const QString& owner, const QString& what);
     ~OwnerApproval();
     OwnerApproval(const OwnerApproval&) = delete;
     OwnerApproval& operator=(const OwnerApproval&) = delete;
 
 private:
-    QString m_previous;
+    QString m_previousOwner;
+    QString m_previousWhat;
 };
-// The owner whose approval is in force now; empty when there is none.
+// The owner whose approval is in force now, and what it was given for; empty when there is none.
 QString ApprovingOwner();
+QString ApprovedAction();
 
 // Whether what is the owner's may be done now: by an owner, on a file without roles, or by a
 // cashier with an owner's approval in force.
 bool MayActAsOwner();
-
-// This computer's name, as the record of what happened names the till (Komputer).
-QString TillName();
-// A name of the test's own (a second till); empty brings back the computer's.
-void setTillNameForTesting(const QString& name);
 
 } // namespace dorva

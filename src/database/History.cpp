@@ -1,6 +1,7 @@
 #include "database/History.h"
 
 #include "common/Clock.h"
+#include "common/Computer.h"
 #include "common/Session.h"
 #include "engine/ShopTables.h"
 #include "engine/Sql.h"
@@ -33,7 +34,7 @@ int AppendHistory(sql::Connection* db, const HistoryEntry& entry)
     st.bind(2, entry.kind);
     st.bind(3, orNull(entry.user.isEmpty() ? LoggedInOperator() : entry.user));
     st.bind(4, orNull(entry.approvedBy.isEmpty() ? ApprovingOwner() : entry.approvedBy));
-    st.bind(5, orNull(TillName()));
+    st.bind(5, orNull(ThisComputer()));
     st.bind(6, orNull(entry.detail));
     st.bind(7, orNull(entry.before));
     st.bind(8, orNull(entry.after));

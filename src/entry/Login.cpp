@@ -178,7 +178,10 @@ LoginResult check(DataSource& operators, const QString& name, const QString& pas
         reportFailure(sql::describeError(writer, rc, database->name()));
         return LoginResult{};
     }
-    if (!operators.recordHistory(entry) || !tx->commit())
+    // An approval given is recorded with what it approves, in that write (RecordApproved):
+    // one that ends up unused leaves no row.
+    const bool recorded = (found && purpose == Purpose::Approval) || operators.recordHistory(entry);
+    if (!recorded || !tx->commit())
         return LoginResult{};
     result.outcome = found ? LoginResult::Outcome::Accepted : LoginResult::Outcome::Refused;
     return result;
@@ -202,6 +205,26 @@ LoginResult CheckLogin(DataSource& operators, const QString& name, const QString
 LoginResult Approve(DataSource& operators, const QString& ownerName, const QString& password, const QString& what)
 {
     return check(operators, ownerName, password, Purpose::Approval, what);
+}
+
+bool RecordApproved(DataSource& within, const HistoryEntry& done)
+{
+    if (!ApprovingOwner().isEmpty()) {
+        const HistoryEntry approval{
+            QLatin1String(history::Approval), LoggedInOperator(), ApprovingOwner(), ApprovedAction(), {}, {}};
+        if (!within.recordHistory(approval))
+            return false;
+    }
+    return within.recordHistory(done);
+}
+
+bool RecordOnItsOwn(const ShopDatabase& shop, const HistoryEntry& done)
+{
+    DataSource anchor;
+    anchor.setDatabase(shop);
+    anchor.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::History)));
+    WriteTransaction tx(anchor);
+    return tx.isActive() && RecordApproved(anchor, done) && tx.commit();
 }
 
 QString WaitMessage(int seconds)

@@ -7,6 +7,8 @@
 namespace dorva {
 
 class DataSource;
+class ShopDatabase;
+struct HistoryEntry;
 
 // How a login or an owner's approval came out.
 struct LoginResult {
@@ -40,9 +42,18 @@ LoginResult CheckLogin(DataSource& operators, const QString& name, const QString
 
 // An owner's approval at the till, for what (in words): checked as a login is, but only an
 // owner's name and password are accepted; wrong ones count against the typed name as failed
-// logins do. Recorded with the cashier's and the owner's names. The caller holds an
-// OwnerApproval for the owner while it does what was approved.
+// logins do, and each is recorded. An approval given is recorded with the cashier's and the
+// owner's names in the same write as what it approved: the caller holds an OwnerApproval for
+// the owner while it does that, and records it through RecordApproved.
 LoginResult Approve(DataSource& operators, const QString& ownerName, const QString& password, const QString& what);
+
+// Records what was done in Riwayat, inside the write transaction open on within's database:
+// first the owner's approval in force (the cashier, the owner, what for), then done. True at
+// once where the database keeps no record; false after a told failure (the caller's write is
+// then not to be committed).
+bool RecordApproved(DataSource& within, const HistoryEntry& done);
+// The same in a write of its own, for what writes nothing else (a receipt printed again).
+bool RecordOnItsOwn(const ShopDatabase& shop, const HistoryEntry& done);
 
 // What a name that must wait is told.
 QString WaitMessage(int seconds);

@@ -2,10 +2,12 @@
 
 #include "common/Computer.h"
 #include "database/Database.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "database/ShopDatabase.h"
 #include "engine/Failure.h"
 #include "engine/Sql.h"
+#include "records/Access.h"
 #include "records/DataSource.h"
 
 #include <QRegularExpression>
@@ -215,6 +217,21 @@ std::optional<ShopSettings> ReadShopSettings(const ShopDatabase& shop, const QSt
     return s;
 }
 
+namespace {
+// The settings as their rows hold them: the shop's three first, then the till's.
+QList<std::pair<QString, QString>> settingsRows(const ShopSettings& s)
+{
+    const auto yes = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {{kShopName, s.shopName},
+            {kAddress, s.address},
+            {kFooter, s.footer},
+            {kPrinter, s.printer},
+            {kPaperWidth, QString::number(s.paperWidth)},
+            {kPrintAfterPayment, yes(s.printAfterPayment)},
+            {kOpenDrawer, yes(s.openDrawer)}};
+}
+} // namespace
+
 QString WriteShopSettings(const ShopDatabase& shop, const ShopSettings& settings)
 {
     return WriteShopSettings(shop, ThisComputer(), settings);
@@ -227,6 +244,11 @@ QString WriteShopSettings(const ShopDatabase& shop, const QString& computer, con
     if (computer.isEmpty())
         return QStringLiteral("Nama komputer kasir ini tidak diketahui, jadi printernya tidak bisa disimpan. %1")
             .arg(QLatin1String(schema::NotSaved));
+    // The shop's settings are the owner's, whichever window asks.
+    if (QString refused = RefusedWrite(QLatin1String(schema::Settings), WriteKind::Change); !refused.isEmpty())
+        return refused + QLatin1Char(' ') + QLatin1String(schema::NotSaved);
+    QString unread;
+    const std::optional<ShopSettings> before = ReadShopSettings(shop, computer, &unread);
     const FailureCapture capture;
     DataSource anchor;
     anchor.setDatabase(shop);
@@ -236,13 +258,9 @@ QString WriteShopSettings(const ShopDatabase& shop, const QString& computer, con
     if (!db)
         return capture.text();
     sql::Connection* w = db->writer();
-    const auto yes = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    const QList<std::pair<QString, QString>> whole = {
-        {kShopName, s.shopName}, {kAddress, s.address}, {kFooter, s.footer}};
-    const QList<std::pair<QString, QString>> till = {{kPrinter, s.printer},
-                                                     {kPaperWidth, QString::number(s.paperWidth)},
-                                                     {kPrintAfterPayment, yes(s.printAfterPayment)},
-                                                     {kOpenDrawer, yes(s.openDrawer)}};
+    const QList<std::pair<QString, QString>> rows = settingsRows(s);
+    const QList<std::pair<QString, QString>> whole = rows.mid(0, 3);
+    const QList<std::pair<QString, QString>> till = rows.mid(3);
     // Each setting changed where it is and added where it is not: one row per name and till,
     // also on a table made without its key. The write lock is held, so no other till adds the
     // same row meanwhile.
@@ -274,7 +292,23 @@ QString WriteShopSettings(const ShopDatabase& shop, const QString& computer, con
     for (const auto& [name, value] : till)
         if (QString e = put(name, computer, value); !e.isEmpty())
             return e;
-    if (!tx.commit())
+    // Recorded with the settings before and after, in the same write.
+    const auto values = [&](const ShopSettings& v) {
+        QStringList names;
+        QVariantList all;
+        for (const auto& [name, value] : settingsRows(v)) {
+            names << name;
+            all << value;
+        }
+        return RecordValues(names, all);
+    };
+    if (!anchor.recordHistory({QLatin1String(history::SettingsChanged),
+                               {},
+                               {},
+                               QStringLiteral("Pengaturan toko dan kasir %1").arg(computer),
+                               before ? values(*before) : QString(),
+                               values(s)})
+        || !tx.commit())
         return capture.text();
     return {};
 }

@@ -1,6 +1,7 @@
 #include "entry/Till.h"
 
 #include "common/Clock.h"
+#include "common/Computer.h"
 #include "common/Session.h"
 #include "database/Database.h"
 #include "database/ShopDatabase.h"
@@ -12,7 +13,6 @@
 #include "records/DataSource.h"
 
 #include <QRegularExpression>
-#include <QSysInfo>
 
 namespace dorva {
 
@@ -157,14 +157,10 @@ bool RecordRemovedLine(DataSource& removed, const QVariantList& line, const QStr
 {
     const QStringList names = schema::columnsOf(QLatin1String(schema::RemovedLines));
     const QString who = LoggedInOperator();
-    const QVariantList values = {line.value(0),
-                                 line.value(1),
-                                 line.value(2),
-                                 line.value(3),
-                                 kind,
-                                 who.isEmpty() ? QVariant() : QVariant(who),
-                                 QSysInfo::machineHostName(),
-                                 StoredDateTime(CurrentDateTime())};
+    const QVariantList values = {line.value(0),  line.value(1),
+                                 line.value(2),  line.value(3),
+                                 kind,           who.isEmpty() ? QVariant() : QVariant(who),
+                                 ThisComputer(), StoredDateTime(CurrentDateTime())};
     if (!removed.addNew())
         return false;
     for (int i = 0; i < names.size(); ++i) {

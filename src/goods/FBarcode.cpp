@@ -1,6 +1,7 @@
 #include "goods/FBarcode.h"
 
 #include "common/Barcode.h"
+#include "common/Session.h"
 #include "database/Schema.h"
 #include "records/DataSourceListModel.h"
 #include "ui/Controls.h"
@@ -92,6 +93,10 @@ void FBarcode::Form_Load()
                    ui::BoxStyle::InformationOk);
         CmdSimpan->setEnabled(false);
     }
+    // A cashier looks; a barcode written is the owner's (and the data source refuses it
+    // whatever asks).
+    if (!MayActAsOwner())
+        CmdSimpan->setEnabled(false);
     CmbKodeBarang->setFocus();
 }
 

@@ -229,25 +229,25 @@ void FStokOpname::CmdSimpan_Click()
         TxtScan->setFocus();
         return;
     }
-    std::optional<OwnerApproval> approval;
-    if (!MayActAsOwner()) {
-        const auto owner = ui::FPersetujuan::ask(QStringLiteral("stok opname %1 barang").arg(lines.size()), this);
-        if (!owner)
+    const auto save = [this, lines, uncounted](const QString&) {
+        const CountOutcome outcome = SaveCount(ShopDatabase::program(), lines);
+        if (!outcome.problem.isEmpty()) {
+            ui::MsgBox(outcome.problem, ui::BoxStyle::InformationOk);
             return;
-        approval.emplace(*owner);
-    }
-    const CountOutcome outcome = SaveCount(ShopDatabase::program(), lines);
-    if (!outcome.problem.isEmpty()) {
-        ui::MsgBox(outcome.problem, ui::BoxStyle::InformationOk);
-        return;
-    }
-    GrdOpname->setRowCount(0);
-    m_goods.clear();
-    LblPesan->setText(QStringLiteral("Stok opname disimpan: %1 barang disesuaikan, %2 sudah sesuai%3.")
-                          .arg(outcome.adjusted)
-                          .arg(lines.size() - outcome.adjusted)
-                          .arg(uncounted ? QStringLiteral(", %1 tidak dihitung").arg(uncounted) : QString()));
-    TxtScan->setFocus();
+        }
+        GrdOpname->setRowCount(0);
+        m_goods.clear();
+        LblPesan->setText(QStringLiteral("Stok opname disimpan: %1 barang disesuaikan, %2 sudah sesuai%3.")
+                              .arg(outcome.adjusted)
+                              .arg(lines.size() - outcome.adjusted)
+                              .arg(uncounted ? QStringLiteral(", %1 tidak dihitung").arg(uncounted) : QString()));
+        TxtScan->setFocus();
+    };
+    // A cashier counts; the owner approves what is written.
+    if (MayActAsOwner())
+        save(QString());
+    else
+        ui::FPersetujuan::request(QStringLiteral("stok opname %1 barang").arg(lines.size()), this, save);
 }
 
 void FStokOpname::CmdKeluar_Click()

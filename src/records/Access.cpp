@@ -1,6 +1,8 @@
 #include "records/Access.h"
 
+#include "common/Amounts.h"
 #include "common/Session.h"
+#include "database/Schema.h"
 #include "engine/ShopTables.h"
 
 namespace dorva {
@@ -22,7 +24,8 @@ QString RefusedWrite(const QString& table, WriteKind kind)
         switch (kind) {
         case WriteKind::StockOut: return {};
         case WriteKind::Add: return QStringLiteral("Hanya pemilik yang boleh menambah barang.");
-        case WriteKind::Change: return QStringLiteral("Hanya pemilik yang boleh mengubah data barang.");
+        case WriteKind::Change:
+        case WriteKind::Raise: return QStringLiteral("Hanya pemilik yang boleh mengubah data barang.");
         case WriteKind::Delete: return QStringLiteral("Hanya pemilik yang boleh menghapus barang.");
         case WriteKind::StockIn: return QStringLiteral("Hanya pemilik yang boleh menambah stok barang.");
         }
@@ -32,9 +35,10 @@ QString RefusedWrite(const QString& table, WriteKind kind)
             ? QString()
             : QStringLiteral("Hanya pemilik yang boleh mengubah atau menghapus penjualan yang sudah disimpan.");
     if (is(table, schema::DetailPenjualan))
-        return kind == WriteKind::Add ? QString()
-                                      : QStringLiteral("Hanya pemilik yang boleh mengubah atau menghapus baris "
-                                                       "penjualan.");
+        return kind == WriteKind::Add || kind == WriteKind::Raise
+            ? QString()
+            : QStringLiteral("Hanya pemilik yang boleh mengubah atau menghapus baris "
+                             "penjualan.");
     if (is(table, schema::StockAdjustments))
         return QStringLiteral("Hanya pemilik, atau kasir dengan persetujuan pemilik, yang boleh menyesuaikan stok.");
     if (is(table, schema::RemovedLines))
@@ -46,6 +50,23 @@ QString RefusedWrite(const QString& table, WriteKind kind)
     if (is(table, schema::Operator))
         return QStringLiteral("Hanya pemilik yang boleh mengubah data operator.");
     return QStringLiteral("Hanya pemilik yang boleh mengubah tabel %1.").arg(table);
+}
+
+WriteKind ChangeKind(const QString& table, const QVariantList& shown, const QHash<int, QVariant>& values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!schema::isNumberColumn(table, it.key()))
+            return WriteKind::Change;
+        const auto grown = ExactDifference(it.value(), shown.value(it.key()));
+        if (!grown || grown->toDouble() < 0)
+            return WriteKind::Change;
+    }
+    return WriteKind::Raise;
+}
+
+QString SavedSaleLineRefusal(const QString& saleCode)
+{
+    return QStringLiteral("Penjualan %1 sudah disimpan; hanya pemilik yang boleh mengubah barisnya.").arg(saleCode);
 }
 
 } // namespace dorva

@@ -205,6 +205,8 @@ private:
     // Whether whoever is logged in may make this write on the table; told when not.
     bool mayWrite(WriteKind kind);
     bool recordWrite(WriteKind kind, const QVariantList& before, const QVariantList& after);
+    // A cashier's line goes only to a sale not saved yet; told when it would not.
+    bool lineOfOpenSale(const QVariant& saleCode);
     bool requireCurrent();
     bool requireRecords();
     void dropPending();

@@ -2,6 +2,7 @@
 
 #include "common/Amounts.h"
 #include "common/Conversions.h"
+#include "common/Session.h"
 #include "database/Database.h"
 #include "database/History.h"
 #include "database/Schema.h"
@@ -117,6 +118,22 @@ bool DataSource::mayWrite(WriteKind kind)
     reportFailure(refused + QLatin1Char(' ')
                   + QLatin1String(kind == WriteKind::Delete ? schema::NotDeleted : schema::NotSaved));
     return false;
+}
+
+bool DataSource::lineOfOpenSale(const QVariant& saleCode)
+{
+    if (MayActAsOwner() || m_source.table.compare(QLatin1String(schema::DetailPenjualan), Qt::CaseInsensitive) != 0)
+        return true;
+    sql::Statement st(m_db->writer(), QStringLiteral("SELECT 1 FROM Penjualan WHERE KodeJual = ?1"));
+    if (!st.isValid())
+        return writeFailed(st.prepareCode(), QStringLiteral("Data"));
+    st.bind(1, saleCode);
+    const int rc = st.step();
+    if (rc == sql::Row) {
+        reportFailure(SavedSaleLineRefusal(valueText(saleCode)) + QLatin1Char(' ') + QLatin1String(schema::NotSaved));
+        return false;
+    }
+    return rc == sql::Done || writeFailed(rc, QStringLiteral("Data"));
 }
 
 bool DataSource::recordHistory(const HistoryEntry& entry)
@@ -328,10 +345,10 @@ bool DataSource::update()
     const bool isNew = isNewRecord();
     if (!isNew && m_pending.isEmpty())
         return true;
-    if (!mayWrite(isNew ? WriteKind::Add : WriteKind::Change))
+    const QVariantList shown = currentValuesOf(*m_snapshot, m_current->row);
+    if (!mayWrite(isNew ? WriteKind::Add : ChangeKind(m_source.table, shown, m_pending)))
         return false;
     QHash<int, QVariant> values = m_pending;
-    const QVariantList shown = currentValuesOf(*m_snapshot, m_current->row);
     // An empty number field is stored as 0, never as an empty value: on a new record every
     // number field left empty, on a changed one every number field it shows empty.
     for (int c = 0; c < m_snapshot->columnCount(); ++c) {
@@ -347,6 +364,8 @@ bool DataSource::update()
     if (!own.isActive())
         return false;
     if (codeAlreadyThere(values, isNew ? 0 : m_current->row.rowid, what))
+        return false;
+    if (!lineOfOpenSale(values.value(0, shown.value(0))))
         return false;
     sql::Connection* writer = m_db->writer();
     const QStringList& columns = m_snapshot->columns();
@@ -602,6 +621,8 @@ bool DataSource::setFieldByKey(const RecordKey& key, int position, const QVarian
         reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(position).arg(m_source.table));
         return false;
     }
+    if (!mayWrite(WriteKind::Change))
+        return false;
     QHash<int, QVariant> values{{position, value}};
     if (!numbersChecked(values))
         return false;
@@ -644,6 +665,7 @@ bool DataSource::setFieldByKey(const RecordKey& key, int position, const QVarian
         }
     }
     // The record as it was chosen: its row, still showing the values the user saw.
+    const auto before = readRow(writer, m_source.table, key.m_row);
     const Identity identity(columns, key.m_row, key.m_shown, 2);
     sql::Statement st(writer,
                       QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ?1")
@@ -660,7 +682,9 @@ bool DataSource::setFieldByKey(const RecordKey& key, int position, const QVarian
         return false;
     }
     const auto stored = readRow(writer, m_source.table, key.m_row);
-    if (!own.commit())
+    // Recorded with its values before and after, in the same write.
+    if (!recordWrite(WriteKind::Change, before.value_or(QVariantList()), stored.value_or(QVariantList()))
+        || !own.commit())
         return false;
     if (stored) {
         // Shown at once where the snapshot holds the record.

@@ -32,6 +32,28 @@ public:
                       const std::function<void(qint64 row, const QStringList& values)>& visit) = 0;
 };
 
+// Records held whole, for a report of few of them (a year of days, a day of the record).
+class ListRows final : public ReportRows {
+public:
+    ListRows(QStringList names, QList<QStringList> records)
+        : m_names(std::move(names))
+        , m_records(std::move(records))
+    {
+    }
+    QStringList fieldNames() const override { return m_names; }
+    qint64 count() override { return m_records.size(); }
+    bool read(qint64 first, qint64 count, const std::function<void(qint64, const QStringList&)>& visit) override
+    {
+        for (qint64 i = first; i < first + count && i < m_records.size(); ++i)
+            visit(i, m_records[i]);
+        return true;
+    }
+
+private:
+    QStringList m_names;
+    QList<QStringList> m_records;
+};
+
 // A named group of texts of the report as a whole, such as the chosen sale: {{sale.KodeJual}},
 // or {{#sale}}...{{/sale}}. A group that is not present (no sale chosen) is false to Mustache.
 struct ValueGroup {

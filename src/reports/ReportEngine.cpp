@@ -1,8 +1,10 @@
 #include "reports/ReportEngine.h"
 
+#include "common/Session.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
 #include "records/DataSource.h"
+#include "reports/HistoryReport.h"
 #include "reports/Selection.h"
 #include "reports/TakingsReport.h"
 
@@ -234,11 +236,20 @@ std::shared_ptr<Report> produceReport(const ReportRequest& request, QString* err
         rows = takingsRows(report->m_request, t, &values, error);
         if (!rows)
             return nullptr;
+    } else if (t.data == QLatin1String(schema::History)) {
+        rows = historyRows(report->m_request, &values, error);
+        if (!rows)
+            return nullptr;
     } else {
         // The sale (or purchase) report shows the one the selection keeps; without a
         // selection, or when it keeps none, it shows that none was selected.
         const Document doc = documentOf(t.data);
         if (doc.header == QLatin1String(schema::Pembelian)) {
+            // Purchases are the owner's, also to look at, whichever window asks.
+            if (!MayActAsOwner()) {
+                *error = QStringLiteral("Hanya pemilik yang boleh melihat laporan pembelian.");
+                return nullptr;
+            }
             const FileExtensions extensions = ReadFileExtensions(shop);
             if (!extensions.purchases) {
                 *error = extensions.purchasesProblem;

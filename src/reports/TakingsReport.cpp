@@ -10,28 +10,6 @@ namespace dorva::reports {
 
 namespace {
 
-// Records held whole: a year of days is a few hundred of them.
-class ListRows final : public ReportRows {
-public:
-    ListRows(QStringList names, QList<QStringList> records)
-        : m_names(std::move(names))
-        , m_records(std::move(records))
-    {
-    }
-    QStringList fieldNames() const override { return m_names; }
-    qint64 count() override { return m_records.size(); }
-    bool read(qint64 first, qint64 count, const std::function<void(qint64, const QStringList&)>& visit) override
-    {
-        for (qint64 i = first; i < first + count && i < m_records.size(); ++i)
-            visit(i, m_records[i]);
-        return true;
-    }
-
-private:
-    QStringList m_names;
-    QList<QStringList> m_records;
-};
-
 QString shownDate(const QDate& day)
 {
     return day.toString(QStringLiteral("dd/MM/yyyy"));

@@ -194,8 +194,8 @@ bool receiptTemplate(ReportTemplate* t, const QStringList& sections, const QStri
 
 QStringList reportDataKinds()
 {
-    return {QStringLiteral("Barang"), QStringLiteral("Penjualan"), QStringLiteral("Pembelian"),
-            QStringLiteral("PenjualanHarian"), kNota};
+    return {QStringLiteral("Barang"),          QStringLiteral("Penjualan"), QStringLiteral("Pembelian"),
+            QStringLiteral("PenjualanHarian"), QStringLiteral("Riwayat"),   kNota};
 }
 
 bool checkMustache(const QString& text, QStringList* names, QString* error, int* errorLine)
@@ -371,8 +371,8 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
                     t.data = kind;
             if (t.data.isEmpty())
                 return fail(error, line,
-                            QStringLiteral("data harus Barang, Penjualan, Pembelian, PenjualanHarian atau "
-                                           "Nota, bukan \"%1\"")
+                            QStringLiteral("data harus Barang, Penjualan, Pembelian, PenjualanHarian, Riwayat "
+                                           "atau Nota, bukan \"%1\"")
                                 .arg(value));
         } else if (section == QStringLiteral("page")) {
             if (!pageSetting(&t, key, value, line, error))

@@ -1,6 +1,7 @@
 #include "settings/FPengaturan.h"
 
 #include "common/Computer.h"
+#include "common/Session.h"
 #include "database/ShopDatabase.h"
 #include "entry/ShopSettings.h"
 #include "ui/Controls.h"
@@ -116,6 +117,9 @@ void FPengaturan::Form_Load()
     CmbLebar->setCurrentIndex(CmbLebar->findData(s.paperWidth));
     ChkCetak->setChecked(s.printAfterPayment);
     ChkLaci->setChecked(s.openDrawer);
+    // The shop's settings are the owner's (and their write refuses a cashier whatever asks).
+    if (!MayActAsOwner())
+        CmdSimpan->setEnabled(false);
     TxtNamaToko->setFocus();
 }
 

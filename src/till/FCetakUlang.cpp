@@ -1,7 +1,9 @@
 #include "till/FCetakUlang.h"
 
+#include "common/Session.h"
 #include "till/TillPrint.h"
 #include "ui/Controls.h"
+#include "ui/FPersetujuan.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -67,7 +69,7 @@ void FCetakUlang::keyPressEvent(QKeyEvent* event)
 // The code typed, or empty after telling the operator to type one.
 QString FCetakUlang::codeTyped()
 {
-    const QString code = txtKode->text().trimmed();
+    QString code = txtKode->text().trimmed();
     if (code.isEmpty()) {
         ui::MsgBox(QStringLiteral("Tulis kode penjualan yang struknya dicetak ulang."), ui::BoxStyle::InformationOk);
         txtKode->setFocus();
@@ -78,8 +80,31 @@ QString FCetakUlang::codeTyped()
 void FCetakUlang::CmdCetak_Click()
 {
     const QString code = codeTyped();
-    if (code.isEmpty())
-        return;
+    if (!code.isEmpty())
+        withOwner(code, [this, code] { print(code); });
+}
+
+void FCetakUlang::CmdPdf_Click()
+{
+    const QString code = codeTyped();
+    if (!code.isEmpty())
+        withOwner(code, [this, code] { savePdf(code); });
+}
+
+void FCetakUlang::withOwner(const QString& code, std::function<void()> act)
+{
+    if (MayActAsOwner() || receiptOwed(code))
+        return act();
+    const QString what = QStringLiteral("cetak ulang struk %1").arg(code);
+    auto* window = ui::FPersetujuan::request(what, this, [what, act = std::move(act)](const QString& owner) {
+        const OwnerApproval approved(owner, what);
+        act();
+    });
+    connect(window, &QDialog::rejected, txtKode, qOverload<>(&QWidget::setFocus));
+}
+
+void FCetakUlang::print(const QString& code)
+{
     if (reprintReceipt(code)) {
         ui::Windows::unloadForm(this);
         return;
@@ -88,11 +113,8 @@ void FCetakUlang::CmdCetak_Click()
     txtKode->setFocus();
 }
 
-void FCetakUlang::CmdPdf_Click()
+void FCetakUlang::savePdf(const QString& code)
 {
-    const QString code = codeTyped();
-    if (code.isEmpty())
-        return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Simpan struk sebagai PDF"),
                                                 QDir(folder).filePath(QStringLiteral("Struk %1.pdf").arg(code)),

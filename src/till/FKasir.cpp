@@ -1,7 +1,9 @@
 #include "till/FKasir.h"
 
+#include "common/Amounts.h"
 #include "common/Cash.h"
 #include "common/RecordCode.h"
+#include "common/Session.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
 #include "entry/LowStock.h"
@@ -12,6 +14,7 @@
 #include "till/TillPrint.h"
 #include "ui/Bindings.h"
 #include "ui/Controls.h"
+#include "ui/FPersetujuan.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -324,13 +327,29 @@ void FKasir::CmdQty_Click()
 
 void FKasir::FQty_Accepted()
 {
+    if (!m_qty)
+        return;
     const qint64 line = ADODJual.position();
-    if (m_qty && m_entry.changeQuantity(line, m_qty->qty())) {
-        lblPesan->setText(QStringLiteral("Qty %1 diubah menjadi %2.").arg(ADODJual.fieldText(1)).arg(m_qty->qty()));
-        lblStok->setText(m_lowStockMarks ? LowStockMark(ADOBarang.database(), ADODJual.fieldText(1)) : QString());
-    }
-    txtTotalBayar->setText(m_entry.payableText());
-    txtScan->setFocus();
+    const qlonglong qty = m_qty->qty();
+    const QString code = ADODJual.fieldText(1);
+    const auto change = [this, line, qty, code] {
+        if (lineStillShows(line, code) && m_entry.changeQuantity(line, qty)) {
+            lblPesan->setText(QStringLiteral("Qty %1 diubah menjadi %2.").arg(code).arg(qty));
+            lblStok->setText(m_lowStockMarks ? LowStockMark(ADOBarang.database(), code) : QString());
+        }
+        txtTotalBayar->setText(m_entry.payableText());
+        txtScan->setFocus();
+    };
+    // Fewer of a line is part of it taken back: the owner's, as taking a line back is.
+    const QString was = ADODJual.fieldText(2);
+    const auto grown = ExactDifference(qty, ADODJual.field(2));
+    if (grown && grown->toDouble() >= 0)
+        return change();
+    withOwner(QStringLiteral("kurangi Qty %1 %2 dari %3 menjadi %4 di %5")
+                  .arg(code, m_entry.lineName(line), was)
+                  .arg(qty)
+                  .arg(m_entry.code()),
+              change);
 }
 
 void FKasir::CmdHapus_Click()
@@ -346,9 +365,12 @@ void FKasir::CmdHapus_Click()
     if (ui::MsgBox(QStringLiteral("Hapus baris %1? Stoknya dikembalikan.").arg(shown), ui::BoxStyle::QuestionYesNo)
         != ui::BoxYes)
         return;
-    if (m_entry.removeLine(line, ADOHapus))
-        lblPesan->setText(QStringLiteral("Baris %1 dihapus.").arg(shown));
-    txtTotalBayar->setText(m_entry.payableText());
+    withOwner(QStringLiteral("hapus baris %1 dari %2").arg(shown, m_entry.code()), [this, line, code, shown] {
+        if (lineStillShows(line, code) && m_entry.removeLine(line, ADOHapus))
+            lblPesan->setText(QStringLiteral("Baris %1 dihapus.").arg(shown));
+        txtTotalBayar->setText(m_entry.payableText());
+        txtScan->setFocus();
+    });
 }
 
 void FKasir::CmdBayar_Click()
@@ -396,10 +418,14 @@ void FKasir::CmdBatal_Click()
                    ui::BoxStyle::QuestionYesNo)
         != ui::BoxYes)
         return;
-    // The same code stays held for the next customer: nothing was saved under it.
-    if (m_entry.cancelLines(ADOHapus))
-        lblPesan->setText(QStringLiteral("Penjualan %1 dibatalkan.").arg(m_entry.code()));
-    txtTotalBayar->setText(m_entry.payableText());
+    withOwner(QStringLiteral("batalkan penjualan %1 (Total Bayar %2)").arg(m_entry.code(), m_entry.payableText()),
+              [this] {
+                  // The same code stays held for the next customer: nothing was saved under it.
+                  if (m_entry.cancelLines(ADOHapus))
+                      lblPesan->setText(QStringLiteral("Penjualan %1 dibatalkan.").arg(m_entry.code()));
+                  txtTotalBayar->setText(m_entry.payableText());
+                  txtScan->setFocus();
+              });
 }
 
 void FKasir::CmdCetakUlang_Click()
@@ -432,6 +458,32 @@ void FKasir::FKasir_ReceiptFailed(const QString& code, const QString& why)
     lblPesan->setText(
         QStringLiteral("Struk %1 tidak tercetak: %2 Penjualan tersimpan; F9 cetak ulang.").arg(code, why));
     QApplication::beep();
+}
+
+void FKasir::withOwner(const QString& what, std::function<void()> act)
+{
+    if (MayActAsOwner())
+        return act();
+    lblPesan->setText(QStringLiteral("Perlu persetujuan pemilik: %1").arg(what));
+    auto* window = ui::FPersetujuan::request(what, this, [this, what, act = std::move(act)](const QString& owner) {
+        lblPesan->clear();
+        const OwnerApproval approved(owner, what);
+        act();
+    });
+    connect(window, &QDialog::rejected, this, [this] {
+        lblPesan->setText(QStringLiteral("Tidak jadi: tanpa persetujuan pemilik tidak ada yang diubah."));
+        txtScan->setFocus();
+    });
+}
+
+bool FKasir::lineStillShows(qint64 line, const QString& goodsCode)
+{
+    if (line >= 0 && line < ADODJual.recordCount() && valueText(ADODJual.valueAt(line, 1)) == goodsCode
+        && ADODJual.moveTo(line))
+        return true;
+    lblPesan->setText(
+        QStringLiteral("Baris %1 tidak ada lagi di penjualan ini; tidak ada yang diubah.").arg(goodsCode));
+    return false;
 }
 
 void FKasir::notFound(const QString& scanned)

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -56,6 +58,11 @@ private:
     // Tells beside the field that nothing bears what was scanned, with a sound.
     void notFound(const QString& scanned);
     void FKasir_ReceiptFailed(const QString& code, const QString& why);
+    // Does act at once for an owner (and on a file without roles); for a cashier once an
+    // owner has approved what in the window of approval, with that approval in force.
+    void withOwner(const QString& what, std::function<void()> act);
+    // The line at this grid row still shows these goods (nothing has moved meanwhile).
+    bool lineStillShows(qint64 line, const QString& goodsCode);
 
     DataSource ADOBarang;
     DataSource ADOJual;

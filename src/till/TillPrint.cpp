@@ -1,6 +1,9 @@
 #include "till/TillPrint.h"
 
+#include "common/Session.h"
+#include "database/History.h"
 #include "database/ShopDatabase.h"
+#include "entry/Login.h"
 #include "entry/ShopSettings.h"
 #include "entry/TillSale.h"
 #include "reports/ReceiptPrinter.h"
@@ -15,10 +18,46 @@ namespace dorva {
 
 namespace {
 
-QString& lastPaid()
+// The last sale paid at this till, and whether a receipt of it went out (handed to the
+// printer, or saved as a PDF; a printer that fails takes that back).
+struct LastPaid {
+    QString code;
+    bool receiptOut = false;
+};
+
+LastPaid& lastPaid()
 {
-    static QString code;
-    return code;
+    static LastPaid last;
+    return last;
+}
+
+void receiptOutcome(const QString& code, bool out)
+{
+    if (lastPaid().code == code)
+        lastPaid().receiptOut = out;
+}
+
+// Whether the receipt may go out now, and its record written (with the approval in force);
+// told when not.
+bool mayPrintAgain(const QString& code, bool pdf)
+{
+    const bool owed = receiptOwed(code);
+    if (!owed && !MayActAsOwner()) {
+        ui::MsgBox(QStringLiteral("Hanya pemilik yang boleh mencetak ulang struk %1: struknya sudah tercetak. "
+                                  "Minta persetujuan pemilik.")
+                       .arg(code),
+                   ui::BoxStyle::InformationOk);
+        return false;
+    }
+    return RecordOnItsOwn(ShopDatabase::program(),
+                          {QLatin1String(history::Reprint),
+                           {},
+                           {},
+                           QStringLiteral("Struk %1%2%3")
+                               .arg(code, pdf ? QStringLiteral(" disimpan sebagai PDF") : QString(),
+                                    owed ? QStringLiteral(" (belum tercetak setelah dibayar)") : QString()),
+                           {},
+                           {}});
 }
 
 // The receipt of a saved sale with this till's settings: the shop's lines, the paper's width,
@@ -76,7 +115,7 @@ void print(QObject* context, const SaleToPrint& what, reports::PrintDone done)
 
 void printReceiptAfterPayment(QWidget* window, const QString& saleCode, PrintTold told)
 {
-    lastPaid() = saleCode;
+    lastPaid() = {saleCode, false};
     QString error;
     const auto what = readSaleToPrint(saleCode, &error);
     if (!what) {
@@ -86,10 +125,19 @@ void printReceiptAfterPayment(QWidget* window, const QString& saleCode, PrintTol
     }
     if (!what->settings.printAfterPayment || what->settings.printer.trimmed().isEmpty())
         return;
-    print(window, *what, [told = std::move(told)](const reports::PrintOutcome& outcome) {
-        if (!outcome.ok && told)
-            told(outcome.message);
+    receiptOutcome(saleCode, true);
+    print(window, *what, [saleCode, told = std::move(told)](const reports::PrintOutcome& outcome) {
+        if (!outcome.ok) {
+            receiptOutcome(saleCode, false);
+            if (told)
+                told(outcome.message);
+        }
     });
+}
+
+bool receiptOwed(const QString& saleCode)
+{
+    return !saleCode.isEmpty() && lastPaid().code == saleCode && !lastPaid().receiptOut;
 }
 
 bool reprintReceipt(const QString& saleCode)
@@ -101,12 +149,18 @@ bool reprintReceipt(const QString& saleCode)
             ui::MsgBox(error, ui::BoxStyle::InformationOk);
         return false;
     }
+    const QString code = what->sale.code;
+    if (!mayPrintAgain(code, false))
+        return false;
+    receiptOutcome(code, true);
     // The reprint window closes once the receipt is handed over; what the printer says comes
     // later and is told whatever window is open then.
-    print(QCoreApplication::instance(), *what, [code = what->sale.code](const reports::PrintOutcome& outcome) {
-        if (!outcome.ok)
+    print(QCoreApplication::instance(), *what, [code](const reports::PrintOutcome& outcome) {
+        if (!outcome.ok) {
+            receiptOutcome(code, false);
             ui::MsgBox(QStringLiteral("Struk %1 tidak tercetak: %2").arg(code, outcome.message),
                        ui::BoxStyle::CriticalOk);
+        }
     });
     return true;
 }
@@ -121,17 +175,23 @@ bool saveReceiptPdf(const QString& saleCode, const QString& path)
         return false;
     }
     reports::ReceiptText text;
-    if (!reports::layoutReceipt(receiptOf(what->sale, what->settings), reports::receiptTemplateFile(), &text, &error)
-        || !reports::writeReceiptPdf(text, path, &error)) {
+    if (!reports::layoutReceipt(receiptOf(what->sale, what->settings), reports::receiptTemplateFile(), &text, &error)) {
         ui::MsgBox(error, ui::BoxStyle::CriticalOk);
         return false;
     }
+    if (!mayPrintAgain(what->sale.code, true))
+        return false;
+    if (!reports::writeReceiptPdf(text, path, &error)) {
+        ui::MsgBox(error, ui::BoxStyle::CriticalOk);
+        return false;
+    }
+    receiptOutcome(what->sale.code, true);
     return true;
 }
 
 QString lastPaidSale()
 {
-    return lastPaid();
+    return lastPaid().code;
 }
 
 } // namespace dorva

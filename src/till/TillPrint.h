@@ -23,13 +23,21 @@ using PrintTold = std::function<void(const QString& message)>;
 // "Cetak Ulang" offers first).
 void printReceiptAfterPayment(QWidget* window, const QString& saleCode, PrintTold told);
 
+// Whether the receipt of this sale is still owed to its customer: it is the last sale paid at
+// this till and no receipt of it went out (the till does not print after payment, or its
+// printer failed). Printing it then is no reprint, and a cashier needs nobody's approval.
+bool receiptOwed(const QString& saleCode);
+
 // The receipt of any saved sale printed again; a code that no saved sale bears is told, and
-// so is a printer that fails (a box, once the printer has answered or its time is up).
-// True when the sale was found and handed to the printing.
+// so is a printer that fails (a box, once the printer has answered or its time is up). A
+// cashier's reprint of a receipt not owed needs an owner's approval in force (refused and
+// told otherwise). Each is recorded in Riwayat (with the approval) before it goes out, and
+// none goes out unrecorded. True when the sale was found and handed to the printing.
 bool reprintReceipt(const QString& saleCode);
 
-// The receipt of a saved sale written as a PDF as wide as this till's paper. False with the
-// reason in a box when the sale, the settings, the template or the file fail.
+// The receipt of a saved sale written as a PDF as wide as this till's paper, under the same
+// rules as a reprint. False with the reason in a box when the sale, the settings, the
+// template or the file fail.
 bool saveReceiptPdf(const QString& saleCode, const QString& path);
 
 // The code of the last sale paid at this till since the program started; empty before.

@@ -37,7 +37,7 @@ FPersetujuan::FPersetujuan(const QString& what, QWidget* parent)
     setObjectName(QStringLiteral("FPersetujuan"));
     setWindowTitle(QStringLiteral("Persetujuan Pemilik"));
     setModal(true);
-    setClientTwips(this, 4320, 2535);
+    setClientTwips(this, 4800, 2895);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -49,13 +49,15 @@ FPersetujuan::FPersetujuan(const QString& what, QWidget* parent)
 
     Label3->setText(QStringLiteral("Perlu persetujuan pemilik: %1").arg(what));
     Label3->setWordWrap(true);
-    placeTwips(Label3, 240, 120, 3840, 480);
-    placeLabelTwips(Label1, 240, 720);
-    placeLabelTwips(Label2, 240, 1200);
-    placeTwips(Text1, 1680, 720, 2400, 375);
-    placeTwips(Text2, 1680, 1200, 2400, 375);
-    placeTwips(CmdOK, 1680, 1800, 1095, 495);
-    placeTwips(CmdBatal, 2985, 1800, 1095, 495);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for three lines of what is asked: a goods name and a sale code can be long.
+    placeTwips(Label3, 240, 120, 4320, 780);
+    placeLabelTwips(Label1, 240, 1020);
+    placeLabelTwips(Label2, 240, 1500);
+    placeTwips(Text1, 1680, 1020, 2880, 375);
+    placeTwips(Text2, 1680, 1500, 2880, 375);
+    placeTwips(CmdOK, 2160, 2160, 1095, 495);
+    placeTwips(CmdBatal, 3465, 2160, 1095, 495);
     Label1->setBuddy(Text1);
     Label2->setBuddy(Text2);
     Text1->setMaxLength(25);
@@ -73,12 +75,14 @@ FPersetujuan::FPersetujuan(const QString& what, QWidget* parent)
     connect(CmdBatal, &QPushButton::clicked, this, &FPersetujuan::CmdBatal_Click);
 }
 
-std::optional<QString> FPersetujuan::ask(const QString& what, QWidget* parent)
+FPersetujuan* FPersetujuan::request(const QString& what, QWidget* parent, std::function<void(const QString&)> approved)
 {
-    FPersetujuan window(what, parent);
-    if (window.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return window.approvedBy();
+    auto* window = new FPersetujuan(what, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QDialog::accepted, window,
+            [window, approved = std::move(approved)] { approved(window->approvedBy()); });
+    window->open();
+    return window;
 }
 
 void FPersetujuan::CmdOK_Click()

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include <optional>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -24,10 +24,11 @@ public:
     // what: the thing to be approved, in words ("hapus baris BRG-001 dari J-007").
     explicit FPersetujuan(const QString& what, QWidget* parent = nullptr);
 
-    // Asks in a modal window; the approving owner's name, or nothing when the cashier gave up
-    // ("Batal", the close box). The caller then holds an OwnerApproval for that owner while it
-    // does what was approved.
-    static std::optional<QString> ask(const QString& what, QWidget* parent = nullptr);
+    // Opens the window over parent (modal to it) and returns at once; approved is called with
+    // the owner's name once an owner's name and password were accepted, never when the cashier
+    // gave up ("Batal", Esc, the close box). It then holds an OwnerApproval for that owner,
+    // with what, while it does what was approved. The window goes when it closes.
+    static FPersetujuan* request(const QString& what, QWidget* parent, std::function<void(const QString&)> approved);
 
     // The owner who approved, once "OK" was accepted.
     QString approvedBy() const { return m_owner; }

@@ -8,9 +8,11 @@
 #include "common/Amounts.h"
 #include "common/Conversions.h"
 #include "database/Database.h"
+#include "database/History.h"
 #include "database/Schema.h"
 #include "engine/Failure.h"
 #include "entry/Entry.h"
+#include "entry/Login.h"
 #include "entry/Till.h"
 #include "records/DataSource.h"
 #include "ui/Bindings.h"
@@ -28,6 +30,15 @@ constexpr int LineQty = 2;
 constexpr int LineAmount = 3;
 // The goods' stock column.
 constexpr int Stock = 3;
+
+// A sale's line as the record of what happened keeps it: its columns by name.
+QString lineValues(DataSource& lines, const QVariantList& values)
+{
+    QStringList columns;
+    for (int i = 0; i < values.size(); ++i)
+        columns << lines.columnName(i);
+    return RecordValues(columns, values);
+}
 
 qint64 savedLate(const DataSource& lines)
 {
@@ -199,7 +210,18 @@ bool LineEntry::changeQuantity(qint64 line, qlonglong qty)
                 const bool stocked = moved == 0
                     || (moved > 0 ? m_goods.subtractFromField(goods.key, Stock, *difference)
                                   : back && m_goods.addToField(goods.key, Stock, *back));
-                ok = written && stocked && tx.commit();
+                // Fewer of a line is part of it taken back: recorded as a line taken back is.
+                const bool recorded =
+                    moved >= 0
+                    || RecordApproved(
+                        m_lines,
+                        {QLatin1String(history::LineReduced),
+                         {},
+                         {},
+                         QStringLiteral("Qty %1 di %2: %3 menjadi %4").arg(code, m_code, valueText(oldQty)).arg(qty),
+                         lineValues(m_lines, {m_code, code, oldQty, oldAmount}),
+                         lineValues(m_lines, {m_code, code, qty, *amount})});
+                ok = written && stocked && recorded && tx.commit();
                 if (!ok && m_lines.hasPending())
                     m_lines.cancelPending();
             }
@@ -237,8 +259,16 @@ bool LineEntry::removeLine(qint64 line, DataSource& removedLines)
                                              m_lines.field(LineAmount)};
                 // Given back by adding to the stock as it is now, so another till's sale of the
                 // same goods meanwhile stays taken off.
+                const HistoryEntry removal{QLatin1String(history::LineRemoved),
+                                           {},
+                                           {},
+                                           QStringLiteral("Baris %1 dari %2 (Qty %3, Total %4)")
+                                               .arg(code, m_code, valueText(values[2]), valueText(values[3])),
+                                           lineValues(m_lines, values),
+                                           {}};
                 ok = RecordRemovedLine(removedLines, values, QLatin1String(RemovedLine))
-                    && m_goods.addToField(goods.key, Stock, values[2]) && m_lines.deleteCurrent() && tx.commit();
+                    && m_goods.addToField(goods.key, Stock, values[2]) && m_lines.deleteCurrent()
+                    && RecordApproved(m_lines, removal) && tx.commit();
             }
         }
     }
@@ -269,6 +299,8 @@ bool LineEntry::cancelLines(DataSource& removedLines)
         if (tx.isActive()) {
             refused = writeRefused(QStringLiteral("Penjualan tidak dibatalkan"));
             ok = refused.isEmpty();
+            QStringList taken;
+            const QVariant total = m_payable;
             // From the last line back, so the positions of the lines still to go stay as they are.
             for (qint64 i = n - 1; ok && i >= 0; --i) {
                 ok = m_lines.moveTo(i);
@@ -276,10 +308,22 @@ bool LineEntry::cancelLines(DataSource& removedLines)
                     break;
                 const QVariantList values = {m_lines.field(0), m_lines.field(LineGoods), m_lines.field(LineQty),
                                              m_lines.field(LineAmount)};
+                taken.prepend(lineValues(m_lines, values));
                 ok = RecordRemovedLine(removedLines, values, QLatin1String(RemovedWithSale))
                     && m_goods.addToField(goods[i].key, Stock, values[2]) && m_lines.deleteCurrent();
             }
-            ok = ok && tx.commit();
+            ok = ok
+                && RecordApproved(m_lines,
+                                  {QLatin1String(history::SaleCancelled),
+                                   {},
+                                   {},
+                                   QStringLiteral("Penjualan %1 dibatalkan: %2 baris, total %3")
+                                       .arg(m_code)
+                                       .arg(n)
+                                       .arg(valueText(total)),
+                                   QLatin1Char('[') + taken.join(QLatin1Char(',')) + QLatin1Char(']'),
+                                   {}})
+                && tx.commit();
         }
     }
     if (!refused.isEmpty())

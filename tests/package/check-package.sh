@@ -26,7 +26,7 @@ dpkg -x "$deb" "$root"
 
 app=org.dorva.dorva
 for f in usr/bin/dorva usr/bin/dorva-admin usr/share/dorva/Barang.rpt usr/share/dorva/Penjualan.rpt \
-         usr/share/dorva/Nota.rpt \
+         usr/share/dorva/Nota.rpt usr/share/dorva/Riwayat.rpt \
          usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg usr/share/icons/hicolor/48x48/apps/$app.png \
          usr/share/icons/hicolor/256x256/apps/$app.png usr/share/doc/dorva/copyright \
