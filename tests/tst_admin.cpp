@@ -126,12 +126,14 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
                                   {"BarisDihapus"},
                                   {"DetailPembelian"},
                                   {"DetailPenjualan"},
+                                  {"DetailRetur"},
                                   {"GagalLogin"},
                                   {"Operator"},
                                   {"Pembelian"},
                                   {"Pengaturan"},
                                   {"Penjualan"},
                                   {"PenyesuaianStok"},
+                                  {"Retur"},
                                   {"Riwayat"}}));
     for (const QString& table : schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()
              + schema::roleTableNames() + schema::backOfficeTableNames()) {

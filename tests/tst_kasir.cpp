@@ -609,8 +609,8 @@ void TstKasir::tillMenuOnlyOnFilesPreparedForIt()
     {
         FUtama main;
         QCOMPARE(entries(main),
-                 (QStringList{"MenuTPembelian", "MenuTPenjualan", "MenuTKasir", "MenuTOpname", "MenuLTBeli",
-                              "MenuLTJual", "MenuLTHarian", "MenuLTCetakUlang", "MenuLTOpname"}));
+                 (QStringList{"MenuTPembelian", "MenuTPenjualan", "MenuTKasir", "MenuTOpname", "MenuTRetur",
+                              "MenuLTBeli", "MenuLTJual", "MenuLTHarian", "MenuLTCetakUlang", "MenuLTOpname"}));
         main.MenuTKasir->trigger();
         QVERIFY(ui::Windows::instance<FKasir>());
         // The sales window would open the till's held sale: not both at once.

@@ -300,6 +300,8 @@ private slots:
                                                   << "dorva::FPengaturan";
         QTest::newRow("Master > Label Harga") << "MenuLabel"
                                               << "dorva::FLabel";
+        QTest::newRow("Transaksi > Retur Penjualan") << "MenuTRetur"
+                                                     << "dorva::FRetur";
         QTest::newRow("Transaksi > Stok Opname") << "MenuTOpname"
                                                  << "dorva::FStokOpname";
         QTest::newRow("Laporan > Transaksi > Stok Opname") << "MenuLTOpname"

@@ -20,6 +20,7 @@
 #include "settings/FPengaturan.h"
 #include "till/FCetakUlang.h"
 #include "till/FKasir.h"
+#include "till/FRetur.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -140,6 +141,8 @@ FUtama::FUtama(QWidget* parent)
         connect(MenuLStokMenipis, &QAction::triggered, this, &FUtama::MenuLStokMenipis_Click);
         MenuTOpname = entry(MenuTraksaksi, QStringLiteral("MenuTOpname"), QStringLiteral("Stok Opname"));
         connect(MenuTOpname, &QAction::triggered, this, &FUtama::MenuTOpname_Click);
+        MenuTRetur = entry(MenuTraksaksi, QStringLiteral("MenuTRetur"), QStringLiteral("Retur Penjualan"));
+        connect(MenuTRetur, &QAction::triggered, this, &FUtama::MenuTRetur_Click);
         MenuLTOpname = entry(MenuLTrans, QStringLiteral("MenuLTOpname"), QStringLiteral("Stok Opname"));
         connect(MenuLTOpname, &QAction::triggered, this, &FUtama::MenuLTOpname_Click);
     }
@@ -217,6 +220,12 @@ void FUtama::MenuTOpname_Click()
 {
     // A cashier may count; "Simpan" asks for the owner's approval.
     ui::Windows::show<FStokOpname>();
+}
+
+void FUtama::MenuTRetur_Click()
+{
+    // A cashier takes goods back; "Simpan Retur" asks for the owner's approval.
+    ui::Windows::show<FRetur>();
 }
 
 void FUtama::MenuLTOpname_Click()

@@ -48,6 +48,7 @@ public:
     QAction* MenuLRiwayat = nullptr;
     QAction* MenuLStokMenipis = nullptr;
     QAction* MenuTOpname = nullptr;
+    QAction* MenuTRetur = nullptr;
     QAction* MenuLTOpname = nullptr;
 
     void MenuLogout_Click();
@@ -58,6 +59,7 @@ public:
     void MenuLabel_Click();
     void MenuLStokMenipis_Click();
     void MenuTOpname_Click();
+    void MenuTRetur_Click();
     void MenuLTOpname_Click();
     void MenuTPembelian_Click();
     void MenuTPenjualan_Click();

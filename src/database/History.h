@@ -29,6 +29,7 @@ inline constexpr const char* Approval = "persetujuan";
 inline constexpr const char* ApprovalRefused = "persetujuan ditolak";
 inline constexpr const char* PurchaseSaved = "pembelian";
 inline constexpr const char* StockCounted = "stok opname";
+inline constexpr const char* GoodsReturned = "retur";
 inline constexpr const char* Reprint = "cetak ulang";
 inline constexpr const char* SettingsChanged = "pengaturan";
 inline constexpr const char* Import = "impor";

@@ -263,12 +263,24 @@ QString backOfficeTableSql(const QString& table, bool server)
     QList<bool> numbers;
     for (const QString& c : columns)
         numbers << (c == QLatin1String("StokTercatat") || c == QLatin1String("Dihitung")
-                    || c == QLatin1String("Selisih") || c == QLatin1String("HargaBarang"));
+                    || c == QLatin1String("Selisih") || c == QLatin1String("HargaBarang")
+                    || c == QLatin1String("TotalRetur") || c == QLatin1String("Qty") || c == QLatin1String("Total"));
     QString sql = tableSql(table, columns, numbers, false, server);
+    const auto index = [&](const QString& column, bool unique) {
+        sql += QStringLiteral("CREATE %1INDEX %2 ON %3 (%4);\n")
+                   .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                        sql::quoteIdentifier(table + QLatin1Char('_') + column), sql::quoteIdentifier(table),
+                        sql::quoteIdentifier(column));
+    };
     if (table == QLatin1String(StockAdjustments))
-        sql += QStringLiteral("CREATE INDEX %1 ON %2 (%3);\n")
-                   .arg(sql::quoteIdentifier(QLatin1String(AdjustmentTimeIndex)), sql::quoteIdentifier(table),
-                        sql::quoteIdentifier(QStringLiteral("Waktu")));
+        index(QStringLiteral("Waktu"), false);
+    if (table == QLatin1String(Returns)) {
+        index(columns[0], true);
+        index(columns[1], false);
+        index(columns[3], false);
+    }
+    if (table == QLatin1String(ReturnLines))
+        index(columns[0], false);
     return sql;
 }
 

@@ -396,7 +396,13 @@ std::optional<QList<SchemaAddition>> backOfficeAdditionsFor(const Observed& seen
             return std::nullopt;
         }
         if (present.isEmpty())
-            additions << SchemaAddition{QStringLiteral("tabel %1 (penyesuaian stok dari stok opname)").arg(tables[i]),
+            additions << SchemaAddition{QStringLiteral("tabel %1 (%2)")
+                                            .arg(tables[i],
+                                                 tables[i] == QLatin1String(schema::StockAdjustments)
+                                                     ? QStringLiteral("penyesuaian stok dari stok opname")
+                                                     : tables[i] == QLatin1String(schema::Returns)
+                                                     ? QStringLiteral("retur penjualan")
+                                                     : QStringLiteral("barang tiap retur")),
                                         schema::backOfficeTableSql(tables[i], server)};
     }
     return additions;

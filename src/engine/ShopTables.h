@@ -61,6 +61,10 @@ inline constexpr const char* GoodsMinimum = "StokMinimum";
 // goods' price then; looked up by their time through the index.
 inline constexpr const char* StockAdjustments = "PenyesuaianStok";
 inline constexpr const char* AdjustmentTimeIndex = "PenyesuaianStok_Waktu";
+// Goods brought back from saved sales: each return (its code, the sale, the money given back,
+// when and by whom) and its lines; found by their sale and by their day through the indexes.
+inline constexpr const char* Returns = "Retur";
+inline constexpr const char* ReturnLines = "DetailRetur";
 
 QStringList tableNames();
 // The purchase tables, header first.
@@ -69,7 +73,7 @@ QStringList purchaseTableNames();
 QStringList tillTableNames();
 // The tables of the roles: the record of what happened, then the failed logins.
 QStringList roleTableNames();
-// The back office's tables: the stock count's adjustments.
+// The back office's tables: the stock count's adjustments, the returns and their lines.
 QStringList backOfficeTableNames();
 // Known column names in position order (a file may carry more after them).
 QStringList columnsOf(const QString& table);
