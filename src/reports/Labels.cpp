@@ -174,8 +174,9 @@ bool paintLabels(QPagedPaintDevice* device, LabelPaper paper, const QList<LabelG
             if (n > 0 && n % perPage == 0 && !device->newPage())
                 return false;
             const int at = n % perPage;
-            const QRectF where((at % s.columns) * s.widthMm * mm, (at / s.columns) * s.heightMm * mm, s.widthMm * mm,
-                               s.heightMm * mm);
+            const int column = at % s.columns;
+            const int row = at / s.columns; // whole rows above it
+            const QRectF where(column * s.widthMm * mm, row * s.heightMm * mm, s.widthMm * mm, s.heightMm * mm);
             paintLabel(&painter, where, dpi, g);
         }
     }
