@@ -188,17 +188,32 @@ void TstLowStock::cashierSetsNoMinimum()
 
 void TstLowStock::upgradeAddsTheColumnToAFileMadeBefore()
 {
-    if (m_fx->onServer())
-        QSKIP("a file's upgrade; the server's is tested with dorva-admin");
+    // A shop made before the back office: its column and tables are not there yet.
     m_fx->exec("UPDATE Barang SET Barcode = '8992761111113' WHERE KodeBarang = 'BRG-001'");
     m_fx->exec("ALTER TABLE Barang DROP COLUMN StokMinimum");
-    QVERIFY(ReadFileExtensions(m_fx->path()).till);
-    QVERIFY(!ReadFileExtensions(m_fx->path()).backOffice);
+    for (const char* table : {"PenyesuaianStok", "Retur", "DetailRetur"})
+        m_fx->exec(QStringLiteral("DROP TABLE %1").arg(table));
+    const ShopDatabase shop = ShopDatabase::program();
+    QVERIFY(ReadFileExtensions(shop).till);
+    QVERIFY(!ReadFileExtensions(shop).backOffice);
+    if (m_fx->onServer()) {
+        // On a server only what its own upgrade looks at: the rows stay, the rest is added.
+        QStringList added;
+        QCOMPARE(UpgradeFile(shop, &added), QString());
+        QCOMPARE(added.size(), 4);
+        QVERIFY(added[0].contains("kolom StokMinimum"));
+        QVERIFY(ReadFileExtensions(shop).backOffice);
+        QCOMPARE(m_fx->scalar("SELECT count(*) FROM Barang WHERE StokMinimum IS NULL").toInt(), 4);
+        return;
+    }
     const auto rowsBefore = m_fx->rows("SELECT * FROM Barang ORDER BY rowid");
     QStringList added;
     QCOMPARE(UpgradeFile(m_fx->path(), &added), QString());
-    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.size(), 4);
     QVERIFY(added[0].contains("kolom StokMinimum"));
+    QVERIFY(added[1].contains("tabel PenyesuaianStok"));
+    QVERIFY(added[2].contains("tabel Retur"));
+    QVERIFY(added[3].contains("tabel DetailRetur"));
     QVERIFY(ReadFileExtensions(m_fx->path()).backOffice);
     auto rowsAfter = m_fx->rows("SELECT * FROM Barang ORDER BY rowid");
     for (QVariantList& row : rowsAfter)
