@@ -8,6 +8,7 @@ namespace dorva::stress {
 struct Options {
     QList<int> tills{3}; // one run for each number of tills at once
     int buyers = 0; // purchase windows at work beside the tills in those runs
+    int counters = 0; // stock count windows at work beside the tills in those runs
     int lines = 50; // lines each till writes (0: only --duration counts)
     double seconds = 0; // a till stops after this long as well (0: no limit)
     int kills = 0; // SIGKILLs in the kill run (0: no kill run)
