@@ -126,14 +126,17 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
                                   {"BarisDihapus"},
                                   {"DetailPembelian"},
                                   {"DetailPenjualan"},
+                                  {"DetailRetur"},
                                   {"GagalLogin"},
                                   {"Operator"},
                                   {"Pembelian"},
                                   {"Pengaturan"},
                                   {"Penjualan"},
+                                  {"PenyesuaianStok"},
+                                  {"Retur"},
                                   {"Riwayat"}}));
-    for (const QString& table :
-         schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames() + schema::roleTableNames()) {
+    for (const QString& table : schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()
+             + schema::roleTableNames() + schema::backOfficeTableNames()) {
         QStringList columns;
         for (const auto& row : f.rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, "baru.mdb"))
             columns << row.first().toString();
@@ -144,7 +147,8 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
                      << "Dibayar"
                      << "Kembali";
         if (table == QLatin1String("Barang"))
-            expected << "Barcode";
+            expected << "Barcode"
+                     << "StokMinimum";
         if (table == QLatin1String("Operator"))
             expected << "Peran";
         QCOMPARE(columns, expected);

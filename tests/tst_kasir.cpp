@@ -63,6 +63,7 @@ private slots:
     void leftLineTakenBackLeavesTheOthersShown();
     void reprintOffersTheLastSalePaid();
     void tillMenuOnlyOnFilesPreparedForIt();
+    void lineTakingGoodsToTheirMinimumIsMarked();
 
 private:
     FKasir* window() const { return ui::Windows::instance<FKasir>(); }
@@ -655,8 +656,8 @@ void TstKasir::tillMenuOnlyOnFilesPreparedForIt()
     {
         FUtama main;
         QCOMPARE(entries(main),
-                 (QStringList{"MenuTPembelian", "MenuTPenjualan", "MenuTKasir", "MenuLTBeli", "MenuLTJual",
-                              "MenuLTHarian", "MenuLTCetakUlang"}));
+                 (QStringList{"MenuTPembelian", "MenuTPenjualan", "MenuTKasir", "MenuTOpname", "MenuTRetur",
+                              "MenuLTBeli", "MenuLTJual", "MenuLTHarian", "MenuLTCetakUlang", "MenuLTOpname"}));
         main.MenuTKasir->trigger();
         QVERIFY(ui::Windows::instance<FKasir>());
         // The sales window would open the till's held sale: not both at once.
@@ -676,6 +677,26 @@ void TstKasir::tillMenuOnlyOnFilesPreparedForIt()
     ui::Windows::setMdiArea(m_area.get());
     m_fx->enter();
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TstKasir::lineTakingGoodsToTheirMinimumIsMarked()
+{
+    m_fx->exec("UPDATE Barang SET StokMinimum = 48 WHERE KodeBarang = 'BRG-001'");
+    m_fx->exec("UPDATE Barang SET StokMinimum = 0 WHERE KodeBarang = 'BRG-002'");
+    open();
+    const auto mark = [this] { return control<QLabel>("lblStok")->text(); };
+    scanIn("BRG-001"); // 49 left: above the least stock
+    QCOMPARE(mark(), QString());
+    scanIn("BRG-001"); // 48: at it
+    QCOMPARE(mark(), QString("stok BRG-001 tinggal 48, minimum 48"));
+    scanIn("BRG-003"); // none set: no mark
+    QCOMPARE(mark(), QString());
+    scanIn("2*BRG-002"); // 48 left, well above its minimum of 0
+    QCOMPARE(mark(), QString());
+    // The mark is the quiet kind: the sale goes on, nothing is asked.
+    QVERIFY(takeBoxes().isEmpty());
+    QCOMPARE(gridRows(), 3);
+    QCOMPARE(stock("BRG-001"), 48.0);
 }
 
 QTEST_MAIN(TstKasir)

@@ -298,6 +298,16 @@ private slots:
                                           << "dorva::FBarcode";
         QTest::newRow("Master > Pengaturan Toko") << "MenuPengaturan"
                                                   << "dorva::FPengaturan";
+        QTest::newRow("Master > Label Harga") << "MenuLabel"
+                                              << "dorva::FLabel";
+        QTest::newRow("Transaksi > Retur Penjualan") << "MenuTRetur"
+                                                     << "dorva::FRetur";
+        QTest::newRow("Transaksi > Stok Opname") << "MenuTOpname"
+                                                 << "dorva::FStokOpname";
+        QTest::newRow("Laporan > Transaksi > Stok Opname") << "MenuLTOpname"
+                                                           << "dorva::FLOpname";
+        QTest::newRow("Laporan > Stok Menipis") << "MenuLStokMenipis"
+                                                << "dorva::FStokMenipis";
         // Made now, a file is prepared for the till too.
         QTest::newRow("Transaksi > Kasir") << "MenuTKasir"
                                            << "dorva::FKasir";
@@ -321,10 +331,12 @@ private slots:
         describe(main->MenuLTrans->actions(), QString(), menu);
         QCOMPARE(menu,
                  (QStringList{"MenuLTBeli Pembelian", "MenuLTJual Penjualan", "MenuLTHarian Penjualan Harian",
-                              "MenuLTCetakUlang Cetak Ulang Struk"}));
+                              "MenuLTCetakUlang Cetak Ulang Struk", "MenuLTOpname Stok Opname"}));
         menu.clear();
         describe(main->MenuMaster->actions(), QString(), menu);
-        QCOMPARE(menu, (QStringList{"MenuBarang Barang", "MenuBarcode Barcode", "MenuPengaturan Pengaturan Toko"}));
+        QCOMPARE(menu,
+                 (QStringList{"MenuBarang Barang", "MenuBarcode Barcode", "MenuPengaturan Pengaturan Toko",
+                              "MenuLabel Label Harga"}));
         QAction* action = main->findChild<QAction*>(entry);
         QVERIFY(action && action->isEnabled());
         action->trigger();
@@ -344,7 +356,7 @@ private slots:
         FUtama* main = logIn();
         QVERIFY(main->MenuLTHarian);
         // Nothing of the till on a file not made ready for it.
-        QVERIFY(!main->MenuBarcode && !main->MenuPengaturan);
+        QVERIFY(!main->MenuBarcode && !main->MenuPengaturan && !main->MenuLabel);
         QCOMPARE(main->MenuMaster->actions().size(), 1);
         for (const char* name : {"MenuTPembelian", "MenuLTBeli"}) {
             entry(main, name)->trigger();

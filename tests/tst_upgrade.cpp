@@ -118,7 +118,7 @@ void TstUpgrade::addsWhatIsMissingAndKeepsEveryRow()
     for (const char* added :
          {"TanggalJual", "Username", "Penjualan_TanggalJual", "tabel Pembelian", "tabel DetailPembelian",
           "kolom Barcode", "kolom Dibayar", "kolom Kembali", "tabel BarisDihapus", "tabel Pengaturan", "Barang_Barcode",
-          "Barang_NamaBarang", "kolom Peran", "tabel Riwayat", "tabel GagalLogin"})
+          "Barang_NamaBarang", "kolom Peran", "tabel Riwayat", "tabel GagalLogin", "kolom StokMinimum"})
         QVERIFY2(first.out.contains(QLatin1String(added)), qPrintable(first.out));
     QVERIFY(first.out.contains(f.path()));
 
@@ -126,7 +126,7 @@ void TstUpgrade::addsWhatIsMissingAndKeepsEveryRow()
     // no date and no operator.
     QCOMPARE(columnsOf(f, "Penjualan"),
              salesColumnsBefore + QStringList({"TanggalJual", "Username", "Dibayar", "Kembali"}));
-    QCOMPARE(columnsOf(f, "Barang"), goodsColumnsBefore + QStringList({"Barcode"}));
+    QCOMPARE(columnsOf(f, "Barang"), goodsColumnsBefore + QStringList({"Barcode", "StokMinimum"}));
     QList<QVariantList> salesExpected = salesBefore;
     for (QVariantList& row : salesExpected)
         row << QVariant() << QVariant() << QVariant() << QVariant();
@@ -137,8 +137,10 @@ void TstUpgrade::addsWhatIsMissingAndKeepsEveryRow()
     QCOMPARE(otherAfter.size(), otherRows.size());
     for (qsizetype i = 0; i < otherRows.size(); ++i) {
         QVariantList row = otherAfter[i];
-        if (row.size() == goodsColumnsBefore.size() + 1 && row.first().toString().startsWith("BRG"))
-            QVERIFY(row.takeLast().isNull()); // no goods has a barcode yet
+        if (row.size() == goodsColumnsBefore.size() + 2 && row.first().toString().startsWith("BRG")) {
+            QVERIFY(row.takeLast().isNull()); // no goods has a least stock yet
+            QVERIFY(row.takeLast().isNull()); // nor a barcode
+        }
         if (i == 0)
             QCOMPARE(row.takeLast().toString(), QString("pemilik")); // an operator there already is the owner
         QCOMPARE(row, otherRows[i]);

@@ -251,6 +251,10 @@ bool Conductor::tillsRun(int tills, bool goodsWindow, bool viewer, const QString
     if (!m_o.walCompare)
         for (int i = 1; i <= m_o.buyers; ++i)
             tillProcs << spawn(ph, QStringLiteral("buyer"), i, work);
+    // Shelves counted while the same goods are sold and bought.
+    if (!m_o.walCompare)
+        for (int i = 1; i <= m_o.counters; ++i)
+            tillProcs << spawn(ph, QStringLiteral("counter"), i, work);
     waitUntil(ph, [&] {
         for (Proc* pr : tillProcs)
             if (pr->p->state() != QProcess::NotRunning)
@@ -569,6 +573,13 @@ void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
                 std::printf("  goods window beside %d tills: %d changes of a name or price saved, %d refused\n",
                             r.tills, o.value(QStringLiteral("edits")).toInt(),
                             o.value(QStringLiteral("refused")).toInt());
+    for (const TillRow& r : rows)
+        for (const QJsonObject& o : r.ph.others)
+            if (o.value(QStringLiteral("role")) == QLatin1String("counter"))
+                std::printf("  stock count %d beside %d tills: %d counts saved (%d goods counted), %d refused\n",
+                            o.value(QStringLiteral("id")).toInt(), r.tills, o.value(QStringLiteral("counts")).toInt(),
+                            o.value(QStringLiteral("counted")).toInt(),
+                            o.value(QStringLiteral("refusedCounts")).toInt());
     for (const TillRow& r : rows)
         printCounter(QStringLiteral("beside %1 tills").arg(r.tills), r.ph);
     QStringList boxes;

@@ -8,6 +8,7 @@ namespace dorva::stress {
 struct Options {
     QList<int> tills{3}; // one run for each number of tills at once
     int buyers = 0; // purchase windows at work beside the tills in those runs
+    int counters = 0; // stock count windows at work beside the tills in those runs
     int kasir = 0; // till windows (Kasir) scanning beside the tills in those runs and the kill run
     int kasirPace = 0; // ms a counter till waits before each action, about (0: none)
     int lines = 50; // lines each till writes (0: only --duration counts)

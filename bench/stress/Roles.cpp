@@ -5,6 +5,7 @@
 #include "Shop.h"
 
 #include "goods/FBarang.h"
+#include "goods/FStokOpname.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "sales/FPenjualan.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <cstdio>
@@ -253,6 +255,64 @@ int runBuyer(const RoleOptions& o, int argc, char** argv)
                             {"refusedLines", refusedLines},
                             {"purchases", purchases},
                             {"refusedSaves", refusedSaves},
+                            {"gaveUp", refusedInARow >= 100},
+                            {"seconds", clock.elapsed() / 1000.0}};
+        desk.into(figures);
+        printFigures(figures);
+    }
+    return 0;
+}
+
+int runCounter(const RoleOptions& o, int argc, char** argv)
+{
+    stopOnTerm();
+    quietOffscreen();
+    QApplication app(argc, argv);
+    std::mt19937_64 rng(o.seed);
+    auto pick = [&rng](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    int counted = 0, counts = 0, refusedCounts = 0, refusedInARow = 0;
+    QElapsedTimer clock;
+    clock.start();
+    auto enough = [&] {
+        return stopped() || (o.lines > 0 && counted >= o.lines)
+            || (o.seconds > 0 && clock.elapsed() >= o.seconds * 1000) || refusedInARow >= 100;
+    };
+    {
+        Desk desk;
+        while (!enough()) {
+            FStokOpname* f = ui::Windows::show<FStokOpname>();
+            settle();
+            auto* grid = child<QTableWidget>(f, "GrdOpname");
+            // A shelf of one to three goods next to each other.
+            const int first = pick(1, 18);
+            typeOver(child<QLineEdit>(f, "TxtDari"), QStringLiteral("BRG-%1").arg(first, 3, 10, QLatin1Char('0')));
+            typeOver(child<QLineEdit>(f, "TxtSampai"),
+                     QStringLiteral("BRG-%1").arg(first + pick(0, 2), 3, 10, QLatin1Char('0')));
+            click(f, "CmdAmbil");
+            settle();
+            const int rows = grid->rowCount();
+            for (int r = 0; r < rows; ++r) {
+                const qlonglong shown = grid->item(r, FStokOpname::ColStok)->text().toLongLong();
+                grid->item(r, FStokOpname::ColDihitung)->setText(QString::number(std::max(0LL, shown + pick(-3, 3))));
+            }
+            click(f, "CmdSimpan");
+            settle();
+            if (rows > 0 && grid->rowCount() == 0) {
+                ++counts;
+                counted += rows;
+                refusedInARow = 0;
+            } else {
+                ++refusedCounts;
+                ++refusedInARow;
+            }
+            click(f, "CmdKeluar");
+            settle();
+        }
+        QJsonObject figures{{"role", "counter"},
+                            {"id", o.id},
+                            {"counted", counted},
+                            {"counts", counts},
+                            {"refusedCounts", refusedCounts},
                             {"gaveUp", refusedInARow >= 100},
                             {"seconds", clock.elapsed() / 1000.0}};
         desk.into(figures);

@@ -7,7 +7,7 @@ namespace dorva::stress {
 // What one process of a run does. Each works on DORVA.mdb in its working folder, prints its
 // figures as one JSON line on stdout when it ends, and nothing else there.
 struct RoleOptions {
-    QString role; // till, kasir, buyer, goods, viewer, raw
+    QString role; // till, kasir, buyer, counter, goods, viewer, raw
     int id = 0;
     quint64 seed = 1;
     int lines = 0; // till, raw: lines to write; kasir: scans (0: until stopped)
@@ -33,6 +33,9 @@ int runKasir(const RoleOptions& o, int argc, char** argv);
 // A buyer: the purchase window in the same way, goods coming in: picks goods, types a price
 // and a quantity, "Tambah" a few times, then "Simpan" answered Yes, over and over.
 int runBuyer(const RoleOptions& o, int argc, char** argv);
+// A counter: the stock count window, goods taken by their code, a counted quantity near the
+// stock shown typed beside it, "Simpan"; the same goods sold and bought meanwhile.
+int runCounter(const RoleOptions& o, int argc, char** argv);
 
 // The goods window: now and then finds a goods record, "Ubah", a new name or price,
 // "Simpan". Never the stock.

@@ -411,6 +411,31 @@ Findings checkShop(const Shop& shop)
             return failed(QStringLiteral("purchase codes"));
     }
 
+    // Stock counted and goods brought back, where the shop records them.
+    QMap<QString, qint64> adjusted;
+    QMap<QString, qint64> returned;
+    const bool adjustments = !db->tableColumns(QStringLiteral("PenyesuaianStok"), &code).isEmpty();
+    const bool returns = !db->tableColumns(QStringLiteral("DetailRetur"), &code).isEmpty();
+    if (code != SQLITE_OK)
+        return failed(QStringLiteral("back office tables"));
+    if (adjustments
+        && !each(db, QStringLiteral("SELECT KodeBarang, Selisih FROM PenyesuaianStok"), [&](const sql::Statement& st) {
+               ++f.adjustments;
+               qint64 d = 0;
+               if (!wholeNumber(st, 1, &d))
+                   f.violations << Violation{Violation::Other,
+                                             QStringLiteral("an adjustment of %1 is %2").arg(text(st, 0), shown(st, 1)),
+                                             {}};
+               adjusted[text(st, 0)] += d;
+           }))
+        return failed(QStringLiteral("PenyesuaianStok"));
+    if (returns && !each(db, QStringLiteral("SELECT KodeBarang, Qty FROM DetailRetur"), [&](const sql::Statement& st) {
+            qint64 q = 0;
+            if (wholeNumber(st, 1, &q))
+                returned[text(st, 0)] += q;
+        }))
+        return failed(QStringLiteral("DetailRetur"));
+
     for (auto it = shop.initialStock.cbegin(); it != shop.initialStock.cend(); ++it) {
         const QString& code = it.key();
         if (seen.value(code) != 1) {
@@ -420,17 +445,21 @@ Findings checkShop(const Shop& shop)
         }
         if (!stock.contains(code))
             continue; // told above
+        // stock = start - sold + bought + returned + adjustments
         const qint64 fell = it.value() - stock.value(code);
-        if (fell != sold.value(code) - bought.value(code))
+        if (fell != sold.value(code) - bought.value(code) - returned.value(code) - adjusted.value(code))
             f.violations << Violation{
                 Violation::Stock,
-                QStringLiteral("%1: its stock fell by %2 (from %3 to %4) but its lines hold %5 sold and %6 bought%7")
+                QStringLiteral("%1: its stock fell by %2 (from %3 to %4) but its lines hold %5 sold and %6 bought, "
+                               "%7 returned and %8 counted in%9")
                     .arg(code)
                     .arg(fell)
                     .arg(it.value())
                     .arg(stock.value(code))
                     .arg(sold.value(code))
                     .arg(bought.value(code))
+                    .arg(returned.value(code))
+                    .arg(adjusted.value(code))
                     .arg(takenBack.contains(code)
                              ? QStringLiteral("; %1 taken back off unpaid sales").arg(takenBack.value(code))
                              : QString()),

@@ -76,6 +76,7 @@ struct Findings {
     qint64 sales = 0; // rows of Penjualan
     qint64 unsaved = 0; // sale codes with lines but no Penjualan row (a till left or was killed)
     qint64 purchaseLines = 0; // rows of DetailPembelian
+    qint64 adjustments = 0; // rows of PenyesuaianStok
     qint64 purchases = 0; // rows of Pembelian
     bool till = false; // the file carries the till window's additions
     qint64 removedLines = 0; // rows of BarisDihapus

@@ -20,8 +20,8 @@ using namespace dorva::stress;
 namespace {
 
 const char* const kUsage =
-    "usage: dorva-stress [--tills N[,N...]] [--kasir N] [--kasir-pace MS] [--buyers N] [--lines L]\n"
-    "                    [--duration S] [--kills K] [--kill-tills N]\n"
+    "usage: dorva-stress [--tills N[,N...]] [--kasir N] [--kasir-pace MS] [--buyers N] [--counters N]\n"
+    "                    [--lines L] [--duration S] [--kills K] [--kill-tills N]\n"
     "                    [--seed N] [--no-goods-window] [--wal-compare] [--no-raw] [--file keyed|handmade]\n"
     "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--engine sqlite|postgresql]\n"
     "                    [--server CONNINFO] [--server-restarts N] [--cut-sessions N] [--outage-tills N]\n"
@@ -35,6 +35,8 @@ const char* const kUsage =
     "                action, as a cashier at work (half to one and a half times it; default 0: none)\n"
     "  --buyers      purchase windows at work beside the tills in each run, bringing the same goods\n"
     "                in (default 0)\n"
+    "  --counters    stock counts at work beside the tills in each run, counting the same goods\n"
+    "                (default 0); their adjustments are held against the stock too\n"
     "  --lines       lines each till or buyer writes, scans each counter till makes (default 50)\n"
     "  --duration    a till also stops after this many seconds (default: no limit)\n"
     "  --kills       SIGKILLs of a till or the goods window, each followed by a check (default 0)\n"
@@ -111,6 +113,8 @@ int main(int argc, char** argv)
             return runKasir(r, qtArgc, argv);
         if (r.role == QLatin1String("buyer"))
             return runBuyer(r, qtArgc, argv);
+        if (r.role == QLatin1String("counter"))
+            return runCounter(r, qtArgc, argv);
         if (r.role == QLatin1String("goods"))
             return runGoodsWindow(r, qtArgc, argv);
         if (r.role == QLatin1String("viewer"))
@@ -145,6 +149,9 @@ int main(int argc, char** argv)
             o.seconds = std::atof(argv[++i]);
         } else if (a == "--buyers" && hasValue && number(argv[i + 1], &n) && n >= 0 && n <= 64) {
             o.buyers = int(n);
+            ++i;
+        } else if (a == "--counters" && hasValue && number(argv[i + 1], &n) && n >= 0 && n <= 64) {
+            o.counters = int(n);
             ++i;
         } else if (a == "--kills" && hasValue && number(argv[i + 1], &n) && n >= 0) {
             o.kills = int(n);

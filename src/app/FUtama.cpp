@@ -6,16 +6,21 @@
 #include "database/ShopDatabase.h"
 #include "goods/FBarang.h"
 #include "goods/FBarcode.h"
+#include "goods/FStokOpname.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLBarang.h"
+#include "reports/FLOpname.h"
 #include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
 #include "reports/FLPenjualanHarian.h"
 #include "reports/FLRiwayat.h"
+#include "reports/FLabel.h"
+#include "reports/FStokMenipis.h"
 #include "sales/FPenjualan.h"
 #include "settings/FPengaturan.h"
 #include "till/FCetakUlang.h"
 #include "till/FKasir.h"
+#include "till/FRetur.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
@@ -115,10 +120,12 @@ FUtama::FUtama(QWidget* parent)
     if (extensions.till) {
         MenuBarcode = entry(MenuMaster, QStringLiteral("MenuBarcode"), QStringLiteral("Barcode"));
         MenuPengaturan = entry(MenuMaster, QStringLiteral("MenuPengaturan"), QStringLiteral("Pengaturan Toko"));
+        MenuLabel = entry(MenuMaster, QStringLiteral("MenuLabel"), QStringLiteral("Label Harga"));
         MenuTKasir = entry(MenuTraksaksi, QStringLiteral("MenuTKasir"), QStringLiteral("Kasir"));
         MenuLTCetakUlang = entry(MenuLTrans, QStringLiteral("MenuLTCetakUlang"), QStringLiteral("Cetak Ulang Struk"));
         connect(MenuBarcode, &QAction::triggered, this, &FUtama::MenuBarcode_Click);
         connect(MenuPengaturan, &QAction::triggered, this, &FUtama::MenuPengaturan_Click);
+        connect(MenuLabel, &QAction::triggered, this, &FUtama::MenuLabel_Click);
         connect(MenuTKasir, &QAction::triggered, this, &FUtama::MenuTKasir_Click);
         connect(MenuLTCetakUlang, &QAction::triggered, this, &FUtama::MenuLTCetakUlang_Click);
     }
@@ -127,9 +134,22 @@ FUtama::FUtama(QWidget* parent)
         MenuLRiwayat = entry(MenuLap, QStringLiteral("MenuLRiwayat"), QStringLiteral("Riwayat"));
         connect(MenuLRiwayat, &QAction::triggered, this, &FUtama::MenuLRiwayat_Click);
     }
+    // A file prepared for the back office gets the report of goods running low, where their
+    // least stock is set too, and the stock count with its report.
+    if (extensions.backOffice) {
+        MenuLStokMenipis = entry(MenuLap, QStringLiteral("MenuLStokMenipis"), QStringLiteral("Stok Menipis"));
+        connect(MenuLStokMenipis, &QAction::triggered, this, &FUtama::MenuLStokMenipis_Click);
+        MenuTOpname = entry(MenuTraksaksi, QStringLiteral("MenuTOpname"), QStringLiteral("Stok Opname"));
+        connect(MenuTOpname, &QAction::triggered, this, &FUtama::MenuTOpname_Click);
+        MenuTRetur = entry(MenuTraksaksi, QStringLiteral("MenuTRetur"), QStringLiteral("Retur Penjualan"));
+        connect(MenuTRetur, &QAction::triggered, this, &FUtama::MenuTRetur_Click);
+        MenuLTOpname = entry(MenuLTrans, QStringLiteral("MenuLTOpname"), QStringLiteral("Stok Opname"));
+        connect(MenuLTOpname, &QAction::triggered, this, &FUtama::MenuLTOpname_Click);
+    }
     // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
     if (!MayActAsOwner()) {
-        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLRiwayat})
+        for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLRiwayat,
+                                MenuLabel, MenuLStokMenipis, MenuLTOpname})
             if (owners)
                 owners->setEnabled(false);
     }
@@ -182,6 +202,36 @@ void FUtama::MenuBarcode_Click()
 {
     if (ownersOnly(QStringLiteral("mengubah barcode barang")))
         ui::Windows::show<FBarcode>();
+}
+
+void FUtama::MenuLabel_Click()
+{
+    if (ownersOnly(QStringLiteral("membuat label harga")))
+        ui::Windows::show<FLabel>();
+}
+
+void FUtama::MenuLStokMenipis_Click()
+{
+    if (ownersOnly(QStringLiteral("melihat stok menipis dan mengubah stok minimum")))
+        ui::Windows::show<FStokMenipis>();
+}
+
+void FUtama::MenuTOpname_Click()
+{
+    // A cashier may count; "Simpan" asks for the owner's approval.
+    ui::Windows::show<FStokOpname>();
+}
+
+void FUtama::MenuTRetur_Click()
+{
+    // A cashier takes goods back; "Simpan Retur" asks for the owner's approval.
+    ui::Windows::show<FRetur>();
+}
+
+void FUtama::MenuLTOpname_Click()
+{
+    if (ownersOnly(QStringLiteral("melihat laporan stok opname")))
+        ui::Windows::show<FLOpname>();
 }
 
 void FUtama::MenuPengaturan_Click()

@@ -29,6 +29,7 @@ public:
     // Only on a file made ready for the till; null otherwise.
     QAction* MenuBarcode = nullptr;
     QAction* MenuPengaturan = nullptr;
+    QAction* MenuLabel = nullptr;
     QMenu* MenuTraksaksi;
     QAction* MenuTPembelian;
     QAction* MenuTPenjualan;
@@ -45,12 +46,21 @@ public:
     QAction* MenuLTCetakUlang = nullptr;
     // Only on a file that keeps the record of what happened (Riwayat); null otherwise.
     QAction* MenuLRiwayat = nullptr;
+    QAction* MenuLStokMenipis = nullptr;
+    QAction* MenuTOpname = nullptr;
+    QAction* MenuTRetur = nullptr;
+    QAction* MenuLTOpname = nullptr;
 
     void MenuLogout_Click();
     void MenuExit_Click();
     void MenuBarang_Click();
     void MenuBarcode_Click();
     void MenuPengaturan_Click();
+    void MenuLabel_Click();
+    void MenuLStokMenipis_Click();
+    void MenuTOpname_Click();
+    void MenuTRetur_Click();
+    void MenuLTOpname_Click();
     void MenuTPembelian_Click();
     void MenuTPenjualan_Click();
     void MenuLBarang_Click();

@@ -58,4 +58,28 @@ QString BarcodeProblem(const QString& barcode)
         .arg(last);
 }
 
+QChar Ean13CheckDigit(const QString& first12)
+{
+    if (first12.size() != 12 || !allDigits(first12))
+        return {};
+    // checkDigitOf weighs the digits before the last one.
+    return QChar('0' + checkDigitOf(first12 + QLatin1Char('0')));
+}
+
+QString ShopBarcode(qint64 serial)
+{
+    if (serial < 1 || serial > MaxShopBarcodeSerial)
+        return {};
+    const QString first12 = QStringLiteral("20") + QStringLiteral("%1").arg(serial, 10, 10, QLatin1Char('0'));
+    return first12 + Ean13CheckDigit(first12);
+}
+
+qint64 ShopBarcodeSerial(const QString& barcode)
+{
+    if (barcode.size() != 13 || !barcode.startsWith(QLatin1String("20")) || !allDigits(barcode)
+        || Ean13CheckDigit(barcode.left(12)) != barcode.back())
+        return 0;
+    return barcode.mid(2, 10).toLongLong();
+}
+
 } // namespace dorva

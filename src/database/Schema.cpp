@@ -141,8 +141,8 @@ QString serverSchemaSql()
                     << QLatin1String(SaleChange);
             numbers << false << false << true << true;
         } else if (table == QLatin1String(Barang)) {
-            columns << QLatin1String(GoodsBarcode);
-            numbers << false;
+            columns << QLatin1String(GoodsBarcode) << QLatin1String(GoodsMinimum);
+            numbers << false << true;
         }
         sql += serverTableSql(table, columns, numbers, true);
     }
@@ -152,6 +152,8 @@ QString serverSchemaSql()
         sql += tillIndexSql(QLatin1String(index), true);
     sql += roleColumnSql(true);
     sql += historyTableSql(true) + failedLoginTableSql(true);
+    for (const QString& table : backOfficeTableNames())
+        sql += backOfficeTableSql(table, true);
     return sql + serverHoldTableSql();
 }
 
@@ -225,7 +227,8 @@ QString failedLoginTableSql(bool server)
 
 QString tillColumnSql(const QString& table, const QString& column, bool server)
 {
-    const bool number = column == QLatin1String(SaleTendered) || column == QLatin1String(SaleChange);
+    const bool number = column == QLatin1String(SaleTendered) || column == QLatin1String(SaleChange)
+        || column == QLatin1String(GoodsMinimum);
     const QString q = sql::quoteIdentifier(column);
     QString type;
     if (server)
@@ -252,6 +255,33 @@ QString tillTableSql(const QString& table, bool server)
     for (const QString& c : columns)
         numbers << (c == QLatin1String("Qty") || c == QLatin1String("Total"));
     return tableSql(table, columns, numbers, true, server);
+}
+
+QString backOfficeTableSql(const QString& table, bool server)
+{
+    const QStringList columns = columnsOf(table);
+    QList<bool> numbers;
+    for (const QString& c : columns)
+        numbers << (c == QLatin1String("StokTercatat") || c == QLatin1String("Dihitung")
+                    || c == QLatin1String("Selisih") || c == QLatin1String("HargaBarang")
+                    || c == QLatin1String("TotalRetur") || c == QLatin1String("Qty") || c == QLatin1String("Total"));
+    QString sql = tableSql(table, columns, numbers, false, server);
+    const auto index = [&](const QString& column, bool unique) {
+        sql += QStringLiteral("CREATE %1INDEX %2 ON %3 (%4);\n")
+                   .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                        sql::quoteIdentifier(table + QLatin1Char('_') + column), sql::quoteIdentifier(table),
+                        sql::quoteIdentifier(column));
+    };
+    if (table == QLatin1String(StockAdjustments))
+        index(QStringLiteral("Waktu"), false);
+    if (table == QLatin1String(Returns)) {
+        index(columns[0], true);
+        index(columns[1], false);
+        index(columns[3], false);
+    }
+    if (table == QLatin1String(ReturnLines))
+        index(columns[0], false);
+    return sql;
 }
 
 QString tillIndexSql(const QString& index, bool server)

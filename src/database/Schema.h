@@ -41,7 +41,8 @@ QString serverSchemaSql();
 QString serverHoldTableSql();
 // The till's additions (see ShopTables.h), on a file or on a server: a column added after the
 // known ones (Barang's barcode, the sale's tendered amount and change), one of the till's
-// tables, one of the goods' two indexes (BarcodeIndex, NameIndex).
+// tables, one of the goods' two indexes (BarcodeIndex, NameIndex). The back office's column
+// (the goods' least stock) is added in the same way.
 QString tillColumnSql(const QString& table, const QString& column, bool server);
 QString tillTableSql(const QString& table, bool server);
 QString tillIndexSql(const QString& index, bool server);
@@ -58,6 +59,8 @@ QString failedLoginTableSql(bool server);
 // On a server: what takes from every role, and from the one running it, the right to change
 // Riwayat's rows or empty it.
 QString historyRevokeSql();
+// The back office's tables (see ShopTables.h), on a file or on a server, with their index.
+QString backOfficeTableSql(const QString& table, bool server);
 // One table of a file in the same way, for a shop moved back from a server.
 QString fileTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
 

@@ -226,6 +226,11 @@ FileExtensions ReadFileExtensions(const ShopDatabase& shop)
         const auto columns = found.till ? columnNames(db, table) : std::nullopt;
         found.till = columns && isTillTable(*columns, table);
     }
+    found.backOffice = found.till && hasExtraColumn(*goods, schema::Barang, schema::GoodsMinimum);
+    for (const QString& table : schema::backOfficeTableNames()) {
+        const auto columns = found.backOffice ? columnNames(db, table) : std::nullopt;
+        found.backOffice = columns && isTillTable(*columns, table);
+    }
     const auto operators = columnNames(db, QLatin1String(schema::Operator));
     found.roles = operators && hasExtraColumn(*operators, schema::Operator, schema::OperatorRole);
     for (const QString& table : schema::roleTableNames()) {
@@ -252,6 +257,7 @@ struct Observed {
     QStringList operatorColumns;
     QList<QStringList> roleColumns; // in the order of roleTableNames()
     bool historyIndexed = false;
+    QList<QStringList> backOfficeColumns; // in the order of backOfficeTableNames()
 };
 
 // What the roles need that the database lacks, in the words of its engine. Nothing when one
@@ -367,6 +373,53 @@ std::optional<QList<SchemaAddition>> tillAdditionsFor(const Observed& seen, bool
     return additions;
 }
 
+// What the back office needs that the database lacks: the goods' least stock, the stock
+// count's adjustments. Nothing when one of its tables is there in a shape of its own (the
+// reason then in *problem).
+std::optional<QList<SchemaAddition>> backOfficeAdditionsFor(const Observed& seen, bool server, const QString& name,
+                                                            QString* problem)
+{
+    QList<SchemaAddition> additions;
+    const QString goods = QLatin1String(schema::Barang);
+    if (!hasExtraColumn(seen.goodsColumns, goods, schema::GoodsMinimum))
+        additions << SchemaAddition{QStringLiteral("kolom StokMinimum di tabel Barang (stok paling sedikit; di "
+                                                   "bawahnya barang masuk laporan stok menipis)"),
+                                    schema::tillColumnSql(goods, QLatin1String(schema::GoodsMinimum), server)};
+    const QStringList tables = schema::backOfficeTableNames();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QStringList present = seen.backOfficeColumns.value(i);
+        if (!present.isEmpty() && !isTillTable(present, tables[i])) {
+            *problem = QStringLiteral("Tabel %1 di %2 sudah ada, tetapi kolomnya (%3) tidak sesuai: DORVA memerlukan "
+                                      "%4, dalam urutan itu.")
+                           .arg(tables[i], name, present.join(QStringLiteral(", ")),
+                                schema::columnsOf(tables[i]).join(QStringLiteral(", ")));
+            return std::nullopt;
+        }
+        if (present.isEmpty())
+            additions << SchemaAddition{QStringLiteral("tabel %1 (%2)")
+                                            .arg(tables[i],
+                                                 tables[i] == QLatin1String(schema::StockAdjustments)
+                                                     ? QStringLiteral("penyesuaian stok dari stok opname")
+                                                     : tables[i] == QLatin1String(schema::Returns)
+                                                     ? QStringLiteral("retur penjualan")
+                                                     : QStringLiteral("barang tiap retur")),
+                                        schema::backOfficeTableSql(tables[i], server)};
+    }
+    return additions;
+}
+
+// Looks at what the database holds of the back office's tables.
+bool observeBackOffice(sql::Connection* db, Observed* seen)
+{
+    for (const QString& table : schema::backOfficeTableNames()) {
+        const auto present = columnNames(db, table);
+        if (!present)
+            return false;
+        seen->backOfficeColumns << *present;
+    }
+    return true;
+}
+
 // Looks at what the database holds of the till's additions.
 bool observeTill(sql::Connection* db, Observed* seen)
 {
@@ -430,7 +483,10 @@ std::optional<QList<SchemaAddition>> additionsFor(const Observed& seen, const QS
     const auto roles = roleAdditionsFor(seen, false, path, problem);
     if (!roles)
         return std::nullopt;
-    return additions + *till + *roles;
+    const auto backOffice = backOfficeAdditionsFor(seen, false, path, problem);
+    if (!backOffice)
+        return std::nullopt;
+    return additions + *till + *roles + *backOffice;
 }
 
 } // namespace
@@ -469,7 +525,7 @@ std::optional<QList<SchemaAddition>> MissingAdditions(sql::Connection* db, const
             return fail();
         seen.purchaseColumns << *present;
     }
-    if (!observeTill(db, &seen) || !observeRoles(db, &seen))
+    if (!observeTill(db, &seen) || !observeRoles(db, &seen) || !observeBackOffice(db, &seen))
         return fail();
     return additionsFor(seen, path, problem);
 }
@@ -535,7 +591,8 @@ QString upgradeServer(const ServerSetting& server, QStringList* added)
                                     schema::serverHoldTableSql()};
     Observed seen;
     const auto sales = columnNames(db.get(), QLatin1String(schema::Penjualan));
-    if (!sales || !observeTill(db.get(), &seen) || !observeRoles(db.get(), &seen))
+    if (!sales || !observeTill(db.get(), &seen) || !observeRoles(db.get(), &seen)
+        || !observeBackOffice(db.get(), &seen))
         return unchanged(sql::describeError(db.get(), db->errorCode(), server.name));
     seen.salesColumns = *sales;
     const auto till = tillAdditionsFor(seen, true, server.name, &problem);
@@ -546,6 +603,10 @@ QString upgradeServer(const ServerSetting& server, QStringList* added)
     if (!roles)
         return unchanged(problem);
     additions += *roles;
+    const auto backOffice = backOfficeAdditionsFor(seen, true, server.name, &problem);
+    if (!backOffice)
+        return unchanged(problem);
+    additions += *backOffice;
     for (const SchemaAddition& a : std::as_const(additions)) {
         rc = db->exec(a.sql);
         if (rc != sql::Ok)

@@ -28,8 +28,11 @@ struct FileExtensions {
     // Roles: each operator's role (Operator.Peran), the record of what happened (Riwayat) and
     // the failed logins (GagalLogin). Without them every operator may do everything.
     bool roles = false;
+    // The back office (with the till's): the goods' least stock (Barang.StokMinimum) and the
+    // stock count's adjustments (PenyesuaianStok).
+    bool backOffice = false;
     // A file with none of it is a four-table file: the program shows it exactly as before.
-    bool any() const { return saleStamps || purchaseTables || till || roles; }
+    bool any() const { return saleStamps || purchaseTables || till || roles || backOffice; }
 };
 
 // Looks at the file without changing it and without telling anyone; a file that cannot be

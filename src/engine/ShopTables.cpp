@@ -22,6 +22,11 @@ QStringList roleTableNames()
     return {History, FailedLogins};
 }
 
+QStringList backOfficeTableNames()
+{
+    return {StockAdjustments, Returns, ReturnLines};
+}
+
 QStringList columnsOf(const QString& table)
 {
     if (table.compare(Operator, Qt::CaseInsensitive) == 0)
@@ -53,6 +58,20 @@ QStringList columnsOf(const QString& table)
     // does not wait). A right password takes the row away.
     if (table.compare(FailedLogins, Qt::CaseInsensitive) == 0)
         return {"Username", "Jumlah", "Sampai"};
+    // StokTercatat: the stock shown when counted; Dihitung: what was counted; Selisih: the
+    // difference added to the stock (Dihitung - StokTercatat); Alasan: why (rusak, hilang,
+    // salah hitung, kedaluwarsa, lainnya); HargaBarang: the goods' price then; Username,
+    // Komputer and Waktu as in Riwayat.
+    // KodeRetur: R-0001, ...; TotalRetur: the money given back; TanggalRetur: when, as
+    // yyyy-MM-dd HH:mm:ss; Username: who took the goods back.
+    if (table.compare(Returns, Qt::CaseInsensitive) == 0)
+        return {"KodeRetur", "KodeJual", "TotalRetur", "TanggalRetur", "Username"};
+    // Qty of the goods brought back, Total the money given back for them.
+    if (table.compare(ReturnLines, Qt::CaseInsensitive) == 0)
+        return {"KodeRetur", "KodeBarang", "Qty", "Total"};
+    if (table.compare(StockAdjustments, Qt::CaseInsensitive) == 0)
+        return {"KodeBarang",  "StokTercatat", "Dihitung", "Selisih", "Alasan",
+                "HargaBarang", "Username",     "Komputer", "Waktu"};
     return {};
 }
 

@@ -52,6 +52,20 @@ inline constexpr const char* History = "Riwayat";
 inline constexpr const char* FailedLogins = "GagalLogin";
 inline constexpr const char* HistoryTimeIndex = "Riwayat_Waktu";
 
+// The back office, on files dorva-admin upgrade has prepared for it: the least stock each
+// goods should keep (after the goods' barcode; empty when the goods have none), below which
+// the low-stock report lists them and the till marks a line.
+inline constexpr const char* GoodsMinimum = "StokMinimum";
+// Every change a stock count made to the goods' stock: the stock the program showed when the
+// goods were counted, what was counted, the difference added to the stock, why, and the
+// goods' price then; looked up by their time through the index.
+inline constexpr const char* StockAdjustments = "PenyesuaianStok";
+inline constexpr const char* AdjustmentTimeIndex = "PenyesuaianStok_Waktu";
+// Goods brought back from saved sales: each return (its code, the sale, the money given back,
+// when and by whom) and its lines; found by their sale and by their day through the indexes.
+inline constexpr const char* Returns = "Retur";
+inline constexpr const char* ReturnLines = "DetailRetur";
+
 QStringList tableNames();
 // The purchase tables, header first.
 QStringList purchaseTableNames();
@@ -59,6 +73,8 @@ QStringList purchaseTableNames();
 QStringList tillTableNames();
 // The tables of the roles: the record of what happened, then the failed logins.
 QStringList roleTableNames();
+// The back office's tables: the stock count's adjustments, the returns and their lines.
+QStringList backOfficeTableNames();
 // Known column names in position order (a file may carry more after them).
 QStringList columnsOf(const QString& table);
 

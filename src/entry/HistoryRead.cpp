@@ -15,11 +15,13 @@ namespace dorva {
 QStringList HistoryKinds()
 {
     QStringList kinds;
-    for (const char* kind : {history::Login, history::LoginFailed, history::GoodsAdded, history::GoodsChanged,
-                             history::GoodsDeleted, history::LineRemoved, history::LineReduced, history::SaleCancelled,
-                             history::Approval, history::ApprovalRefused, history::Reprint, history::PurchaseSaved,
-                             history::SettingsChanged, history::OperatorChanged, history::Import, history::Backup,
-                             history::Restore, history::Upgrade, history::Copy})
+    for (const char* kind :
+         {history::Login,        history::LoginFailed,     history::GoodsAdded,      history::GoodsChanged,
+          history::GoodsDeleted, history::LineRemoved,     history::LineReduced,     history::SaleCancelled,
+          history::Approval,     history::ApprovalRefused, history::Reprint,         history::PurchaseSaved,
+          history::StockCounted, history::GoodsReturned,   history::SettingsChanged, history::OperatorChanged,
+          history::Import,       history::Backup,          history::Restore,         history::Upgrade,
+          history::Copy})
         kinds << QLatin1String(kind);
     return kinds;
 }

@@ -224,6 +224,32 @@ std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, 
         if (rc != sql::Done)
             return failed(rc);
     }
+    // The money given back on those days, through the returns' index on their day.
+    int rc = sql::Ok;
+    const QStringList returns = db->tableColumns(QLatin1String(schema::Returns), &rc);
+    if (rc != sql::Ok)
+        return failed(rc);
+    if (returns == schema::columnsOf(QLatin1String(schema::Returns))) {
+        sql::Statement st(db,
+                          QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 >= ?1 AND %4 < ?2")
+                              .arg(sql::quoteIdentifier(returns[2]), sql::quoteIdentifier(returns[0]),
+                                   sql::quoteIdentifier(QLatin1String(schema::Returns)),
+                                   sql::quoteIdentifier(returns[3])));
+        if (!st.isValid())
+            return failed(st.prepareCode());
+        st.bind(1, StoredDate(from));
+        st.bind(2, StoredDate(to.addDays(1)));
+        while ((rc = st.step()) == sql::Row) {
+            if (!addAmount(takings.returns, st, 0)) {
+                *error = notSummable(st, 0, 1);
+                return std::nullopt;
+            }
+        }
+        if (rc != sql::Done)
+            return failed(rc);
+    }
+    const auto net = ExactDifference(takings.total.amount, takings.returns.amount);
+    takings.net = net ? *net : QVariant();
     return takings;
 }
 

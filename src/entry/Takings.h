@@ -24,6 +24,10 @@ struct Takings {
     QList<TakingsLine> operators; // each operator with sales on those days, by name
     TakingsLine total; // all sales on those days
     TakingsLine undated; // sales saved without a date, in the whole file
+    // Goods brought back on those days (returns in .sales, the money given back in .amount),
+    // where the file keeps returns; and the takings less them (null when not exact).
+    TakingsLine returns;
+    QVariant net = qlonglong(0);
 };
 
 // The sales saved on the days from .. to (both included), read in one short read of the

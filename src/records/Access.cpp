@@ -39,6 +39,10 @@ QString RefusedWrite(const QString& table, WriteKind kind)
             ? QString()
             : QStringLiteral("Hanya pemilik yang boleh mengubah atau menghapus baris "
                              "penjualan.");
+    if (is(table, schema::Returns) || is(table, schema::ReturnLines))
+        return QStringLiteral("Hanya pemilik, atau kasir dengan persetujuan pemilik, yang boleh menerima retur.");
+    if (is(table, schema::StockAdjustments))
+        return QStringLiteral("Hanya pemilik, atau kasir dengan persetujuan pemilik, yang boleh menyesuaikan stok.");
     if (is(table, schema::RemovedLines))
         return QStringLiteral("Hanya pemilik yang boleh menghapus baris penjualan.");
     if (is(table, schema::Pembelian) || is(table, schema::DetailPembelian))

@@ -64,6 +64,12 @@ std::shared_ptr<ReportRows> takingsRows(const ReportRequest& request, const Repo
     ValueGroup undated{
         {QStringLiteral("sales"), QStringLiteral("amount")}, entryOf(takings->undated, t), takings->undated.sales > 0};
     values->groups.insert(QStringLiteral("undated"), undated);
+    TakingsLine net;
+    net.amount = takings->net;
+    ValueGroup returns{{QStringLiteral("count"), QStringLiteral("amount"), QStringLiteral("net")},
+                       entryOf(takings->returns, t) << entryOf(net, t)[1],
+                       takings->returns.sales > 0};
+    values->groups.insert(QStringLiteral("returns"), returns);
     ValueList operators;
     operators.names = {QStringLiteral("name"), QStringLiteral("sales"), QStringLiteral("amount")};
     for (const TakingsLine& op : takings->operators)

@@ -5,6 +5,8 @@
 #include "common/RecordCode.h"
 #include "common/Session.h"
 #include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
+#include "entry/LowStock.h"
 #include "entry/Till.h"
 #include "till/FBayar.h"
 #include "till/FCetakUlang.h"
@@ -85,6 +87,15 @@ FKasir::FKasir(QWidget* parent)
     lblPesan->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     ui::placeTwips(lblPesan, 5640, 30, 4680, 1050);
 
+    // A quiet mark, beside the total, when a line leaves its goods at or under their least
+    // stock.
+    lblStok = new QLabel(this);
+    lblStok->setObjectName(QStringLiteral("lblStok"));
+    lblStok->setWordWrap(true);
+    lblStok->setStyleSheet(QStringLiteral("color: #606060"));
+    lblStok->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui::placeTwips(lblStok, 240, 5340, 2400, 480);
+
     GRID = new QTableView(this);
     GRID->setObjectName(QStringLiteral("GRID"));
     GRID->setFont(sized(font, 10, false));
@@ -156,6 +167,7 @@ void FKasir::Form_Load()
     // The code of the sale shown is held for this till until the sale is paid; lines a
     // till left unpaid come back with it.
     m_entry.proposeCode(txtKode);
+    m_lowStockMarks = ReadFileExtensions(ADOBarang.database()).backOffice;
     m_entry.takeLines(txtKode->text());
     ui::bindGrid(
         GRID, &ADODJual,
@@ -321,8 +333,10 @@ void FKasir::FQty_Accepted()
     const qlonglong qty = m_qty->qty();
     const QString code = ADODJual.fieldText(1);
     const auto change = [this, line, qty, code] {
-        if (lineStillShows(line, code) && m_entry.changeQuantity(line, qty))
+        if (lineStillShows(line, code) && m_entry.changeQuantity(line, qty)) {
             lblPesan->setText(QStringLiteral("Qty %1 diubah menjadi %2.").arg(code).arg(qty));
+            lblStok->setText(m_lowStockMarks ? LowStockMark(ADOBarang.database(), code) : QString());
+        }
         txtTotalBayar->setText(m_entry.payableText());
         txtScan->setFocus();
     };
@@ -430,6 +444,7 @@ void FKasir::sell(const ui::TillGoods& goods, qlonglong qty)
         txtScan->clear();
         lblPesan->setText(
             QStringLiteral("%1 %2  %3 x %4").arg(goods.code, goods.name).arg(qty).arg(CashText(goods.price)));
+        lblStok->setText(m_lowStockMarks ? LowStockMark(ADOBarang.database(), goods.code) : QString());
     } else {
         txtScan->selectAll();
     }

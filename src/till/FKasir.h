@@ -37,6 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_lowStockMarks = false; // the file keeps the goods' least stock
     bool txtScan_KeyDown(int key);
     void txtScan_Return();
     void txtScan_Change();
@@ -77,6 +78,7 @@ private:
     QLabel* Label2;
     QLineEdit* txtScan;
     QLabel* lblPesan;
+    QLabel* lblStok; // goods at or under their least stock
     QTableView* GRID;
     QListWidget* lstCari;
     QLabel* Label3;

@@ -57,6 +57,7 @@ for lib in $(objdump -p "$root/usr/bin/dorva" "$root/usr/bin/dorva-admin" | awk 
   libsqlite3.*) words="SQLite" ;;
   libsodium.*) words="libsodium" ;;
   libpq.*) words="libpq" ;;
+  libzint.*) words="libzint" ;;
   libstdc++.* | libgcc_s.* | libasan.* | libubsan.*) words="libstdc++" ;;
   libc.* | libm.* | ld-linux* | libGLX.* | libOpenGL.*) continue ;;
   *) fail "the copyright file has no word on $lib" ;;

@@ -266,7 +266,8 @@ public:
             return false;
         }
         const QByteArray where = QFile::encodeName(m_dir.path());
-        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=256k") != 0) {
+        // Room for a shop made now (its file, log and shared memory) with a little to spare.
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=512k") != 0) {
             *whyNot =
                 QStringLiteral("tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;

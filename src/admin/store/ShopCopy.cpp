@@ -100,12 +100,14 @@ struct Table {
 
 // The till's columns after the known ones keep their kind whatever they hold yet: a barcode is
 // text also when every one is digits or none is given, the tendered amount and the change are
-// numbers also before the first sale at the till.
+// numbers also before the first sale at the till, and so is the goods' least stock.
 std::optional<bool> tillColumnIsNumber(const QString& table, const QString& column)
 {
     const auto is = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (table == QLatin1String(schema::Barang) && is(schema::GoodsBarcode))
         return false;
+    if (table == QLatin1String(schema::Barang) && is(schema::GoodsMinimum))
+        return true;
     if (table == QLatin1String(schema::Penjualan) && (is(schema::SaleTendered) || is(schema::SaleChange)))
         return true;
     return std::nullopt;
@@ -278,7 +280,8 @@ QString copyRows(sql::Connection* from, sql::Connection* to, const Table& t, con
 QString tableSql(const Table& t, bool server)
 {
     if (t.till)
-        return schema::tillTableSql(t.name, server);
+        return schema::backOfficeTableNames().contains(t.name) ? schema::backOfficeTableSql(t.name, server)
+                                                               : schema::tillTableSql(t.name, server);
     if (t.name == QLatin1String(schema::History) || t.name == QLatin1String(schema::FailedLogins))
         return t.name == QLatin1String(schema::History) ? schema::historyTableSql(server)
                                                         : schema::failedLoginTableSql(server);
@@ -302,7 +305,8 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     QList<Table> tables;
     const QStringList four = schema::tableNames();
     const QStringList till = schema::tillTableNames();
-    for (const QString& name : four + schema::purchaseTableNames() + till + schema::roleTableNames()) {
+    const QStringList backOffice = schema::backOfficeTableNames();
+    for (const QString& name : four + schema::purchaseTableNames() + till + schema::roleTableNames() + backOffice) {
         Table t;
         t.name = name;
         int rc = sql::Ok;
@@ -315,7 +319,7 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
             continue;
         }
         t.keyed = from->hasIndexLeadingWith(name, t.columns[0]);
-        t.till = till.contains(name)
+        t.till = (till.contains(name) || backOffice.contains(name))
             && t.columns.join(QLatin1Char(','))
                     .compare(schema::columnsOf(name).join(QLatin1Char(',')), Qt::CaseInsensitive)
                 == 0;

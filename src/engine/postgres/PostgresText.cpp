@@ -19,15 +19,15 @@ const QHash<QString, QString>& knownNames()
 {
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> n;
-        QStringList tables =
-            schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames() + schema::roleTableNames();
+        QStringList tables = schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()
+            + schema::roleTableNames() + schema::backOfficeTableNames();
         for (const QString& t : std::as_const(tables)) {
             n.insert(t.toLower(), t);
             for (const QString& c : schema::columnsOf(t))
                 n.insert(c.toLower(), c);
         }
         for (const char* c : {schema::SaleSavedAt, schema::SavedBy, schema::GoodsBarcode, schema::SaleTendered,
-                              schema::SaleChange, schema::OperatorRole})
+                              schema::SaleChange, schema::OperatorRole, schema::GoodsMinimum})
             n.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return n;
     }();
