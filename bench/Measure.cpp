@@ -113,11 +113,15 @@ double chooseFromList(QComboBox* combo, int row)
 // and lets go.
 double dragToMiddle(QScrollBar* bar, int below)
 {
+    // The bar's own style option, through its protected member called on the bar itself.
     struct Open : QScrollBar {
-        using QScrollBar::initStyleOption;
+        static void styleOption(const QScrollBar* of, QStyleOptionSlider* option)
+        {
+            (of->*(&Open::initStyleOption))(option);
+        }
     };
     QStyleOptionSlider option;
-    static_cast<Open*>(bar)->initStyleOption(&option);
+    Open::styleOption(bar, &option);
     const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
     const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
     QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
@@ -596,6 +600,9 @@ void measureSet(const QString& dataSet, const QString& work, const QString& set,
     for (const QString& what : {QStringLiteral("FPenjualan"), QStringLiteral("FBarang"), QStringLiteral("FLBarang"),
                                 QStringLiteral("FLPenjualan"), QStringLiteral("Cetak")})
         f[QStringLiteral("first") + what] = firstTimeMs(what, dataSet, work, latest);
+    const QString scanned = goodsCodeToScan(dataSet);
+    for (const QString& what : {QStringLiteral("FKasir"), QStringLiteral("Scan")})
+        f[QStringLiteral("first") + what] = firstTimeMs(what, dataSet, work, scanned);
 
     QDir::setCurrent(work);
     // The shop the program serves, named once, as the program names it at start-up.
@@ -605,6 +612,7 @@ void measureSet(const QString& dataSet, const QString& work, const QString& set,
     measureSales(path, runs, f);
     measureGoods(path, runs, f);
     measureReports(work, path, runs, f);
+    measureTill(path, work, runs, f);
 
     // Every window open at once.
     FUtama* main = mainWindow();

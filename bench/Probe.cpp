@@ -8,6 +8,9 @@
 #include "app/FUtama.h"
 #include "database/ShopDatabase.h"
 #include "engine/ServerSetting.h"
+#include "engine/ShopTables.h"
+#include "engine/Sql.h"
+#include "engine/sqlite/SqliteFile.h"
 #include "reports/FLPenjualan.h"
 #include "reports/ProgramFolder.h"
 #include "ui/MessageBox.h"
@@ -73,10 +76,26 @@ QByteArray runChild(const QStringList& arguments, const QString& folder, QElapse
 void copyTemplates(const QString& folder)
 {
     const QString templates = QStringLiteral(DORVA_TEMPLATE_DIR);
-    for (const QString& t : {QStringLiteral("Barang.rpt"), QStringLiteral("Penjualan.rpt")}) {
+    for (const QString& t :
+         {QStringLiteral("Barang.rpt"), QStringLiteral("Penjualan.rpt"), QStringLiteral("Nota.rpt")}) {
         QFile::remove(QDir(folder).filePath(t));
         QFile::copy(QDir(templates).filePath(t), QDir(folder).filePath(t));
     }
+}
+
+bool hasEveryTable(const QString& path)
+{
+    int code = sql::Ok;
+    sql::FileOpening reading;
+    reading.write = false;
+    std::unique_ptr<sql::Connection> file = sql::openFile(path, reading, &code);
+    bool every = code == sql::Ok;
+    for (const QStringList& tables :
+         {schema::tableNames(), schema::purchaseTableNames(), schema::tillTableNames(), schema::roleTableNames()})
+        for (const QString& table : tables)
+            every = every && !file->tableColumns(table, &code).isEmpty() && code == sql::Ok;
+    sql::closeFile(std::move(file));
+    return every;
 }
 
 QString workingCopy(const QString& dataSet, const QString& folder)
@@ -135,11 +154,29 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
     // The shop the program serves, named once, as the program names it at start-up.
     ShopDatabase::nameProgram(ShopDatabase::at(QStringLiteral("DORVA.mdb")));
     reports::setProgramFolderForTesting(folder);
-    auto* main = ui::Windows::show<FUtama>();
-    settle();
+    const bool till = what == QLatin1String("FKasir") || what == QLatin1String("Scan");
+    FUtama* main = nullptr;
+    if (till) {
+        // The till as a cashier starts it: the login first, then, a moment later, the menu.
+        auto* login = ui::Windows::show<FLogin>();
+        settle();
+        login->Text1->setText(Operator);
+        login->Text2->setText(Secret);
+        click(login->Command1);
+        settle();
+        main = ui::Windows::instance<FUtama>();
+        if (!main)
+            return 3;
+        QTest::qWait(500);
+    } else {
+        main = ui::Windows::show<FUtama>();
+        settle();
+    }
     QElapsedTimer t;
     double ms = -1;
-    if (what == QLatin1String("Cetak")) {
+    if (till) {
+        ms = firstTillMs(main, what == QLatin1String("Scan"), code);
+    } else if (what == QLatin1String("Cetak")) {
         main->MenuLTJual->trigger();
         settle();
         auto* form = ui::Windows::instance<FLPenjualan>();

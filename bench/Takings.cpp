@@ -1,5 +1,7 @@
 #include "Takings.h"
 
+#include "Bench.h"
+
 #include "Server.h"
 
 #include "admin/store/AdminStore.h"
@@ -86,7 +88,7 @@ QString oneDayShop(const QString& benchFolder, const DataSetSize& size, ServerSh
     const QString folder = QDir(benchFolder).filePath(QStringLiteral("day"));
     const QString path = QDir(folder).filePath(QStringLiteral("DORVA.mdb"));
     const QString ready = path + QStringLiteral(".ready");
-    if (!(QFile::exists(path) && QFile::exists(ready))) {
+    if (!(QFile::exists(path) && QFile::exists(ready) && hasEveryTable(path))) {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         QElapsedTimer t;

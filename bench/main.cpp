@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using namespace dorva;
 using namespace dorva::bench;
@@ -68,9 +69,9 @@ QString prepareSet(const QString& dir, const QString& set)
     const QString folder = QDir(dir).filePath(set);
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("DORVA.mdb"));
-    // Made again when it comes from before sales were dated.
-    const QString ready = path + QStringLiteral(".ready-dated");
-    if (QFile::exists(path) && QFile::exists(ready))
+    // Made again when it comes from before goods had barcodes, or lacks a table of the file now.
+    const QString ready = path + QStringLiteral(".ready-barcodes");
+    if (QFile::exists(path) && QFile::exists(ready) && hasEveryTable(path))
         return path;
     for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         QFile::remove(f);
@@ -365,6 +366,30 @@ void addRows(Table& t, const QStringList& sets)
     t.againstFloor(QStringLiteral("printing the whole goods report"), QStringLiteral("print"),
                    QStringLiteral("pdfFloor"), 1.5, QStringLiteral("raw PDF"));
     t.within(QStringLiteral("  the longest the window waited meanwhile"), QStringLiteral("printGap"), 50);
+    t.within(QStringLiteral("open FKasir (the till)"), QStringLiteral("openTill"), 50);
+    t.within(QStringLiteral("  first time (fresh process, after the login)"), QStringLiteral("firstFKasir"), 50);
+    // A scan: the keys as a scanner sends them and Enter, through the window system to the
+    // field that has the focus, until the line and the amount payable are painted.
+    for (const auto& [action, name, budget] :
+         {std::tuple{QStringLiteral("scan a goods code + Enter -> its line shown"), QStringLiteral("scanCode"), 30},
+          std::tuple{QStringLiteral("  first scan in a fresh process (after the login)"), QStringLiteral("firstScan"),
+                     30},
+          std::tuple{QStringLiteral("scan a barcode + Enter -> its line shown"), QStringLiteral("scanBarcode"), 30},
+          std::tuple{QStringLiteral("scan goods already on the sale (the line grows)"), QStringLiteral("scanAgain"),
+                     30},
+          std::tuple{QStringLiteral("the start of a name + Enter -> list of names"), QStringLiteral("scanName"), 50}}) {
+        Row& r = t.within(action, name, budget);
+        t.floorNote(r, name + QStringLiteral("Freeze"), QStringLiteral("longest freeze"));
+    }
+    {
+        Row& r =
+            t.within(QStringLiteral("F12, cash typed, Enter -> saved, receipt printed"), QStringLiteral("pay"), 100);
+        t.floorNote(r, QStringLiteral("payBox"), QStringLiteral("to the payment box"));
+        t.floorNote(r, QStringLiteral("paySaved"), QStringLiteral("cash and Enter to the next sale"));
+        t.floorNote(r, QStringLiteral("payPrinted"), QStringLiteral("then the receipt at the printer"));
+        t.within(QStringLiteral("  the longest freeze meanwhile"), QStringLiteral("payFreeze"), 100);
+        t.within(QStringLiteral("the paid sale's receipt saved as a PDF"), QStringLiteral("receiptPdf"), 100);
+    }
     {
         Row& r = t.within(QStringLiteral("memory with every window open (MB)"), QStringLiteral("memory"), 200);
         r.budget = QStringLiteral("<= 200 MB");
@@ -482,7 +507,9 @@ int main(int argc, char** argv)
                                                 {QStringLiteral("firstFBarang"), firstTime},
                                                 {QStringLiteral("firstFLPenjualan"), firstTime},
                                                 {QStringLiteral("firstCetak"), firstTime},
-                                                {QStringLiteral("firstFLBarang"), firstTime}});
+                                                {QStringLiteral("firstFLBarang"), firstTime},
+                                                {QStringLiteral("firstFKasir"), firstTime},
+                                                {QStringLiteral("firstScan"), firstTime}});
         addRows(*onServer, sets);
         server->dropAll();
     }

@@ -60,6 +60,7 @@ private slots:
     void emptySaleCannotBePaid();
     void paymentIsCheckedAgainstTheLinesInTheDatabase();
     void leftLinesComeBackWithTheirNames();
+    void leftLineTakenBackLeavesTheOthersShown();
     void reprintOffersTheLastSalePaid();
     void tillMenuOnlyOnFilesPreparedForIt();
     void lineTakingGoodsToTheirMinimumIsMarked();
@@ -566,6 +567,52 @@ void TstKasir::leftLinesComeBackWithTheirNames()
              (QList<QVariantList>{{"BRG-004", 3, 43500}, {"BRG-006", 1, 2500}}));
     QCOMPARE(text("txtTotalBayar"), QStringLiteral("46.000"));
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TstKasir::leftLineTakenBackLeavesTheOthersShown()
+{
+    // Lines another till left unpaid under the code this till gets, at opening and after a
+    // payment: the first taken back, the grid shows the two the file still holds.
+    for (const bool afterPayment : {false, true}) {
+        const QString code = afterPayment ? QStringLiteral("J-003") : QStringLiteral("J-001");
+        for (const auto& [goods, qty, total] :
+             {std::tuple{"BRG-003", 1, 1500}, std::tuple{"BRG-004", 4, 58000}, std::tuple{"BRG-006", 1, 2500}})
+            m_fx->exec("INSERT INTO DetailPenjualan VALUES (?, ?, ?, ?)", {code, goods, qty, total});
+        if (!afterPayment) {
+            open();
+        } else {
+            scanIn("BRG-002");
+            key(Qt::Key_F12);
+            QTest::keyClicks(payDialog()->txtDibayar, "3000");
+            QTest::keyClick(payDialog()->txtDibayar, Qt::Key_Return);
+        }
+        QCOMPARE(text("txtKode"), code);
+        QCOMPARE(gridRows(), 3);
+        key(Qt::Key_Up);
+        key(Qt::Key_Up);
+        key(Qt::Key_Delete);
+        QCOMPARE(takeBoxes().size(), 1); // the question, about BRG-003
+        QCOMPARE(m_fx->rows("SELECT KodeBarang FROM DetailPenjualan WHERE KodeJual = ? ORDER BY KodeBarang", {code}),
+                 (QList<QVariantList>{{"BRG-004"}, {"BRG-006"}}));
+        QCOMPARE(gridRows(), 2);
+        QCOMPARE(gridText(0, 0), QStringLiteral("BRG-004"));
+        QCOMPARE(gridText(1, 0), QStringLiteral("BRG-006"));
+        QCOMPARE(text("txtTotalBayar"), QStringLiteral("60.500"));
+        // The same goods scanned again add to their line, as the file holds it.
+        scanIn("BRG-006");
+        QCOMPARE(m_fx->scalar("SELECT Qty FROM DetailPenjualan WHERE KodeJual = ? AND KodeBarang = 'BRG-006'", {code})
+                     .toLongLong(),
+                 2);
+        QCOMPARE(text("txtTotalBayar"), QStringLiteral("63.000"));
+        if (!afterPayment) {
+            // Paid, so that the next round starts on J-002 and gets J-003 after its payment.
+            key(Qt::Key_F12);
+            QTest::keyClicks(payDialog()->txtDibayar, "63000");
+            QTest::keyClick(payDialog()->txtDibayar, Qt::Key_Return);
+            QCOMPARE(text("txtKode"), QStringLiteral("J-002"));
+        }
+        QVERIFY(m_boxes.isEmpty());
+    }
 }
 
 void TstKasir::reprintOffersTheLastSalePaid()

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -40,7 +41,7 @@ bool Conductor::newPhase(Phase& ph, const QString& name)
     QDir(ph.folder).removeRecursively();
     QDir().mkpath(QDir(ph.folder).filePath(QStringLiteral("logs")));
     const QString error =
-        makeShop(QDir(ph.folder).filePath(QStringLiteral("DORVA.mdb")), m_o.file, m_o.goods, &ph.shop);
+        makeShop(QDir(ph.folder).filePath(QStringLiteral("DORVA.mdb")), m_o.file, m_o.goods, m_o.kasir > 0, &ph.shop);
     if (!error.isEmpty()) {
         say(QStringLiteral("cannot make the shop's file: %1").arg(error));
         return false;
@@ -146,6 +147,8 @@ void Conductor::finish(Phase& ph, Proc* pr)
                  .arg(figures.value(QStringLiteral("firstBoxes")).toArray().first().toString()));
     if (pr->role == QLatin1String("till"))
         ph.tills << figures;
+    else if (pr->role == QLatin1String("kasir"))
+        ph.kasir << figures;
     else
         ph.others << figures;
 }
@@ -202,6 +205,29 @@ void Conductor::check(Phase& ph, const QString& when)
     ph.end = f;
 }
 
+QList<Proc*> Conductor::spawnKasir(Phase& ph, const QStringList& work)
+{
+    QList<Proc*> procs;
+    for (int i = 1; i <= m_o.kasir; ++i) {
+        const QString ledger = QDir(ph.folder).filePath(QStringLiteral("logs/kasir-%1.ledger").arg(i));
+        ph.kasirLedgers.insert(i, ledger);
+        QStringList args = work + QStringList{QStringLiteral("--ledger"), ledger};
+        if (m_o.kasirPace > 0)
+            args << QStringLiteral("--pace") << QString::number(m_o.kasirPace);
+        procs << spawn(ph, QStringLiteral("kasir"), i, args);
+    }
+    return procs;
+}
+
+void Conductor::checkCounter(Phase& ph, bool killed)
+{
+    if (ph.kasirLedgers.isEmpty())
+        return;
+    ph.counter = checkKasirLedgers(ph.shop, ph.kasirLedgers, killed);
+    for (const Violation& v : std::as_const(ph.counter.violations))
+        find(ph.name, v.text, {}, v.kind, v.subject);
+}
+
 bool Conductor::tillsRun(int tills, bool goodsWindow, bool viewer, const QString& name, Phase& ph)
 {
     if (!newPhase(ph, name))
@@ -219,6 +245,8 @@ bool Conductor::tillsRun(int tills, bool goodsWindow, bool viewer, const QString
                            QString::number(m_o.seconds)};
     for (int i = 1; i <= tills; ++i)
         tillProcs << spawn(ph, QStringLiteral("till"), i, work);
+    if (!m_o.walCompare)
+        tillProcs << spawnKasir(ph, work);
     // Goods coming in while the same goods are sold.
     if (!m_o.walCompare)
         for (int i = 1; i <= m_o.buyers; ++i)
@@ -238,11 +266,15 @@ bool Conductor::tillsRun(int tills, bool goodsWindow, bool viewer, const QString
     stopAll(ph, helpers);
     ph.seconds = clock.elapsed() / 1000.0;
     check(ph, {});
-    // Every line a till saw accepted is in the file, and no other.
+    checkCounter(ph, false);
+    // Every line a till saw accepted is in the file, and no other; a counter till's lines
+    // are one a goods, taken back or not.
     qint64 accepted = 0;
     for (const QJsonObject& t : ph.tills)
         accepted += t.value(QStringLiteral("lines")).toInt();
-    if (ph.tills.size() == tills && accepted != ph.end.lines)
+    for (const QJsonObject& t : ph.kasir)
+        accepted += t.value(QStringLiteral("rows")).toInt();
+    if (ph.tills.size() == tills && ph.kasir.size() == ph.kasirLedgers.size() && accepted != ph.end.lines)
         find(ph.name,
              QStringLiteral("the tills saw %1 lines accepted, the file holds %2").arg(accepted).arg(ph.end.lines));
     return true;
@@ -269,7 +301,7 @@ bool Conductor::rawRun(int procs, int lines, Phase& ph)
     return true;
 }
 
-bool Conductor::killRun(Phase& ph, int* tillKills, int* goodsKills)
+bool Conductor::killRun(Phase& ph, int* tillKills, int* goodsKills, int* kasirKills)
 {
     if (!newPhase(ph, QStringLiteral("kills")))
         return false;
@@ -280,11 +312,14 @@ bool Conductor::killRun(Phase& ph, int* tillKills, int* goodsKills)
     const QStringList untilStopped{QStringLiteral("--lines"), QStringLiteral("0")};
     for (int i = 1; i <= m_o.killTills; ++i)
         procs << spawn(ph, QStringLiteral("till"), i, untilStopped);
+    procs << spawnKasir(ph, untilStopped);
     procs << spawn(ph, QStringLiteral("goods"), 0);
+    // The victims among the tills: every till and counter till alike.
+    const int tillsAtWork = m_o.killTills + m_o.kasir;
     auto pick = [this](int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_rng); };
     for (int k = 1; k <= m_o.kills; ++k) {
         // A random moment, once the victim has been at work for a while.
-        Proc* victim = pick(1, 10) <= 7 ? procs[pick(0, m_o.killTills - 1)] : procs.last();
+        Proc* victim = pick(1, 10) <= 7 ? procs[pick(0, tillsAtWork - 1)] : procs.last();
         const int after = pick(250, 1500);
         waitUntil(ph, [&] { return victim->age.elapsed() >= after; });
         if (victim->p->state() == QProcess::NotRunning) {
@@ -293,20 +328,24 @@ bool Conductor::killRun(Phase& ph, int* tillKills, int* goodsKills)
             victim->killed = true;
             victim->p->kill(); // SIGKILL
             victim->p->waitForFinished(30000);
-            ++(victim->role == QLatin1String("till") ? *tillKills : *goodsKills);
+            ++(victim->role == QLatin1String("till")        ? *tillKills
+                   : victim->role == QLatin1String("kasir") ? *kasirKills
+                                                            : *goodsKills);
         }
         // The file as the next opening finds it.
-        check(
-            ph,
-            QStringLiteral("after kill %1, of the %2")
-                .arg(k)
-                .arg(victim->role == QLatin1String("till") ? QStringLiteral("till") : QStringLiteral("goods window")));
+        check(ph,
+              QStringLiteral("after kill %1, of the %2")
+                  .arg(k)
+                  .arg(victim->role == QLatin1String("till")        ? QStringLiteral("till")
+                           : victim->role == QLatin1String("kasir") ? QStringLiteral("counter till %1").arg(victim->id)
+                                                                    : QStringLiteral("goods window")));
         ++victim->restarts;
         start(ph, victim);
     }
     stopAll(ph, procs);
     ph.seconds = clock.elapsed() / 1000.0;
     check(ph, QStringLiteral("at the end"));
+    checkCounter(ph, true);
     return true;
 }
 
@@ -430,11 +469,15 @@ int Conductor::runParts()
     // The log comparison is a mode of its own: its two runs are the figures.
     for (int n : m_o.walCompare ? QList<int>{} : m_o.tills) {
         TillRow r{n, {}, {}};
-        if (!tillsRun(n, m_o.goodsWindow, false, QStringLiteral("%1 tills").arg(n), r.ph))
+        const QString name = m_o.kasir > 0 ? QStringLiteral("%1 tills and %2 at the counter").arg(n).arg(m_o.kasir)
+                                           : QStringLiteral("%1 tills").arg(n);
+        if (!tillsRun(n, m_o.goodsWindow, false, name, r.ph))
             return 2;
         if (m_o.raw) {
+            // As many raw writers as windows selling.
+            const int writers = n > 0 ? n : m_o.kasir;
             const int lines = m_o.lines > 0 ? m_o.lines : int(sum(r.ph.tills, "lines") / std::max(1, n));
-            if (!rawRun(n, std::max(1, lines), r.raw))
+            if (!rawRun(writers, std::max(1, lines), r.raw))
                 return 2;
         }
         rows.push_back(std::move(r));
@@ -447,8 +490,8 @@ int Conductor::runParts()
             return 2;
     }
     Phase kills;
-    int tillKills = 0, goodsKills = 0;
-    if (m_o.kills > 0 && !killRun(kills, &tillKills, &goodsKills))
+    int tillKills = 0, goodsKills = 0, kasirKills = 0;
+    if (m_o.kills > 0 && !killRun(kills, &tillKills, &goodsKills, &kasirKills))
         return 2;
 
     Phase restartRun, cutRun;
@@ -465,7 +508,7 @@ int Conductor::runParts()
     if (m_o.walCompare)
         printLogComparison(alone, withWindows);
     if (m_o.kills > 0)
-        printKills(kills, tillKills, goodsKills);
+        printKills(kills, tillKills, goodsKills, kasirKills);
     if (m_o.restarts > 0)
         printOutages(restartRun, restarts);
     if (m_o.cuts > 0)
@@ -500,12 +543,16 @@ void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
         double each = 0, all = 0, rawEach = 0, rawAll = 0;
         rates(r.ph.tills, &each, &all);
         rates(r.raw.others, &rawEach, &rawAll);
-        const int refused = int(sum(r.ph.tills, "refusedLines") + sum(r.ph.tills, "refusedSaves"));
-        const int boxes = int(sum(r.ph.tills, "boxes") + sum(r.ph.others, "boxes"));
-        std::printf("%-6d %-10d %8lld %7lld %8lld %9d %7d %8.1f %12.1f %11.1f %10s %9s %12s %10s\n", r.tills, m_o.lines,
+        const int refused = int(sum(r.ph.tills, "refusedLines") + sum(r.ph.tills, "refusedSaves")
+                                + sum(r.ph.kasir, "refusedScans") + sum(r.ph.kasir, "refusedPays"));
+        const int boxes = int(sum(r.ph.tills, "boxes") + sum(r.ph.kasir, "boxes") + sum(r.ph.others, "boxes"));
+        // With counter tills alone, their rates are on their own line below.
+        const QByteArray tillEach = r.tills > 0 ? QByteArray::number(each, 'f', 1) : QByteArray("-");
+        const QByteArray tillAll = r.tills > 0 ? QByteArray::number(all, 'f', 1) : QByteArray("-");
+        std::printf("%-6d %-10d %8lld %7lld %8lld %9d %7d %8.1f %12s %11s %10s %9s %12s %10s\n", r.tills, m_o.lines,
                     static_cast<long long>(r.ph.end.lines), static_cast<long long>(r.ph.end.sales),
-                    static_cast<long long>(r.ph.end.unsaved), refused, boxes, r.ph.seconds, each, all,
-                    m_o.raw ? QByteArray::number(rawEach, 'f', 1).constData() : "-",
+                    static_cast<long long>(r.ph.end.unsaved), refused, boxes, r.ph.seconds, tillEach.constData(),
+                    tillAll.constData(), m_o.raw ? QByteArray::number(rawEach, 'f', 1).constData() : "-",
                     m_o.raw ? QByteArray::number(rawAll, 'f', 1).constData() : "-",
                     wal(r.ph.largestWal).toUtf8().constData(),
                     m_o.raw ? wal(r.raw.largestWal).toUtf8().constData() : "-");
@@ -533,9 +580,11 @@ void Conductor::printTillRuns(const std::vector<TillRow>& rows) const
                             o.value(QStringLiteral("id")).toInt(), r.tills, o.value(QStringLiteral("counts")).toInt(),
                             o.value(QStringLiteral("counted")).toInt(),
                             o.value(QStringLiteral("refusedCounts")).toInt());
+    for (const TillRow& r : rows)
+        printCounter(QStringLiteral("beside %1 tills").arg(r.tills), r.ph);
     QStringList boxes;
     for (const TillRow& r : rows)
-        for (const QList<QJsonObject>* list : {&r.ph.tills, &r.ph.others})
+        for (const QList<QJsonObject>* list : {&r.ph.tills, &r.ph.kasir, &r.ph.others})
             for (const QJsonObject& o : *list)
                 for (const QVariant& b : o.value(QStringLiteral("firstBoxes")).toArray().toVariantList())
                     if (boxes.size() < 3 && !boxes.contains(b.toString()))
@@ -559,13 +608,64 @@ void Conductor::printLogComparison(const Phase& alone, const Phase& withWindows)
                  .arg(mb(withWindows.largestWal), mb(alone.largestWal)));
 }
 
-void Conductor::printKills(const Phase& kills, int tillKills, int goodsKills) const
+void Conductor::printKills(const Phase& kills, int tillKills, int goodsKills, int kasirKills) const
 {
-    std::printf("kills: %d (till %d, goods window %d), each followed by a check of the %s; %d tills at work; "
-                "lines %lld, sales %lld, unsaved %lld; %.1f s; largest -wal %s\n\n",
-                tillKills + goodsKills, tillKills, goodsKills, m_o.server ? "database" : "file", m_o.killTills,
+    std::printf("kills: %d (till %d, %sgoods window %d), each followed by a check of the %s; %d tills at work%s; "
+                "lines %lld, sales %lld, unsaved %lld; %.1f s; largest -wal %s\n",
+                tillKills + goodsKills + kasirKills, tillKills,
+                m_o.kasir > 0 ? QStringLiteral("counter till %1, ").arg(kasirKills).toUtf8().constData() : "",
+                goodsKills, m_o.server ? "database" : "file", m_o.killTills,
+                m_o.kasir > 0 ? QStringLiteral(" and %1 at the counter").arg(m_o.kasir).toUtf8().constData() : "",
                 static_cast<long long>(kills.end.lines), static_cast<long long>(kills.end.sales),
                 static_cast<long long>(kills.end.unsaved), kills.seconds, wal(kills.largestWal).toUtf8().constData());
+    printCounter(QStringLiteral("through the kills"), kills);
+    std::printf("\n");
+}
+
+// What the counter tills of a run did and what their ledgers held against the database gave.
+void Conductor::printCounter(const QString& what, const Phase& ph) const
+{
+    if (ph.kasirLedgers.isEmpty())
+        return;
+    const KasirFigures& k = ph.counter;
+    double each = 0, all = 0;
+    QList<QJsonObject> scans;
+    for (QJsonObject o : ph.kasir) {
+        o.insert(QStringLiteral("lines"), o.value(QStringLiteral("scans")));
+        scans << o;
+    }
+    rates(scans, &each, &all);
+    std::printf("  counter tills %s: %lld scans taken, %lld refused, %d unknown codes told, %lld lines taken back, "
+                "%lld sales cancelled, %lld paid (%d times too little refused first), %lld payments refused",
+                what.toUtf8().constData(), static_cast<long long>(k.scansOk), static_cast<long long>(k.scansFailed),
+                int(sum(ph.kasir, "unknown")), static_cast<long long>(k.removedOk),
+                static_cast<long long>(k.cancelledOk), static_cast<long long>(k.paidOk),
+                int(sum(ph.kasir, "shortRefused")), static_cast<long long>(k.paidFailed));
+    if (!ph.kasir.isEmpty())
+        std::printf("; %.1f scans/s a till, %.1f all", each, all);
+    // How long the cashiers waited, every till at work at once.
+    auto spread = [](QList<qint64> ms) {
+        if (ms.isEmpty())
+            return QByteArray("-");
+        std::sort(ms.begin(), ms.end());
+        return QStringLiteral("median %1 ms, 95% %2 ms, longest %3 ms")
+            .arg(ms[ms.size() / 2])
+            .arg(ms[std::min<qsizetype>(ms.size() - 1, ms.size() * 95 / 100)])
+            .arg(ms.last())
+            .toUtf8();
+    };
+    std::printf("\n    scan to line shown: %s; F12 to the next sale: %s", spread(k.scanMs).constData(),
+                spread(k.payMs).constData());
+    std::printf("\n    in the database: %lld records of lines taken back (%lld units of stock given back), %lld sales "
+                "with the amount handed over\n"
+                "    held against the ledgers: told paid but saved otherwise %lld, paid though told failed %lld, "
+                "taken back without a record %lld, records untold %lld, a goods twice on a sale %lld, codes at two "
+                "counter tills at once %lld, amount payable shown not the sum of the lines %lld\n",
+                static_cast<long long>(ph.end.removedLines), static_cast<long long>(ph.end.removedQty),
+                static_cast<long long>(ph.end.paidSales), static_cast<long long>(k.toldPaidWrong),
+                static_cast<long long>(k.paidToldFailed), static_cast<long long>(k.removalsMissing),
+                static_cast<long long>(k.removalsUntold), static_cast<long long>(k.goodsTwice),
+                static_cast<long long>(k.codesShared), static_cast<long long>(k.totalsShownWrong));
 }
 
 void Conductor::printViolations()
@@ -575,7 +675,7 @@ void Conductor::printViolations()
                 static_cast<long long>(m_violations.size()), m_kinds.value(Violation::Integrity),
                 m_kinds.value(Violation::Stock), m_kinds.value(Violation::Total), m_kinds.value(Violation::Duplicate),
                 m_kinds.value(Violation::Other));
-    if (m_outages)
+    if (m_outages || m_o.kasir > 0)
         std::printf("  of them held against the tills' ledgers: told wrongly (failed but written, taken but lost, "
                     "another amount) %d, codes shared %d, empty goods lists %d\n",
                     m_kinds.value(Violation::Told), m_kinds.value(Violation::Shared),

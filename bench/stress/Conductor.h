@@ -9,6 +9,8 @@ struct Options {
     QList<int> tills{3}; // one run for each number of tills at once
     int buyers = 0; // purchase windows at work beside the tills in those runs
     int counters = 0; // stock count windows at work beside the tills in those runs
+    int kasir = 0; // till windows (Kasir) scanning beside the tills in those runs and the kill run
+    int kasirPace = 0; // ms a counter till waits before each action, about (0: none)
     int lines = 50; // lines each till writes (0: only --duration counts)
     double seconds = 0; // a till stops after this long as well (0: no limit)
     int kills = 0; // SIGKILLs in the kill run (0: no kill run)

@@ -1,5 +1,6 @@
 #include "Roles.h"
 
+#include "Desk.h"
 #include "Ledger.h"
 #include "Shop.h"
 
@@ -17,168 +18,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QThread>
 #include <QtTest>
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <random>
 
 namespace dorva::stress {
-
-namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void onTerm(int)
-{
-    g_stop = 1;
-}
-
-void stopOnTerm()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = onTerm;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-}
-
-// The run asks a process to stop by closing its standard input: a request that waits for
-// the process however early it comes, and one that also comes when the run itself dies.
-bool stopped()
-{
-    if (g_stop)
-        return true;
-    pollfd in{0, POLLIN, 0};
-    if (::poll(&in, 1, 0) > 0) {
-        char buf[64];
-        if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) || ::read(0, buf, sizeof buf) <= 0)
-            g_stop = 1;
-    }
-    return g_stop;
-}
-
-void printFigures(const QJsonObject& figures)
-{
-    std::printf("%s\n", QJsonDocument(figures).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// Waits as a user between two actions, the windows answering events meanwhile.
-void pause(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms && !stopped()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
-
-template <class T> T* child(QWidget* form, const char* name)
-{
-    T* c = form ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    if (!c) {
-        std::fprintf(stderr, "control %s not found\n", name);
-        std::exit(3);
-    }
-    return c;
-}
-
-void click(QWidget* form, const char* name)
-{
-    QTest::mouseClick(child<QAbstractButton>(form, name), Qt::LeftButton);
-}
-
-// Types over what a field holds, as a user selects it all first.
-void typeOver(QLineEdit* field, const QString& text)
-{
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
-// The windows live in a workspace, as in the main window; every box is answered here: the
-// save question with Yes, every other box (a failure) with OK, counted.
-class Desk final {
-public:
-    Desk()
-    {
-        ui::installFailureBoxes();
-        ui::Windows::setEndProgram([] {});
-        ui::MessageBoxService::setAnswerer([this](const ui::ShownBox& box) {
-            if (box.text == QLatin1String("Yakin untuk menyimpan")
-                || box.text == QLatin1String("Yakin Untuk Menghapus"))
-                return ui::BoxYes;
-            ++boxes;
-            shown << std::make_pair(box.text, static_cast<const void*>(ui::Windows::instance<FPenjualan>()));
-            if (firstBoxes.size() < 3 && !firstBoxes.contains(box.text))
-                firstBoxes << box.text;
-            std::fprintf(stderr, "box: %s\n", box.text.toUtf8().constData());
-            return ui::BoxOk;
-        });
-        m_area.resize(1000, 700);
-        ui::Windows::setMdiArea(&m_area);
-        m_area.show();
-    }
-    ~Desk()
-    {
-        ui::Windows::unloadAll();
-        settle();
-        ui::MessageBoxService::clearAnswerer();
-    }
-    void into(QJsonObject& figures) const
-    {
-        figures.insert(QStringLiteral("boxes"), boxes);
-        figures.insert(QStringLiteral("firstBoxes"), QJsonValue::fromVariant(firstBoxes));
-    }
-
-    // The boxes shown since the first of them, from `from` on, while this sales window was
-    // the open one (any window: null); the text of the first.
-    int boxesSince(int from, const void* window, QString* first) const
-    {
-        int n = 0;
-        for (qsizetype i = from; i < shown.size(); ++i)
-            if (!window || shown[i].second == window) {
-                if (n++ == 0)
-                    *first = shown[i].first;
-            }
-        return n;
-    }
-
-    int boxes = 0;
-    QStringList firstBoxes;
-    QList<std::pair<QString, const void*>> shown; // every box but the questions, and the sales window open then
-
-private:
-    QMdiArea m_area;
-};
-
-void quietOffscreen()
-{
-    // The offscreen platform says so whenever a window is raised; that is no finding.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && !message.startsWith(QLatin1String("This plugin does not support")))
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    });
-}
-
-} // namespace
 
 int runTill(const RoleOptions& o, int argc, char** argv)
 {

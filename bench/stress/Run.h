@@ -4,6 +4,7 @@
 // and the conductor that starts them, disturbs them and checks the shop afterwards.
 
 #include "Conductor.h"
+#include "KasirLedger.h"
 #include "Ledger.h"
 #include "Shop.h"
 
@@ -47,6 +48,9 @@ struct Phase {
     qint64 largestWal = 0;
     QList<QJsonObject> tills; // figures of tills that ended on their own
     QList<QJsonObject> others; // goods window, viewer, raw
+    QList<QJsonObject> kasir; // figures of counter tills that ended on their own
+    QMap<int, QString> kasirLedgers; // counter till -> its ledger
+    KasirFigures counter; // their ledgers held against the database
     Findings end;
     double seconds = 0;
 };
@@ -85,10 +89,14 @@ private:
     void find(const QString& phase, const QString& what, const QString& when = {},
               Violation::Kind kind = Violation::Other, const QString& subject = {});
     void check(Phase& ph, const QString& when);
+    // The counter tills of a run, started with their ledgers, working until stopped or done.
+    QList<Proc*> spawnKasir(Phase& ph, const QStringList& work);
+    // Their ledgers held against the database once they have ended.
+    void checkCounter(Phase& ph, bool killed);
 
     bool tillsRun(int tills, bool goodsWindow, bool viewer, const QString& name, Phase& ph);
     bool rawRun(int procs, int lines, Phase& ph);
-    bool killRun(Phase& ph, int* tillKills, int* goodsKills);
+    bool killRun(Phase& ph, int* tillKills, int* goodsKills, int* kasirKills);
     // Tills at work while the server is stopped and started (out.mode "restarts"), or while
     // their sessions are ended and their way to the server paused and cut ("cuts"); then
     // what each till was told held against the database.
@@ -99,7 +107,8 @@ private:
     void printHeader() const;
     void printTillRuns(const std::vector<TillRow>& rows) const;
     void printLogComparison(const Phase& alone, const Phase& withWindows);
-    void printKills(const Phase& kills, int tillKills, int goodsKills) const;
+    void printKills(const Phase& kills, int tillKills, int goodsKills, int kasirKills) const;
+    void printCounter(const QString& what, const Phase& ph) const;
     void printOutages(const Phase& ph, const Outages& out) const;
     void printViolations();
     // The largest -wal seen, or n/a on a server.

@@ -3,6 +3,7 @@
 #include "admin/store/AdminStore.h"
 #include "admin/store/ServerShop.h"
 #include "admin/store/ShopCopy.h"
+#include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace dorva::stress {
@@ -93,12 +95,87 @@ std::unique_ptr<sql::Connection> openServer(const QString& conninfo, QString* er
     return db;
 }
 
+// The till window's records: the lines taken back, and the cash of each sale paid at the till.
+// False when a read failed.
+bool checkTillRecords(sql::Connection* db, const Shop& shop, Findings* f)
+{
+    int code = SQLITE_OK;
+    const QStringList removed = db->tableColumns(QStringLiteral("BarisDihapus"), &code);
+    const QStringList sales = db->tableColumns(QStringLiteral("Penjualan"), &code);
+    if (code != SQLITE_OK)
+        return false;
+    f->till =
+        !removed.isEmpty() && sales.contains(QStringLiteral("Dibayar")) && sales.contains(QStringLiteral("Kembali"));
+    if (!f->till) {
+        if (shop.till)
+            f->violations << Violation{Violation::Integrity,
+                                       QStringLiteral("the shop made for the till window lacks %1")
+                                           .arg(removed.isEmpty() ? QStringLiteral("the table BarisDihapus")
+                                                                  : QStringLiteral("Dibayar or Kembali in Penjualan")),
+                                       {}};
+        return true;
+    }
+    if (!each(db, QStringLiteral("SELECT KodeJual, KodeBarang, Qty, Jenis FROM BarisDihapus"),
+              [&](const sql::Statement& st) {
+                  ++f->removedLines;
+                  const QString goods = text(st, 1);
+                  const QString what = QStringLiteral("a line of %1 taken back off sale %2").arg(goods, text(st, 0));
+                  qint64 q = 0;
+                  if (!wholeNumber(st, 2, &q) || q <= 0)
+                      f->violations << Violation{
+                          Violation::Other, QStringLiteral("%1 has the quantity %2").arg(what, shown(st, 2)), {}};
+                  else
+                      f->removedQty += q;
+                  if (!shop.initialStock.contains(goods))
+                      f->violations << Violation{
+                          Violation::Other, QStringLiteral("%1: goods the shop never had").arg(what), {}};
+                  const QString kind = text(st, 3);
+                  if (kind != QLatin1String("baris") && kind != QLatin1String("batal"))
+                      f->violations << Violation{
+                          Violation::Other, QStringLiteral("%1 is of the kind %2").arg(what, shown(st, 3)), {}};
+              }))
+        return false;
+    return each(db, QStringLiteral("SELECT KodeJual, TotalBayar, Dibayar, Kembali FROM Penjualan"),
+                [&](const sql::Statement& st) {
+                    const bool tendered = st.columnType(2) != sql::ValueType::Null;
+                    const bool change = st.columnType(3) != sql::ValueType::Null;
+                    if (!tendered) {
+                        if (change)
+                            f->violations << Violation{
+                                Violation::Total,
+                                QStringLiteral("sale %1: Kembali %2 without Dibayar").arg(text(st, 0), shown(st, 3)),
+                                text(st, 0)};
+                        return;
+                    }
+                    ++f->paidSales;
+                    const double total = st.columnDouble(1), paid = st.columnDouble(2), back = st.columnDouble(3);
+                    if (!change || std::fabs(paid - total - back) > 0.005 || paid + 0.005 < total)
+                        f->violations << Violation{
+                            Violation::Total,
+                            QStringLiteral("sale %1: Dibayar %2, TotalBayar %3, Kembali %4 (Dibayar - TotalBayar "
+                                           "is not Kembali, or less than 0)")
+                                .arg(text(st, 0), shown(st, 2), shown(st, 1), shown(st, 3)),
+                            text(st, 0)};
+                });
+}
+
 } // namespace
 
-QString makeShop(const QString& path, const QString& kind, int goods, Shop* out)
+QString stressBarcode(int n)
+{
+    const QString digits = QStringLiteral("899%1").arg(n, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += digits[i].digitValue() * (i % 2 == 0 ? 1 : 3);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+QString makeShop(const QString& path, const QString& kind, int goods, bool till, Shop* out)
 {
     out->path = path;
+    out->till = till;
     out->initialStock.clear();
+    out->barcodes.clear();
     out->server.clear();
     out->database.clear();
     QString error;
@@ -121,6 +198,11 @@ QString makeShop(const QString& path, const QString& kind, int goods, Shop* out)
             != SQLITE_OK)
             return QStringLiteral("cannot make the tables of %1").arg(path);
     }
+    if (till && kind != QLatin1String("keyed")) {
+        QStringList added;
+        if (const QString problem = UpgradeFile(path, &added); !problem.isEmpty())
+            return problem;
+    }
     auto db = openFile(path, SQLITE_OPEN_READWRITE, &error);
     if (!db)
         return error;
@@ -137,6 +219,14 @@ QString makeShop(const QString& path, const QString& kind, int goods, Shop* out)
                   {}, {code, QStringLiteral("Barang %1").arg(i), price, stock}))
             return db->errorMessage();
         out->initialStock.insert(code, stock);
+        // Every other goods record is scanned by its barcode, the rest by their codes.
+        if (till && i % 2 == 0) {
+            const QString barcode = stressBarcode(i);
+            if (!each(db.get(), QStringLiteral("UPDATE Barang SET Barcode = ?1 WHERE KodeBarang = ?2"), {},
+                      {barcode, code}))
+                return db->errorMessage();
+            out->barcodes.insert(code, barcode);
+        }
     }
     if (db->exec(QStringLiteral("COMMIT")) != SQLITE_OK)
         return db->errorMessage();
@@ -155,7 +245,18 @@ QString moveShopToServer(Shop* shop, const QString& server, const QString& datab
         return error;
     shop->server = server;
     shop->database = database;
-    return MoveShopToServer(shop->path, ServerDatabase(server, database), "this stress run's database");
+    const QString moved = MoveShopToServer(shop->path, ServerDatabase(server, database), "this stress run's database");
+    if (!moved.isEmpty() || !shop->till)
+        return moved;
+    // What the copy did not carry of the till's additions, added there as dorva-admin upgrade
+    // adds it on a server; a copy that carries it all leaves nothing to add.
+    QStringList added;
+    if (QString problem = UpgradeFile(shop->path, &added); !problem.isEmpty())
+        return problem;
+    if (!added.isEmpty())
+        std::fprintf(stderr, "added on the server after the copy: %s\n",
+                     added.join(QStringLiteral("; ")).toUtf8().constData());
+    return {};
 }
 
 QString dropServerDatabase(const QString& server, const QString& database)
@@ -256,6 +357,18 @@ Findings checkShop(const Shop& shop)
     if (code != SQLITE_OK)
         return failed(QStringLiteral("purchase tables"));
     QMap<QString, qint64> bought;
+    // Lines taken back at the till: their stock went back, so only the lines still there count.
+    QMap<QString, qint64> takenBack;
+    const bool tillRecords = !db->tableColumns(QStringLiteral("BarisDihapus"), &code).isEmpty();
+    if (code != SQLITE_OK)
+        return failed(QStringLiteral("BarisDihapus"));
+    if (tillRecords
+        && !each(db, QStringLiteral("SELECT KodeBarang, Qty FROM BarisDihapus"), [&](const sql::Statement& st) {
+               qint64 q = 0;
+               if (wholeNumber(st, 1, &q))
+                   takenBack[text(st, 0)] += q;
+           }))
+        return failed(QStringLiteral("BarisDihapus"));
     if (purchaseTables) {
         if (!each(db, QStringLiteral("SELECT KodeBarang, Qty FROM DetailPembelian"), [&](const sql::Statement& st) {
                 ++f.purchaseLines;
@@ -338,7 +451,7 @@ Findings checkShop(const Shop& shop)
             f.violations << Violation{
                 Violation::Stock,
                 QStringLiteral("%1: its stock fell by %2 (from %3 to %4) but its lines hold %5 sold and %6 bought, "
-                               "%7 returned and %8 counted in")
+                               "%7 returned and %8 counted in%9")
                     .arg(code)
                     .arg(fell)
                     .arg(it.value())
@@ -346,7 +459,10 @@ Findings checkShop(const Shop& shop)
                     .arg(sold.value(code))
                     .arg(bought.value(code))
                     .arg(returned.value(code))
-                    .arg(adjusted.value(code)),
+                    .arg(adjusted.value(code))
+                    .arg(takenBack.contains(code)
+                             ? QStringLiteral("; %1 taken back off unpaid sales").arg(takenBack.value(code))
+                             : QString()),
                 code};
     }
 
@@ -378,6 +494,9 @@ Findings checkShop(const Shop& shop)
                       text(st, 0)};
               }))
         return failed(QStringLiteral("sale codes"));
+
+    if (!checkTillRecords(db, shop, &f))
+        return failed(QStringLiteral("the till's records"));
 
     if (!each(db,
               QStringLiteral("SELECT count(DISTINCT KodeJual) FROM DetailPenjualan d WHERE NOT EXISTS "

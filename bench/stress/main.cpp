@@ -1,4 +1,4 @@
-// dorva-stress: several copies of the real sales and goods windows, offscreen, at work on one
+// dorva-stress: several copies of the real sales, counter and goods windows, offscreen, at work on one
 // DORVA.mdb at once (and killed at random moments), then the file checked: every unit of
 // stock accounted for by a line, every saved sale paying exactly for its lines, no sale code
 // twice. Prints its figures; exits 1 when anything was found. With --engine postgresql each
@@ -20,18 +20,24 @@ using namespace dorva::stress;
 namespace {
 
 const char* const kUsage =
-    "usage: dorva-stress [--tills N[,N...]] [--buyers N] [--counters N] [--lines L] [--duration S] [--kills K] "
-    "[--kill-tills N]\n"
+    "usage: dorva-stress [--tills N[,N...]] [--kasir N] [--kasir-pace MS] [--buyers N] [--counters N]\n"
+    "                    [--lines L] [--duration S] [--kills K] [--kill-tills N]\n"
     "                    [--seed N] [--no-goods-window] [--wal-compare] [--no-raw] [--file keyed|handmade]\n"
     "                    [--goods N] [--dir FOLDER] [--keep] [--show N] [--engine sqlite|postgresql]\n"
     "                    [--server CONNINFO] [--server-restarts N] [--cut-sessions N] [--outage-tills N]\n"
     "                    [--cut-kinds end,pause,cut] [--pg-data FOLDER] [--pg-ctl PATH] [--help]\n"
     "  --tills       tills at once, one run for each number given (default 3)\n"
+    "  --kasir       till windows at the counter (Kasir) scanning codes and barcodes, taking lines back,\n"
+    "                cancelling and paying beside the tills in each run and in the kill run (default 0);\n"
+    "                the shop's file then carries the till's additions and barcodes on every other goods,\n"
+    "                and --tills may be 0\n"
+    "  --kasir-pace  about this many ms a counter till waits before each scan, payment or other\n"
+    "                action, as a cashier at work (half to one and a half times it; default 0: none)\n"
     "  --buyers      purchase windows at work beside the tills in each run, bringing the same goods\n"
     "                in (default 0)\n"
     "  --counters    stock counts at work beside the tills in each run, counting the same goods\n"
     "                (default 0); their adjustments are held against the stock too\n"
-    "  --lines       lines each till or buyer writes (default 50)\n"
+    "  --lines       lines each till or buyer writes, scans each counter till makes (default 50)\n"
     "  --duration    a till also stops after this many seconds (default: no limit)\n"
     "  --kills       SIGKILLs of a till or the goods window, each followed by a check (default 0)\n"
     "  --kill-tills  tills at work during the kills (default 2)\n"
@@ -94,6 +100,8 @@ int main(int argc, char** argv)
                 r.path = QString::fromLocal8Bit(value);
             else if (key == "--ledger")
                 r.ledger = QString::fromLocal8Bit(value);
+            else if (key == "--pace")
+                r.pace = std::atoi(value);
         }
         int qtArgc = 1;
         // Each process is started in the run's shop folder, and names its shop as the program
@@ -101,6 +109,8 @@ int main(int argc, char** argv)
         dorva::ShopDatabase::nameProgram(dorva::ShopDatabase::at(QStringLiteral("DORVA.mdb")));
         if (r.role == QLatin1String("till"))
             return runTill(r, qtArgc, argv);
+        if (r.role == QLatin1String("kasir"))
+            return runKasir(r, qtArgc, argv);
         if (r.role == QLatin1String("buyer"))
             return runBuyer(r, qtArgc, argv);
         if (r.role == QLatin1String("counter"))
@@ -122,10 +132,16 @@ int main(int argc, char** argv)
         if (a == "--tills" && hasValue) {
             o.tills.clear();
             for (const QByteArray& part : QByteArray(argv[++i]).split(',')) {
-                if (!number(part.constData(), &n) || n < 1 || n > 64)
+                if (!number(part.constData(), &n) || n < 0 || n > 64)
                     return usage();
                 o.tills << int(n);
             }
+        } else if (a == "--kasir" && hasValue && number(argv[i + 1], &n) && n >= 0 && n <= 64) {
+            o.kasir = int(n);
+            ++i;
+        } else if (a == "--kasir-pace" && hasValue && number(argv[i + 1], &n) && n >= 0 && n <= 60000) {
+            o.kasirPace = int(n);
+            ++i;
         } else if (a == "--lines" && hasValue && number(argv[i + 1], &n) && n >= 0) {
             o.lines = int(n);
             ++i;
@@ -140,7 +156,7 @@ int main(int argc, char** argv)
         } else if (a == "--kills" && hasValue && number(argv[i + 1], &n) && n >= 0) {
             o.kills = int(n);
             ++i;
-        } else if (a == "--kill-tills" && hasValue && number(argv[i + 1], &n) && n >= 1 && n <= 64) {
+        } else if (a == "--kill-tills" && hasValue && number(argv[i + 1], &n) && n >= 0 && n <= 64) {
             o.killTills = int(n);
             ++i;
         } else if (a == "--seed" && hasValue && number(argv[i + 1], &n) && n > 0) {
@@ -201,6 +217,9 @@ int main(int argc, char** argv)
     }
     if (o.lines == 0 && o.seconds <= 0)
         return usage(); // a till would never stop
+    // Without counter tills, a run of no tills and a kill run of none would sell nothing.
+    if (o.kasir == 0 && (o.tills.contains(0) || o.killTills == 0))
+        return usage();
     if ((o.restarts > 0 || o.cuts > 0) && !o.server) {
         std::fputs("dorva-stress: --server-restarts and --cut-sessions work on a server: add --engine postgresql\n",
                    stderr);

@@ -20,6 +20,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace dorva::ui {
 
 namespace {
@@ -274,7 +276,13 @@ bool LineEntry::removeLine(qint64 line, DataSource& removedLines)
     }
     if (!refused.isEmpty())
         MsgBox(refused, BoxStyle::CriticalOk);
+    // The lines read from the file before (left at this till, taken up) were read again while
+    // the removal was not yet committed: read them once more as the file now holds them.
+    if (ok)
+        m_lines.refresh();
     afterTillWrite(ok, before);
+    if (ok && m_lines.recordCount() > 0)
+        m_lines.moveTo(std::min(line, m_lines.recordCount() - 1));
     return ok;
 }
 
@@ -328,6 +336,8 @@ bool LineEntry::cancelLines(DataSource& removedLines)
     }
     if (!refused.isEmpty())
         MsgBox(refused, BoxStyle::CriticalOk);
+    if (ok)
+        m_lines.refresh(); // as after one line taken back
     afterTillWrite(ok, before);
     return ok;
 }

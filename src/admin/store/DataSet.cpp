@@ -18,6 +18,26 @@ QString codeFor(const CodeScheme& scheme, int n)
         return scheme.belowHundred + QString::number(n);
     return scheme.belowTen + QString::number(n);
 }
+
+// The barcode of goods number n: an EAN-13 of the shop's own prefix 200 with its check digit.
+QString barcodeFor(int n)
+{
+    const QString digits = QStringLiteral("200%1").arg(n, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += digits[i].digitValue() * (i % 2 == 0 ? 1 : 3);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+// Whether the table has this column, past the first few of the original layout.
+bool hasColumn(sql::Connection* db, const char* table, const char* column, int from)
+{
+    sql::Statement st(db,
+                      QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE name = '%2' AND cid >= %3")
+                          .arg(QLatin1String(table), QLatin1String(column))
+                          .arg(from));
+    return st.isValid() && st.step() == sql::Row && st.columnInt64(0) == 1;
+}
 } // namespace
 
 QString FillDataSet(const QString& path, const DataSetSize& size)
@@ -45,15 +65,23 @@ QString FillDataSet(const QString& path, const DataSetSize& size)
     const CodeScheme goods = goodsCodeScheme();
     const CodeScheme sales = saleCodeScheme();
     {
+        // Every goods a barcode, where the file keeps them.
+        const bool barcodes = hasColumn(db, schema::Barang, schema::GoodsBarcode, 4);
         sql::Statement st(
             db,
-            QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES (?1, ?2, ?3, ?4)"));
+            barcodes ? QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok, %1) "
+                                      "VALUES (?1, ?2, ?3, ?4, ?5)")
+                           .arg(QLatin1String(schema::GoodsBarcode))
+                     : QStringLiteral("INSERT INTO Barang (KodeBarang, NamaBarang, HargaBarang, Stok) VALUES (?1, ?2, "
+                                      "?3, ?4)"));
         for (int i = 1; i <= size.goods; ++i) {
             st.reset();
             st.bind(1, codeFor(goods, i));
             st.bind(2, QStringLiteral("Barang contoh %1").arg(i));
             st.bind(3, qlonglong(500 + (i * 37) % 20000));
             st.bind(4, qlonglong(1000));
+            if (barcodes)
+                st.bind(5, barcodeFor(i));
             if ((rc = st.step()) != sql::Done)
                 return fail(rc);
         }

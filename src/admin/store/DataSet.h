@@ -7,7 +7,9 @@ namespace dorva {
 
 // A shop's worth of made-up data, for the benchmark: goods BRG-001.., sales J-001.. (codes
 // past 999 continue as the code proposal continues them), each sale with its lines (or, with
-// no lines, an amount of its own) and, where the file keeps them, its date and operator.
+// no lines, an amount of its own) and, where the file keeps them, its date and operator, and
+// each goods an EAN-13 barcode of the shop's own prefix 200 (goods n: 200, n in nine digits,
+// the check digit).
 struct DataSetSize {
     int goods = 1000;
     int sales = 10000;
