@@ -31,19 +31,28 @@ namespace dorva::bench {
 
 namespace {
 
-// Copies a file and takes it out of the OS cache, as a file just brought from elsewhere.
-bool copyCold(const QString& from, const QString& to)
+// Takes a file out of the OS cache: what is read of it next comes from the disk. A file not
+// there (a shop on a server) has nothing to drop.
+bool dropFromCache(const QString& path)
 {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return false;
-    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
+    if (!QFile::exists(path))
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         return false;
     ::fdatasync(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
     return true;
+}
+
+// Copies a file and takes it out of the OS cache, as a file just brought from elsewhere.
+bool copyCold(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    return dropFromCache(to);
 }
 
 // Runs this program again with these arguments and reads what it prints, until it ends.
@@ -139,16 +148,21 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
     settle();
     QElapsedTimer t;
     double ms = -1;
+    double gap = -1;
     if (what == QLatin1String("Cetak")) {
         main->MenuLTJual->trigger();
         settle();
         auto* form = ui::Windows::instance<FLPenjualan>();
-        QTest::keyClicks(form->cmbKode->lineEdit(), code);
-        settle();
+        typeIntoField(form->cmbKode->lineEdit(), code);
+        // What the window read so far came from the disk; what "Cetak" reads must too.
+        if (!dropFromCache(QDir(folder).filePath(QStringLiteral("DORVA.mdb"))))
+            return 3;
+        GapWatch gaps;
         t.start();
         click(form->cmdCetak);
         settle();
         ms = sinceMs(t);
+        gap = gaps.longestMs();
         if (!form->CR.window() || !form->CR.selectionFormula().contains(code)) {
             std::fprintf(stderr, "the sale report of %s did not open\n", code.toUtf8().constData());
             return 3;
@@ -165,12 +179,12 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
         if (!QApplication::activeWindow() && !main->isVisible())
             return 3;
     }
-    std::printf("%.3f\n", ms);
+    std::printf("%.3f\n%.3f\n", ms, gap);
     std::fflush(stdout);
     return unexpectedBoxes() ? 3 : 0;
 }
 
-double firstTimeMs(const QString& what, const QString& dataSet, const QString& folder, const QString& code)
+Timed firstTime(const QString& what, const QString& dataSet, const QString& folder, const QString& code)
 {
     const QString first = QDir(folder).filePath(QStringLiteral("first"));
     QDir(first).removeRecursively();
@@ -179,14 +193,19 @@ double firstTimeMs(const QString& what, const QString& dataSet, const QString& f
     if (ShopDatabase::at(dataSet).onServer()) {
         if (!QFile::copy(serverSettingFile(dataSet),
                          serverSettingFile(QDir(first).filePath(QStringLiteral("DORVA.mdb")))))
-            return -1;
+            return {};
     } else if (!copyCold(dataSet, QDir(first).filePath(QStringLiteral("DORVA.mdb"))))
-        return -1;
+        return {};
     const QByteArray out = runChild({QStringLiteral("--probe-first"), what, first, code}, first);
     bool ok = false;
-    const double ms = out.trimmed().split('\n').value(0).toDouble(&ok);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    const double ms = lines.value(0).toDouble(&ok);
     QDir(first).removeRecursively();
-    return ok ? ms : -1;
+    if (!ok)
+        return {};
+    bool measured = false;
+    const double gap = lines.value(1).toDouble(&measured);
+    return {ms, measured && gap >= 0 ? gap : -1};
 }
 
 } // namespace dorva::bench

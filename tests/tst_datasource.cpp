@@ -469,7 +469,7 @@ private slots:
         QTest::newRow("a table missing") << QString() << "DROP TABLE DetailPenjualan"
                                          << QStringList{"tidak memiliki tabel DetailPenjualan", " di server "};
         QTest::newRow("a table without its row number")
-            << QString() << "ALTER TABLE Barang DROP COLUMN dorva_id" << QStringList{"dorva_id", " di server "};
+            << QString() << "ALTER TABLE Barang DROP COLUMN dorva_id CASCADE" << QStringList{"dorva_id", " di server "};
     }
     void serverRefusals()
     {

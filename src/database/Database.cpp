@@ -331,6 +331,8 @@ Database::Database(QString path, QString name, QString conninfo, sql::Connection
     , m_conninfo(std::move(conninfo))
     , m_writer(writer)
 {
+    int rc = sql::Ok;
+    m_tallies = ReadTallies(m_writer, &rc).value_or(Tallies());
     if (m_writer->engine() == sql::Engine::Sqlite) {
         // A log that grew long once (a read that could not be waited for) is cut back to
         // twice its usual length when it starts over.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/Tallies.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -61,6 +63,10 @@ public:
     // A read connection no longer needed, for the next data source (any thread may take it).
     void giveBack(sql::Connection* connection) const;
     sql::Connection* writer() const { return m_writer; }
+    // What the database keeps so that the windows neither count nor walk its tables
+    // (Tallies.h), as it was when it was opened: on a file an upgrade that adds them is a change
+    // the program sees before it writes (changedSinceOpened).
+    const Tallies& tallies() const { return m_tallies; }
     // Writes told as not known yet that the server later said were saved (see
     // sql::Connection::writesFoundSavedLate); a window compares it before and after a write.
     qint64 writesFoundSavedLate() const;
@@ -97,6 +103,7 @@ private:
     QString m_name;
     QString m_conninfo; // the server's, when there is one
     sql::Connection* m_writer = nullptr;
+    Tallies m_tallies;
     int m_txDepth = 0;
     std::vector<std::function<void()>> m_undo;
     std::vector<std::pair<const void*, std::function<void()>>> m_reads;

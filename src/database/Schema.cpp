@@ -1,5 +1,6 @@
 #include "database/Schema.h"
 
+#include "database/Tallies.h"
 #include "engine/Sql.h"
 
 namespace dorva::schema {
@@ -150,6 +151,11 @@ QString serverSchemaSql()
         sql += tillTableSql(table, true);
     for (const char* index : {BarcodeIndex, NameIndex})
         sql += tillIndexSql(QLatin1String(index), true);
+    // What lets the windows answer at once (Tallies.h), on empty tables.
+    sql += codeIndexesSql(true);
+    for (const QString& table : numberedTables())
+        sql += rowNumbersSql(table, true);
+    sql += takingsSql(FreshSaleColumns(), true);
     return sql + serverHoldTableSql();
 }
 

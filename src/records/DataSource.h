@@ -201,6 +201,7 @@ private:
     bool resolvePosition();
     std::optional<qint64> knownPosition() const;
     std::optional<qint64> firstMatch(int column, const QString& text, Comparison how);
+    bool findInAppended(int column, const QString& text, Comparison how);
     bool changeField(const RecordKey& key, int position, const QVariant& amount, Change change);
     std::optional<qint64> indexedPositionOfText(int column, const QString& text, TextMatch match,
                                                 Qt::CaseSensitivity cs, qint64 from, const QStringList& variants);

@@ -266,7 +266,7 @@ public:
             return false;
         }
         const QByteArray where = QFile::encodeName(m_dir.path());
-        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=256k") != 0) {
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=1m") != 0) {
             *whyNot =
                 QStringLiteral("tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;

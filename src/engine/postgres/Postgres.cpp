@@ -663,6 +663,9 @@ std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QS
         PQfinish(conn);
         return nullptr;
     }
+    // The server's notices ("already exists, skipping") are no message for the shop.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     auto c = std::make_unique<PgConnection>(conn);
     c->settle();
     return c;
