@@ -185,14 +185,16 @@ PagePlan planOf(const reports::ReportLayout& layout)
     return plan;
 }
 
-QString latestSaleCode(const QString& path)
+// The code of the sale in the middle of the table: as many sales before it as after it, the
+// most a list that counts its rows would count.
+QString middleSaleCode(const QString& path)
 {
     DataSource sales;
     sales.setDatabasePath(path);
     sales.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
     if (sales.isEmpty())
         return {};
-    sales.moveLast();
+    sales.moveTo(sales.recordCount() / 2);
     return sales.fieldText(0);
 }
 
@@ -479,7 +481,7 @@ void measureGoods(const QString& path, int runs, Figures& f)
 void measureReports(const QString& work, const QString& path, int runs, Figures& f)
 {
     FUtama* main = mainWindow();
-    const QString latest = latestSaleCode(path);
+    const QString typed = middleSaleCode(path);
     f[QStringLiteral("openSaleReport")] = medianMs(
         runs,
         [] {
@@ -488,7 +490,7 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
         },
         [&] { menuMs(main->MenuLTJual); });
 
-    // The latest sale typed in, as the first "Cetak" after the window opened: the field is
+    // A sale from the middle typed in, as the first "Cetak" after the window opened: the field is
     // clicked, the code typed, and "Cetak" clicked, which takes the focus from the field.
     {
         QList<double> times;
@@ -498,12 +500,12 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
             settle();
             menuMs(main->MenuLTJual);
             auto* form = ui::Windows::instance<FLPenjualan>();
-            typeIntoField(form->cmbKode->lineEdit(), latest);
+            typeIntoField(form->cmbKode->lineEdit(), typed);
             const Timed t = timed([&] { click(form, "cmdCetak"); });
             times << t.ms;
             gap = std::max(gap, t.gapMs);
-            if (!form->CR.window() || !form->CR.selectionFormula().contains(latest)) {
-                std::fprintf(stderr, "the sale report of %s did not open\n", latest.toUtf8().constData());
+            if (!form->CR.window() || !form->CR.selectionFormula().contains(typed)) {
+                std::fprintf(stderr, "the sale report of %s did not open\n", typed.toUtf8().constData());
                 std::exit(2);
             }
             closeReportWindows();
@@ -518,7 +520,7 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
             runs,
             [&] {
                 closeReportWindows();
-                form->cmbKode->setCurrentIndex(form->cmbKode->findText(latest));
+                form->cmbKode->setCurrentIndex(form->cmbKode->findText(typed));
                 settle();
             },
             [&] { clickMs(form, "cmdCetak"); });
@@ -643,10 +645,10 @@ void measureSet(const QString& dataSet, const QString& work, const QString& set,
     Q_UNUSED(set);
     const QString path = QDir(work).filePath(QStringLiteral("DORVA.mdb"));
     // The first times, each in a fresh process on a copy just made.
-    const QString latest = latestSaleCode(dataSet);
+    const QString typed = middleSaleCode(dataSet);
     for (const QString& what : {QStringLiteral("FPenjualan"), QStringLiteral("FBarang"), QStringLiteral("FLBarang"),
                                 QStringLiteral("FLPenjualan"), QStringLiteral("Cetak")})
-        record(f, QStringLiteral("first") + what, firstTime(what, dataSet, work, latest));
+        record(f, QStringLiteral("first") + what, firstTime(what, dataSet, work, typed));
 
     QDir::setCurrent(work);
     // The shop the program serves, named once, as the program names it at start-up.

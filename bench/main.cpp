@@ -356,7 +356,7 @@ void addRows(Table& t, const QStringList& sets)
     t.within(QStringLiteral("\"Tambah\" -> \"Simpan\" of a new goods record"), QStringLiteral("goodsAdd"), 50);
     t.within(QStringLiteral("open FLPenjualan"), QStringLiteral("openSaleReport"), 50);
     t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFLPenjualan"), 50);
-    t.within(QStringLiteral("first \"Cetak\" after opening it, latest sale typed"), QStringLiteral("cetakAfterOpen"),
+    t.within(QStringLiteral("first \"Cetak\" after opening it, a middle sale typed"), QStringLiteral("cetakAfterOpen"),
              20);
     t.within(QStringLiteral("  first time (fresh process, file out of the OS cache)"), QStringLiteral("firstCetak"),
              50);
