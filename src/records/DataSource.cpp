@@ -196,6 +196,13 @@ std::optional<qint64> DataSource::knownRecordCount() const
     return m_snapshot->knownCount();
 }
 
+std::optional<qint64> DataSource::recordCountWithoutCounting()
+{
+    if (!m_snapshot || !m_snapshot->countWithoutCounting())
+        return std::nullopt;
+    return m_snapshot->knownCount();
+}
+
 bool DataSource::hasRecordAt(qint64 position)
 {
     return ensureOpen() && m_snapshot->at(position).has_value();

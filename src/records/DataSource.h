@@ -89,6 +89,9 @@ public:
     qint64 recordCount();
     // The same when it is known without reading the file (nothing when it is not yet).
     std::optional<qint64> knownRecordCount() const;
+    // The same when it is known or the file keeps the table's row numbers, so that it costs
+    // no count (nothing otherwise: recordCount() would count).
+    std::optional<qint64> recordCountWithoutCounting();
     // Whether the snapshot holds a record at this position (reads as far as that page).
     bool hasRecordAt(qint64 position);
 

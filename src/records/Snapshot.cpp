@@ -321,6 +321,14 @@ bool Snapshot::numbersKept() const
     return !m_ordered && m_source.filterColumn.isEmpty() && m_db->tallies().keepsRowNumbers(m_source.table);
 }
 
+bool Snapshot::countWithoutCounting()
+{
+    if (m_baseCount >= 0)
+        return true;
+    bool failed = false;
+    return beginRead() && countByNumbers(&failed);
+}
+
 bool Snapshot::countByNumbers(bool* failed)
 {
     *failed = false;

@@ -50,6 +50,11 @@ public:
     int columnCount() const { return int(m_columns.size()); }
 
     bool countKnown() const { return m_baseCount >= 0; }
+    // Whether the file keeps this table's row numbers, so that counting costs nothing.
+    bool numbersKept() const;
+    // Makes the count known where it costs no count: known already, or from the row numbers
+    // the file keeps. False otherwise (nothing is counted).
+    bool countWithoutCounting();
     // Records visible: the file's rows up to the high mark, plus those added here.
     std::optional<qint64> count();
     qint64 knownCount() const;
@@ -111,8 +116,6 @@ private:
     // (nothing for a number no row of the snapshot has).
     qint64 denseRowid(qint64 position) const;
     std::optional<qint64> densePosition(qint64 rowid) const;
-    // Whether the file keeps this table's row numbers, so that counting costs nothing.
-    bool numbersKept() const;
     // The count and the gaps from the row numbers the file keeps; false when it keeps none that
     // agree (or after a reported failure: *failed).
     bool countByNumbers(bool* failed);

@@ -4,6 +4,7 @@
 #include "records/DataSourceModel.h"
 #include "ui/Controls.h"
 #include "ui/RecordSelector.h"
+#include "ui/RecordWindowView.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
@@ -189,6 +190,7 @@ public:
         }
         grid->setModel(m_model);
         followCurrentRow(grid);
+        followRecordWindow(grid);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -233,12 +235,12 @@ private:
             return;
         const QScopedValueRollback<bool> reading(m_reading, true);
         const qint64 position = m_source->position();
-        while (position >= m_model->rowCount() && m_model->canFetchMore({}))
-            m_model->fetchMore({});
+        // A long table's window moves to hold the record (RecordWindow.h).
+        const int row = position >= 0 ? m_model->show(position) : -1;
         m_following = true;
         QItemSelectionModel* selection = m_grid->selectionModel();
-        if (position >= 0 && position < m_model->rowCount()) {
-            const QModelIndex at = m_model->index(int(position), std::max(0, m_grid->currentIndex().column()));
+        if (row >= 0 && row < m_model->rowCount()) {
+            const QModelIndex at = m_model->index(row, std::max(0, m_grid->currentIndex().column()));
             if (selection->currentIndex() != at || !selection->isRowSelected(at.row()))
                 selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             m_grid->scrollTo(at);
@@ -252,8 +254,9 @@ private:
     {
         if (m_following || !current.isValid() || !m_source)
             return;
-        if (current.row() != m_source->position())
-            m_source->moveTo(current.row());
+        const qint64 position = m_model->positionOf(current.row());
+        if (position != m_source->position())
+            m_source->moveTo(position);
     }
 
     QTableView* m_grid;

@@ -10,6 +10,7 @@
 #include "records/DataSourceListModel.h"
 #include "ui/Bindings.h"
 #include "ui/MessageBox.h"
+#include "ui/RecordWindowView.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -64,6 +65,7 @@ void LineEntry::loadGoods(QComboBox* picker)
     if (m_goods.refresh())
         m_goodsList.refresh();
     picker->setModel(new DataSourceListModel(&m_goodsList, 0, picker));
+    followRecordWindow(picker);
     picker->setCurrentIndex(-1);
     new ReadAgainOnTouch(picker, [this, picker] { listGoods(picker); });
 }
