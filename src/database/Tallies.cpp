@@ -499,22 +499,51 @@ std::optional<RowNumbers> ReadRowNumbers(sql::Connection* db, const QString& tab
     gaps.bind(4, MostGaps + 1);
     qint64 missing = 0;
     int step;
+    int read = 0;
     while ((step = gaps.step()) == sql::Row) {
+        ++read;
         const qint64 from = std::max(gaps.columnInt64(0), numbers.low);
         const qint64 to = std::min(gaps.columnInt64(1), numbers.high);
         // Gaps overlapping, or standing on the lowest or highest row, were not kept right.
         if (to < from || (!numbers.gaps.empty() && from <= numbers.gaps.back().second) || from == numbers.low
             || to == numbers.high)
             return std::nullopt;
-        numbers.gaps.emplace_back(from, to);
+        // Gaps side by side (two rows deleted one after the other) are one.
+        if (!numbers.gaps.empty() && numbers.gaps.back().second + 1 == from)
+            numbers.gaps.back().second = to;
+        else
+            numbers.gaps.emplace_back(from, to);
         missing += to - from + 1;
     }
     if (step != sql::Done) {
         *rc = step;
         return std::nullopt;
     }
-    if (numbers.gaps.size() > size_t(MostGaps) || numbers.high - numbers.low + 1 - missing != numbers.count)
+    if (read > MostGaps || numbers.high - numbers.low + 1 - missing != numbers.count)
         return std::nullopt;
+    // No row stands in a gap: one written there past the triggers (a number given by hand, a
+    // server's number handed out again) would make every row after it stand one place further.
+    if (!numbers.gaps.empty()) {
+        sql::Statement filled(db,
+                              QStringLiteral("SELECT 1 FROM CelahBaris AS g WHERE g.Tabel = ?1 AND g.Sampai >= ?2 AND "
+                                             "g.Dari <= ?3 AND EXISTS (SELECT 1 FROM %1 WHERE rowid >= g.Dari AND "
+                                             "rowid <= g.Sampai) LIMIT 1")
+                                  .arg(t));
+        if (!filled.isValid()) {
+            *rc = filled.prepareCode();
+            return std::nullopt;
+        }
+        filled.bind(1, table);
+        filled.bind(2, numbers.low);
+        filled.bind(3, numbers.high);
+        step = filled.step();
+        if (step == sql::Row)
+            return std::nullopt;
+        if (step != sql::Done) {
+            *rc = step;
+            return std::nullopt;
+        }
+    }
     return numbers;
 }
 

@@ -206,6 +206,8 @@ public:
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &GridBinding::userMoved);
         // The header forgets its widths whenever the model is reset (a refresh): set them again.
         connect(m_model, &QAbstractItemModel::modelReset, this, &GridBinding::applyWidths);
+        // A window moved away from the current record and back marks it again.
+        connect(m_model, &DataSourceModel::windowMoved, this, &GridBinding::markCurrent);
         applyWidths();
         if (source->isOpen())
             followSource();
@@ -235,9 +237,10 @@ private:
             return;
         const QScopedValueRollback<bool> reading(m_reading, true);
         const qint64 position = m_source->position();
-        // A long table's window moves to hold the record (RecordWindow.h).
-        const int row = position >= 0 ? m_model->show(position) : -1;
+        // A long table's window moves to hold the record (RecordWindow.h); the grid's own
+        // current row moving with it is no move of the operator's.
         m_following = true;
+        const int row = position >= 0 ? m_model->show(position) : -1;
         QItemSelectionModel* selection = m_grid->selectionModel();
         if (row >= 0 && row < m_model->rowCount()) {
             const QModelIndex at = m_model->index(row, std::max(0, m_grid->currentIndex().column()));
@@ -248,6 +251,19 @@ private:
             selection->clear();
         }
         m_following = false;
+    }
+
+    void markCurrent()
+    {
+        if (m_following || m_reading || !m_source || !m_source->isOpen() || m_source->isEOF() || m_source->isBOF())
+            return;
+        const int row = m_model->rowOf(m_source->position());
+        QItemSelectionModel* selection = m_grid->selectionModel();
+        if (row < 0 || (selection->currentIndex().row() == row && selection->isRowSelected(row)))
+            return;
+        const QScopedValueRollback<bool> following(m_following, true);
+        selection->setCurrentIndex(m_model->index(row, std::max(0, m_grid->currentIndex().column())),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
     void userMoved(const QModelIndex& current)

@@ -40,28 +40,59 @@ public:
         QScrollBar* bar = view->verticalScrollBar();
         connect(bar, &QScrollBar::valueChanged, this, &WindowFollower::scrolled);
         connect(bar, &QScrollBar::sliderReleased, this, &WindowFollower::scrolled);
-        if (box)
+        QAbstractItemModel* model = view->model();
+        if (box && model) {
             connect(box, &QComboBox::currentIndexChanged, this, &WindowFollower::currentMoved);
-        if (QAbstractItemModel* model = view->model())
+            // After the combo box has taken the moved rows in (it was connected first).
+            connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { m_inLayout = true; });
+            connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+                m_inLayout = false;
+                restoreChosen(false);
+            });
+            if (QWidget* popup = view->window(); popup && popup != box->window())
+                popup->installEventFilter(this);
+        }
+        if (model)
             whenWindowMoves(model, this, [this](qint64 delta) { keepInPlace(delta); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The list closed: the record chosen before it was scrolled far away is chosen again.
+        if (event->type() == QEvent::Hide && m_box && watched != m_box && watched != m_view)
+            restoreChosen(true);
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         WindowedRows* rows = windowedOf(m_view->model());
-        if (!rows || rows->window().count <= RecordWindow::Size)
-            return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
         // A grid moves to its first and last record with Ctrl; a list, and a closed combo box
         // that is picked from only, with the key alone.
         const bool grid = !m_box && watched == m_view;
         const bool plain = !(key->modifiers() & Qt::ControlModifier);
         const bool ends = grid ? !plain : watched == m_view || (m_box && !m_box->isEditable());
+        // A list that still grows becomes known to its end first.
+        QAbstractItemModel* model = m_view->model();
+        if (ends && key->key() == Qt::Key_End && model)
+            while (model->canFetchMore({}))
+                model->fetchMore({});
+        if (!rows || rows->window().count <= RecordWindow::Size)
+            return QObject::eventFilter(watched, event);
         if (ends && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
-            rows->moveWindow(key->key() == Qt::Key_Home ? 0 : rows->window().count);
+            // Done here: the view's own move would start from a current row the window let go.
+            const bool home = key->key() == Qt::Key_Home;
+            rows->moveWindow(home ? 0 : rows->window().count);
+            const int row = home ? 0 : m_view->model()->rowCount() - 1;
+            if (watched == m_box) {
+                if (row != m_box->currentIndex()) {
+                    m_box->setCurrentIndex(row);
+                    emit m_box->activated(row);
+                    emit m_box->textActivated(m_box->itemText(row));
+                }
+            } else {
+                m_view->setCurrentIndex(m_view->model()->index(row, std::max(0, m_view->currentIndex().column())));
+            }
+            return true;
         } else {
             // Any other key may move the current record by one, or search from it: it stands
             // well inside the window first.
@@ -76,8 +107,26 @@ private:
     void currentMoved(int row)
     {
         WindowedRows* rows = windowedOf(m_view->model());
-        if (rows && row >= 0)
-            rows->show(rows->positionOf(row));
+        if (!rows)
+            return;
+        if (row >= 0) {
+            m_chosen = rows->positionOf(row);
+            rows->show(m_chosen);
+        } else if (!m_inLayout) {
+            m_chosen = -1; // cleared by the window or the operator
+        }
+    }
+
+    // A combo box's chosen record left the window when the operator scrolled its list far
+    // away: chosen again as soon as the window holds it, or (showing it) once the list closes.
+    void restoreChosen(bool bringBack)
+    {
+        WindowedRows* rows = windowedOf(m_view->model());
+        if (!rows || !m_box || m_chosen < 0 || m_box->currentIndex() >= 0)
+            return;
+        const int row = bringBack ? rows->show(m_chosen) : rows->rowOf(m_chosen);
+        if (row >= 0)
+            m_box->setCurrentIndex(row);
     }
 
     // Scrolled near an end of the window, once the operator lets go of the scroll bar.
@@ -119,6 +168,8 @@ private:
     QAbstractItemView* m_view;
     QComboBox* m_box;
     bool m_keeping = false;
+    bool m_inLayout = false;
+    qint64 m_chosen = -1; // the combo box's record
 };
 
 } // namespace
