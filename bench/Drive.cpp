@@ -1,6 +1,8 @@
 #include "Drive.h"
 #include "Stats.h"
 
+#include "engine/postgres/Postgres.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -205,33 +207,47 @@ Timed timed(const std::function<void()>& action)
 {
     std::optional<GapWatch> gaps;
     gaps.emplace();
+    const sql::ServerTraffic before = sql::serverTraffic();
     QElapsedTimer t;
     t.start();
     action();
     settle();
     Timed result{sinceMs(t), gaps->longestMs()};
     gaps.reset();
+    const sql::ServerTraffic after = sql::serverTraffic();
+    if (after.roundTrips > 0) {
+        result.trips = double(after.roundTrips - before.roundTrips);
+        result.connections = double(after.connections - before.connections);
+    }
     return result;
 }
 
 Timed medianTimed(int runs, const std::function<void()>& prepare, const std::function<void()>& action)
 {
-    QList<double> times;
+    QList<double> times, trips;
     double gap = 0;
+    double connections = -1;
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
         const Timed t = timed(action);
         times << t.ms;
         gap = std::max(gap, t.gapMs);
+        if (t.trips >= 0)
+            trips << t.trips;
+        connections = std::max(connections, t.connections);
     }
-    return {median(times), gap};
+    return {median(times), gap, trips.isEmpty() ? -1 : median(trips), connections};
 }
 
 void record(Figures& f, const QString& name, const Timed& t)
 {
     f[name] = t.ms;
     f[name + QStringLiteral("Gap")] = t.gapMs;
+    if (t.trips >= 0) {
+        f[name + QStringLiteral("Trips")] = t.trips;
+        f[name + QStringLiteral("Connections")] = t.connections;
+    }
 }
 
 } // namespace dorva::bench

@@ -77,11 +77,16 @@ private:
 struct Timed {
     double ms = -1;
     double gapMs = -1;
+    // On a server: the round trips the action made, and the connections it made (none is the
+    // goal: they are made ahead).
+    double trips = -1;
+    double connections = -1;
 };
 Timed timed(const std::function<void()>& action);
 // The median time over runs, and the longest gap of all of them.
 Timed medianTimed(int runs, const std::function<void()>& prepare, const std::function<void()>& action);
-// The figure under name and its longest gap under name + "Gap".
+// The figure under name and its longest gap under name + "Gap"; on a server its round trips
+// and connections under name + "Trips" and name + "Connections".
 void record(Figures& f, const QString& name, const Timed& t);
 
 } // namespace dorva::bench

@@ -229,26 +229,27 @@ void pickCodeQuietly(QComboBox* combo, const QString& code)
 void measureLogin(int runs, Figures& f)
 {
     QList<double> peaks;
-    f[QStringLiteral("login")] = medianMs(
-        runs,
-        [] {
-            ui::Windows::unloadAll();
-            settle();
-            auto* login = ui::Windows::show<FLogin>();
-            settle();
-            login->Text1->setText(Operator);
-            login->Text2->setText(Secret);
-            settle();
-            // The peak of memory from here on is the password check's.
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            if (clear.open(QIODevice::WriteOnly))
-                clear.write("5");
-        },
-        [&] {
-            click(ui::Windows::instance<FLogin>()->Command1);
-            settle();
-            peaks << peakResidentMb();
-        });
+    record(f, QStringLiteral("login"),
+           medianTimed(
+               runs,
+               [] {
+                   ui::Windows::unloadAll();
+                   settle();
+                   auto* login = ui::Windows::show<FLogin>();
+                   settle();
+                   login->Text1->setText(Operator);
+                   login->Text2->setText(Secret);
+                   settle();
+                   // The peak of memory from here on is the password check's.
+                   QFile clear(QStringLiteral("/proc/self/clear_refs"));
+                   if (clear.open(QIODevice::WriteOnly))
+                       clear.write("5");
+               },
+               [&] {
+                   click(ui::Windows::instance<FLogin>()->Command1);
+                   settle();
+                   peaks << peakResidentMb();
+               }));
     f[QStringLiteral("loginPeak")] = median(peaks);
     mainWindow();
 }
@@ -256,13 +257,14 @@ void measureLogin(int runs, Figures& f)
 void measureSales(const QString& path, int runs, Figures& f)
 {
     FUtama* main = mainWindow();
-    f[QStringLiteral("openSales")] = medianMs(
-        runs,
-        [] {
-            ui::Windows::unload<FPenjualan>();
-            settle();
-        },
-        [&] { menuMs(main->MenuTPenjualan); });
+    record(f, QStringLiteral("openSales"),
+           medianTimed(
+               runs,
+               [] {
+                   ui::Windows::unload<FPenjualan>();
+                   settle();
+               },
+               [&] { main->MenuTPenjualan->trigger(); }));
     auto sales = [] { return ui::Windows::instance<FPenjualan>(); };
     QComboBox* goods = child<QComboBox>(sales(), "CmbKodeBarang");
     const int count = goods->count();
@@ -279,7 +281,7 @@ void measureSales(const QString& path, int runs, Figures& f)
     const QString code = across.last();
     {
         QList<double> keys;
-        double gap = 0;
+        double gap = 0, trips = -1, connections = -1;
         for (int i = 0; i < std::max(1, runs / 3); ++i) {
             pickQuietly(goods, 0);
             goods->setFocus();
@@ -289,6 +291,8 @@ void measureSales(const QString& path, int runs, Figures& f)
                 const Timed t = timed([&] { QTest::keyClicks(goods, QString(c)); });
                 keys << t.ms;
                 gap = std::max(gap, t.gapMs);
+                trips = std::max(trips, t.trips);
+                connections = std::max(connections, t.connections);
             }
             if (goods->currentText() != code) {
                 std::fprintf(stderr, "typing %s chose %s\n", code.toUtf8().constData(),
@@ -298,6 +302,10 @@ void measureSales(const QString& path, int runs, Figures& f)
         }
         f[QStringLiteral("typeCodeKey")] = maximum(keys);
         f[QStringLiteral("typeCodeKeyGap")] = gap;
+        if (trips >= 0) {
+            f[QStringLiteral("typeCodeKeyTrips")] = trips; // the most of any key
+            f[QStringLiteral("typeCodeKeyConnections")] = connections;
+        }
         f[QStringLiteral("typeCodeKeyMedian")] = median(keys);
         f[QStringLiteral("typeCodeFloor")] = rawIndexLookupMs(path, code, runs);
     }
@@ -316,14 +324,15 @@ void measureSales(const QString& path, int runs, Figures& f)
         }
         f[QStringLiteral("typeQty")] = median(keys);
     }
-    f[QStringLiteral("tambah")] = medianMs(
-        runs,
-        [&] {
-            pickCodeQuietly(goods, across[across.size() / 2]);
-            qty->setText(QStringLiteral("1"));
-            settle();
-        },
-        [&] { clickMs(sales(), "CmdTambah"); });
+    record(f, QStringLiteral("tambah"),
+           medianTimed(
+               runs,
+               [&] {
+                   pickCodeQuietly(goods, across[across.size() / 2]);
+                   qty->setText(QStringLiteral("1"));
+                   settle();
+               },
+               [&] { click(sales(), "CmdTambah"); }));
     record(f, QStringLiteral("simpan"), medianTimed(runs, nullptr, [&] {
                expectBox(QStringLiteral("Yakin untuk menyimpan"), QMessageBox::Yes);
                click(sales(), "CmdSimpan");
@@ -332,13 +341,17 @@ void measureSales(const QString& path, int runs, Figures& f)
     // A sale of a thousand lines: the first and the last "Tambah", the log it leaves, "Simpan".
     {
         QList<double> first, last;
+        Timed lastLine;
         for (int line = 1; line <= 1000; ++line) {
             FPenjualan* s = sales();
             pickCodeQuietly(child<QComboBox>(s, "CmbKodeBarang"), across[line % across.size()]);
             child<QLineEdit>(s, "txtQty")->setText(QStringLiteral("1"));
             if (line == 1 || line == 1000) {
                 settle();
-                (line == 1 ? first : last) << clickMs(s, "CmdTambah");
+                const Timed t = timed([&] { click(s, "CmdTambah"); });
+                (line == 1 ? first : last) << t.ms;
+                if (line == 1000)
+                    lastLine = t;
             } else {
                 click(s, "CmdTambah");
                 if (line % 50 == 0)
@@ -346,6 +359,7 @@ void measureSales(const QString& path, int runs, Figures& f)
             }
         }
         f[QStringLiteral("tambahLine1")] = median(first);
+        record(f, QStringLiteral("tambahLine1000"), lastLine);
         f[QStringLiteral("tambahLine1000")] = median(last);
         if (!ShopDatabase::at(path).onServer())
             f[QStringLiteral("wal1000")] = QFileInfo(path + QStringLiteral("-wal")).size() / (1024.0 * 1024.0);
@@ -358,17 +372,17 @@ void measureSales(const QString& path, int runs, Figures& f)
         DataSource saleList;
         saleList.setDatabasePath(path);
         saleList.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
-        f[QStringLiteral("proposal")] = medianMs(runs, nullptr, [&] {
-            saleList.refresh();
-            QString lastCode;
-            const bool empty = saleList.isEmpty();
-            if (!empty) {
-                saleList.moveLast();
-                lastCode = saleList.fieldText(0);
-            }
-            ProposeRecordCode(saleCodeScheme(), empty ? nullptr : &lastCode,
-                              [&](const QString& c) { return saleList.contains(0, c); });
-        });
+        record(f, QStringLiteral("proposal"), medianTimed(runs, nullptr, [&] {
+                   saleList.refresh();
+                   QString lastCode;
+                   const bool empty = saleList.isEmpty();
+                   if (!empty) {
+                       saleList.moveLast();
+                       lastCode = saleList.fieldText(0);
+                   }
+                   ProposeRecordCode(saleCodeScheme(), empty ? nullptr : &lastCode,
+                                     [&](const QString& c) { return saleList.contains(0, c); });
+               }));
     }
 
     // The database work of one sale line through the data sources, and the same raw.
@@ -482,19 +496,20 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
 {
     FUtama* main = mainWindow();
     const QString typed = middleSaleCode(path);
-    f[QStringLiteral("openSaleReport")] = medianMs(
-        runs,
-        [] {
-            ui::Windows::unload<FLPenjualan>();
-            settle();
-        },
-        [&] { menuMs(main->MenuLTJual); });
+    record(f, QStringLiteral("openSaleReport"),
+           medianTimed(
+               runs,
+               [] {
+                   ui::Windows::unload<FLPenjualan>();
+                   settle();
+               },
+               [&] { main->MenuLTJual->trigger(); }));
 
     // A sale from the middle typed in, as the first "Cetak" after the window opened: the field is
     // clicked, the code typed, and "Cetak" clicked, which takes the focus from the field.
     {
         QList<double> times;
-        double gap = 0;
+        double gap = 0, trips = -1, connections = -1;
         for (int i = 0; i < runs; ++i) {
             ui::Windows::unload<FLPenjualan>();
             settle();
@@ -504,6 +519,8 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
             const Timed t = timed([&] { click(form, "cmdCetak"); });
             times << t.ms;
             gap = std::max(gap, t.gapMs);
+            trips = std::max(trips, t.trips);
+            connections = std::max(connections, t.connections);
             if (!form->CR.window() || !form->CR.selectionFormula().contains(typed)) {
                 std::fprintf(stderr, "the sale report of %s did not open\n", typed.toUtf8().constData());
                 std::exit(2);
@@ -512,31 +529,38 @@ void measureReports(const QString& work, const QString& path, int runs, Figures&
         }
         f[QStringLiteral("cetakAfterOpen")] = median(times);
         f[QStringLiteral("cetakAfterOpenGap")] = gap;
+        if (trips >= 0) {
+            f[QStringLiteral("cetakAfterOpenTrips")] = trips;
+            f[QStringLiteral("cetakAfterOpenConnections")] = connections;
+        }
     }
     // The sale report itself, of a code picked from the list.
     {
         auto* form = ui::Windows::instance<FLPenjualan>();
-        f[QStringLiteral("saleReport")] = medianMs(
-            runs,
-            [&] {
-                closeReportWindows();
-                form->cmbKode->setCurrentIndex(form->cmbKode->findText(typed));
-                settle();
-            },
-            [&] { clickMs(form, "cmdCetak"); });
+        record(f, QStringLiteral("saleReport"),
+               medianTimed(
+                   runs,
+                   [&] {
+                       closeReportWindows();
+                       form->cmbKode->setCurrentIndex(form->cmbKode->findText(typed));
+                       settle();
+                   },
+                   [&] { click(form, "cmdCetak"); }));
         closeReportWindows();
     }
 
-    f[QStringLiteral("openGoodsReport")] = medianMs(
-        runs,
-        [] {
-            ui::Windows::unload<FLBarang>();
-            settle();
-        },
-        [&] { menuMs(main->MenuLBarang); });
+    record(f, QStringLiteral("openGoodsReport"),
+           medianTimed(
+               runs,
+               [] {
+                   ui::Windows::unload<FLBarang>();
+                   settle();
+               },
+               [&] { main->MenuLBarang->trigger(); }));
     auto* goodsReport = ui::Windows::instance<FLBarang>();
-    f[QStringLiteral("goodsReport")] = medianMs(
-        runs, [] { closeReportWindows(); }, [&] { clickMs(goodsReport, "cmdCetak"); });
+    record(f, QStringLiteral("goodsReport"),
+           medianTimed(
+               runs, [] { closeReportWindows(); }, [&] { click(goodsReport, "cmdCetak"); }));
     reports::ReportWindow* window = goodsReport->CR.window();
     const PagePlan plan = planOf(window->report()->layout());
     const int pages = window->report()->pageCount();

@@ -8,13 +8,8 @@
 #include "app/FUtama.h"
 #include "database/ShopDatabase.h"
 #include "engine/ServerSetting.h"
+#include "engine/postgres/Postgres.h"
 #include "reports/FLPenjualan.h"
-#include "goods/FBarang.h"
-#include "ui/RecordSelector.h"
-#include <QTableView>
-#include <QHeaderView>
-#include <QAbstractTableModel>
-#include "sales/FPenjualan.h"
 #include "reports/ProgramFolder.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
@@ -155,94 +150,7 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
     QElapsedTimer t;
     double ms = -1;
     double gap = -1;
-    if (what == QLatin1String("REPEAT-FBarang")) {
-        for (int i = 0; i < 100; ++i) {
-            main->MenuBarang->trigger();
-            settle();
-            ui::Windows::unload<FBarang>();
-            settle();
-        }
-        return 0;
-    }
-    if (what.startsWith(QLatin1String("GRID-"))) {
-        const int rows = what.mid(5).toInt();
-        struct M : QAbstractTableModel {
-            int n;
-            int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : n; }
-            int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 4; }
-            QVariant data(const QModelIndex& i, int role) const override { return role == Qt::DisplayRole ? QVariant(QString::number(i.row())) : QVariant(); }
-            void drop(int r) { beginRemoveRows({}, r, r); --n; endRemoveRows(); }
-        };
-        for (int round = 0; round < 5; ++round) {
-            QElapsedTimer a; a.start();
-            QList<double> marks;
-            auto* m = new M; m->n = rows;
-            auto* v = new QTableView;
-            dorva::ui::useRecordSelector(v);
-            v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-            v->verticalHeader()->setDefaultSectionSize(20);
-            marks << a.nsecsElapsed()/1e6;
-            v->setModel(m);
-            marks << a.nsecsElapsed()/1e6;
-            dorva::ui::followCurrentRow(v);
-            v->resize(400, 300);
-            v->show();
-            settle();
-            marks << a.nsecsElapsed()/1e6;
-            v->selectionModel()->setCurrentIndex(m->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            v->scrollTo(m->index(0, 0));
-            settle();
-            marks << a.nsecsElapsed()/1e6;
-            m->drop(1);
-            settle();
-            marks << a.nsecsElapsed()/1e6;
-            m->drop(m->n - 1);
-            settle();
-            marks << a.nsecsElapsed()/1e6;
-            delete v; delete m;
-            marks << a.nsecsElapsed()/1e6;
-            QStringList t; for (double x : marks) t << QString::number(x, 'f', 2);
-            std::fprintf(stderr, "%d rows: %s\n", rows, t.join(QLatin1Char(' ')).toUtf8().constData());
-        }
-        return 0;
-    }
-    if (what == QLatin1String("REPEAT-Hapus")) {
-        main->MenuBarang->trigger();
-        settle();
-        auto* g = ui::Windows::instance<FBarang>();
-        for (int i = 0; i < 100; ++i) {
-            g->CmdFirst->click();
-            g->CmdNext->click();
-            settle();
-            expectBox(QStringLiteral("Yakin Untuk Menghapus"), QMessageBox::Yes);
-            g->CmdHapus->click();
-            settle();
-        }
-        return 0;
-    }
-    if (what == QLatin1String("REPEAT-Type")) {
-        main->MenuTPenjualan->trigger();
-        settle();
-        auto* s = ui::Windows::instance<FPenjualan>();
-        auto* goods = s->findChild<QComboBox*>(QStringLiteral("CmbKodeBarang"));
-        for (int i = 0; i < 10; ++i) {
-            goods->setCurrentIndex(0);
-            goods->setFocus();
-            settle();
-            QTest::qWait(QApplication::keyboardInputInterval() + 50);
-            QElapsedTimer k; k.start();
-            QStringList per;
-            for (const QChar c : code) {
-                QElapsedTimer kk; kk.start();
-                QTest::keyClicks(goods, QString(c));
-                settle();
-                per << QString::number(kk.nsecsElapsed() / 1e6, 'f', 2) + QLatin1Char('@') + QString::number(goods->count());
-            }
-            std::fprintf(stderr, "%s\n", per.join(QLatin1Char(' ')).toUtf8().constData());
-            std::fprintf(stderr, "typed %s in %.2f ms -> %s\n", code.toUtf8().constData(), k.nsecsElapsed()/1e6, goods->currentText().toUtf8().constData());
-        }
-        return 0;
-    }
+    sql::ServerTraffic before;
     if (what == QLatin1String("Cetak")) {
         main->MenuLTJual->trigger();
         settle();
@@ -252,6 +160,7 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
         if (!dropFromCache(QDir(folder).filePath(QStringLiteral("DORVA.mdb"))))
             return 3;
         GapWatch gaps;
+        before = sql::serverTraffic();
         t.start();
         click(form->cmdCetak);
         settle();
@@ -266,6 +175,7 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
             : what == QLatin1String("FBarang")               ? main->MenuBarang
             : what == QLatin1String("FLBarang")              ? main->MenuLBarang
                                                              : main->MenuLTJual;
+        before = sql::serverTraffic();
         t.start();
         entry->trigger();
         settle();
@@ -273,7 +183,10 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
         if (!QApplication::activeWindow() && !main->isVisible())
             return 3;
     }
-    std::printf("%.3f\n%.3f\n", ms, gap);
+    // The round trips of a fresh process: its connections are its first, and not told.
+    const sql::ServerTraffic after = sql::serverTraffic();
+    std::printf("%.3f\n%.3f\n%.0f\n", ms, gap,
+                after.roundTrips > 0 ? double(after.roundTrips - before.roundTrips) : -1.0);
     std::fflush(stdout);
     return unexpectedBoxes() ? 3 : 0;
 }
@@ -299,7 +212,9 @@ Timed firstTime(const QString& what, const QString& dataSet, const QString& fold
         return {};
     bool measured = false;
     const double gap = lines.value(1).toDouble(&measured);
-    return {ms, measured && gap >= 0 ? gap : -1};
+    bool counted = false;
+    const double trips = lines.value(2).toDouble(&counted);
+    return {ms, measured && gap >= 0 ? gap : -1, counted && trips >= 0 ? trips : -1, -1};
 }
 
 } // namespace dorva::bench

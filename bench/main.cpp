@@ -225,13 +225,25 @@ public:
         for (Row& r : rows) {
             if (!r.notApplicable.isEmpty() || r.figure.isEmpty())
                 continue;
-            for (const auto& [suffix, words] : {std::pair{QStringLiteral("Gap"), QStringLiteral("longest gap")},
-                                                std::pair{QStringLiteral("Trips"), QStringLiteral("round trips")}}) {
+            for (const auto& [suffix, words] :
+                 {std::pair{QStringLiteral("Gap"), QStringLiteral("longest gap")},
+                  std::pair{QStringLiteral("Trips"), QStringLiteral("round trips")},
+                  std::pair{QStringLiteral("Connections"), QStringLiteral("connections made")}}) {
                 QStringList seen;
+                bool any = false;
                 for (const QString& s : m_sets) {
                     const double v = value(s, r.figure + suffix);
                     if (v >= 0)
-                        seen << (suffix == QLatin1String("Trips") ? QString::number(v, 'f', 0) : figure(v));
+                        seen << (suffix == QLatin1String("Gap") ? figure(v) : QString::number(v, 'f', 0));
+                    any = any || v > 0;
+                }
+                // Connections are told only where an action made one: none should.
+                if (suffix == QLatin1String("Connections")) {
+                    if (any) {
+                        addNote(r, words + QStringLiteral(" ") + seen.join(QStringLiteral(" / ")));
+                        r.met = false;
+                    }
+                    continue;
                 }
                 if (!seen.isEmpty())
                     addNote(r,

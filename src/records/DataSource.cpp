@@ -106,6 +106,12 @@ bool DataSource::refresh()
         releaseConnection();
         m_db = db;
     }
+    // A server's session ended while the window sat open (a restart) is let go for one the
+    // program made ahead, before anything is sent on it.
+    if (m_conn && !m_conn->stillThere()) {
+        delete m_conn;
+        m_conn = nullptr;
+    }
     if (!m_conn)
         m_conn = m_db->openConnection();
     if (!m_conn) {
