@@ -158,6 +158,10 @@ public:
     bool findFirst(int column, const QString& text, Comparison how);
     // Whether any record of the snapshot holds exactly this text in the column.
     bool contains(int column, const QString& text);
+    // Whether the table in the database holds a row with exactly this value in the column, as
+    // the write under way sees it (through the writer, inside its transaction): what others
+    // saved meanwhile included, one statement. Nothing after a reported failure.
+    std::optional<bool> databaseHolds(int column, const QVariant& value);
 
     // The texts of one column for every record, in order: what a walk from the first
     // record to the end reads (for a pick list). The cursor does not move.

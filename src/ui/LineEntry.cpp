@@ -206,9 +206,10 @@ bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const 
 QString LineEntry::writeRefused(const QString& notWritten)
 {
     QString refused = CheckHeldCode(m_headers, m_kind.header, m_code, notWritten);
+    // In the database itself, as the write sees it: one statement, not a fresh read of all the
+    // entries. A failed look has been told, and the write it belongs to is not made.
     if (refused.isEmpty()) {
-        m_headers.refresh();
-        if (m_headers.contains(0, m_code))
+        if (m_headers.databaseHolds(0, m_code).value_or(false))
             refused = QStringLiteral("%1 %2 sudah disimpan. %4; tutup jendela ini dan buka lagi untuk %3 baru.")
                           .arg(m_kind.header, m_code, m_kind.header.toLower(), notWritten);
     }
