@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Drive.h"
 #include "Stats.h"
 
 #include <QString>
@@ -12,6 +13,8 @@ namespace dorva::bench {
 
 extern const QString Operator;
 extern const QString Secret;
+// --quick: the whole goods report (every page, the PDF, the print) is left out.
+extern bool QuickRun;
 
 // Child processes of the benchmark, measured from outside or in a fresh process.
 // Start-up: "program" (the login window) or "bare" (a window with one label and one button);
@@ -29,7 +32,9 @@ double startupMs(const QString& what, int runs, const QString& folder);
 // A fresh copy of the data set in folder/first, not in the OS cache, and one child process
 // doing what on it for the first time. A data set on a server (a DORVA.conf beside it) has no
 // file to copy: the child gets the settings file, and the server's cache stays as it is.
-double firstTimeMs(const QString& what, const QString& dataSet, const QString& folder, const QString& code);
+// "Cetak" drops the file from the OS cache again just before the click, and tells the
+// longest gap too.
+Timed firstTime(const QString& what, const QString& dataSet, const QString& folder, const QString& code);
 
 // The report templates beside the shop's database, as the program expects them.
 void copyTemplates(const QString& folder);

@@ -1,11 +1,17 @@
 #include "Drive.h"
+#include "Stats.h"
+
+#include "engine/postgres/Postgres.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 namespace dorva::bench {
 
@@ -19,11 +25,11 @@ public:
     bool boxExpected = false;
     int unexpected = 0;
     QString saveFile;
-    QObject* ignored = nullptr; // the gap watch's own timer
+    QSet<QObject*> ignored; // the gap watches' own timers
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != ignored)
+        if (!ignored.contains(watched))
             ++events;
         if (event->type() == QEvent::Paint) {
             if (auto* box = qobject_cast<QMessageBox*>(watched))
@@ -145,6 +151,22 @@ double sinceMs(const QElapsedTimer& t)
     return t.nsecsElapsed() / 1e6;
 }
 
+void typeIntoField(QWidget* field, const QString& text)
+{
+    QWidget* window = field->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    settle();
+    click(field);
+    settle();
+    if (!field->hasFocus()) {
+        std::fprintf(stderr, "a click did not give the focus to %s\n", field->objectName().toUtf8().constData());
+        std::exit(2);
+    }
+    QTest::keyClicks(field, text);
+    settle();
+}
+
 double clickMs(QWidget* window, const char* name)
 {
     QWidget* control = child<QWidget>(window, name);
@@ -158,7 +180,7 @@ double clickMs(QWidget* window, const char* name)
 GapWatch::GapWatch()
     : m_timer(new QTimer)
 {
-    watcher()->ignored = m_timer;
+    watcher()->ignored.insert(m_timer);
     m_timer->setInterval(1);
     m_timer->setTimerType(Qt::PreciseTimer);
     m_since.start();
@@ -171,8 +193,61 @@ GapWatch::GapWatch()
 
 GapWatch::~GapWatch()
 {
-    watcher()->ignored = nullptr;
+    watcher()->ignored.remove(m_timer);
     delete m_timer;
+}
+
+double GapWatch::longestMs() const
+{
+    // A wait still going on when it is read counts too.
+    return std::max(m_longest, sinceMs(m_since));
+}
+
+Timed timed(const std::function<void()>& action)
+{
+    std::optional<GapWatch> gaps;
+    gaps.emplace();
+    const sql::ServerTraffic before = sql::serverTraffic();
+    QElapsedTimer t;
+    t.start();
+    action();
+    settle();
+    Timed result{sinceMs(t), gaps->longestMs()};
+    gaps.reset();
+    const sql::ServerTraffic after = sql::serverTraffic();
+    if (after.roundTrips > 0) {
+        result.trips = double(after.roundTrips - before.roundTrips);
+        result.connections = double(after.connections - before.connections);
+    }
+    return result;
+}
+
+Timed medianTimed(int runs, const std::function<void()>& prepare, const std::function<void()>& action)
+{
+    QList<double> times, trips;
+    double gap = 0;
+    double connections = -1;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        const Timed t = timed(action);
+        times << t.ms;
+        gap = std::max(gap, t.gapMs);
+        if (t.trips >= 0)
+            trips << t.trips;
+        connections = std::max(connections, t.connections);
+    }
+    return {median(times), gap, trips.isEmpty() ? -1 : median(trips), connections};
+}
+
+void record(Figures& f, const QString& name, const Timed& t)
+{
+    f[name] = t.ms;
+    f[name + QStringLiteral("Gap")] = t.gapMs;
+    if (t.trips >= 0) {
+        f[name + QStringLiteral("Trips")] = t.trips;
+        f[name + QStringLiteral("Connections")] = t.connections;
+    }
 }
 
 } // namespace dorva::bench

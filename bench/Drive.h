@@ -7,8 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "Stats.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 class QAbstractButton;
 class QComboBox;
@@ -48,6 +51,11 @@ double clickMs(QWidget* window, const char* name); // the click and everything i
 
 double sinceMs(const QElapsedTimer& t);
 
+// Clicks into a text field of the active window, so that it has the focus as a user's click
+// gives it, and types text into it key by key; leaving it (a click elsewhere) then ends the
+// editing as on a desktop.
+void typeIntoField(QWidget* field, const QString& text);
+
 // The longest the window's thread went without taking an event, while it runs.
 class GapWatch final {
 public:
@@ -55,12 +63,30 @@ public:
     ~GapWatch();
     GapWatch(const GapWatch&) = delete;
     GapWatch& operator=(const GapWatch&) = delete;
-    double longestMs() const { return m_longest; }
+    double longestMs() const;
 
 private:
     QTimer* m_timer;
     QElapsedTimer m_since;
     double m_longest = 0;
 };
+
+// An action timed until the windows are painted (action, then settle()), with the longest
+// the window's thread went without taking an event meanwhile: a window frozen for half a
+// second shows so even when the action itself returns at once.
+struct Timed {
+    double ms = -1;
+    double gapMs = -1;
+    // On a server: the round trips the action made, and the connections it made (none is the
+    // goal: they are made ahead).
+    double trips = -1;
+    double connections = -1;
+};
+Timed timed(const std::function<void()>& action);
+// The median time over runs, and the longest gap of all of them.
+Timed medianTimed(int runs, const std::function<void()>& prepare, const std::function<void()>& action);
+// The figure under name and its longest gap under name + "Gap"; on a server its round trips
+// and connections under name + "Trips" and name + "Connections".
+void record(Figures& f, const QString& name, const Timed& t);
 
 } // namespace dorva::bench

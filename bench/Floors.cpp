@@ -149,6 +149,24 @@ double rawCaseBlindScanMs(const QString& database, int runs)
     return found < 0 ? -1 : ms;
 }
 
+double rawCapitalsProbeMs(const QString& database, int runs)
+{
+    const auto raw = openRaw(database);
+    sql::Connection* db = raw.get();
+    // Through the index over the codes in capitals where the file has one.
+    sql::Statement st(db,
+                      QStringLiteral("SELECT rowid FROM Barang WHERE upper(KodeBarang) = ?1 ORDER BY rowid LIMIT 16"));
+    int found = 0;
+    const double ms = medianMs(runs, nullptr, [&] {
+        st.reset();
+        st.bind(1, QStringLiteral("BRG-XYZ"));
+        while (st.step() == SQLITE_ROW)
+            ++found;
+    });
+    st = {};
+    return found < 0 ? -1 : ms;
+}
+
 double rawKeysetPageMs(const QString& database, int runs)
 {
     const auto raw = openRaw(database);

@@ -32,6 +32,8 @@ double rawPagesMs(const QString& database, const PagePlan& plan, QSize pixels, d
 double rawIndexLookupMs(const QString& database, const QString& code, int runs);
 // A walk over every goods code comparing capitals, for a code that is not there.
 double rawCaseBlindScanMs(const QString& database, int runs);
+// The same code looked up through an index over the codes in capitals.
+double rawCapitalsProbeMs(const QString& database, int runs);
 // A page of 256 goods records from the middle, read by key.
 double rawKeysetPageMs(const QString& database, int runs);
 // A sale line and its stock reduction, in one transaction.

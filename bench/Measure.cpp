@@ -45,6 +45,7 @@
 
 namespace dorva::bench {
 
+bool QuickRun = false;
 const QString Operator = QStringLiteral("kasir");
 const QString Secret = QStringLiteral("rahasia-bench");
 
@@ -188,40 +189,71 @@ PagePlan planOf(const reports::ReportLayout& layout)
     return plan;
 }
 
-QString latestSaleCode(const QString& path)
+// The code of the sale in the middle of the table: as many sales before it as after it, the
+// most a list that counts its rows would count.
+QString middleSaleCode(const QString& path)
 {
     DataSource sales;
     sales.setDatabasePath(path);
     sales.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
     if (sales.isEmpty())
         return {};
-    sales.moveLast();
+    sales.moveTo(sales.recordCount() / 2);
     return sales.fieldText(0);
+}
+
+// Codes of goods spread evenly over the table, the last of them the table's last record: what
+// a cashier sells comes from anywhere in it, not from the start of the list.
+QStringList goodsCodesAcross(const QString& path, int n)
+{
+    DataSource goods;
+    goods.setDatabasePath(path);
+    goods.setRecordSource(RecordSource::wholeTable(QStringLiteral("Barang")));
+    const qint64 count = goods.recordCount();
+    QStringList codes;
+    for (int i = 1; i <= n && count > 0; ++i) {
+        goods.moveTo(std::min(count - 1, count * i / n - 1));
+        codes << goods.fieldText(0);
+    }
+    return codes;
+}
+
+// Chooses a code in a pick-only list without timing it (to prepare another action), as the
+// list finds it.
+void pickCodeQuietly(QComboBox* combo, const QString& code)
+{
+    const int row = combo->findText(code);
+    if (row < 0) {
+        std::fprintf(stderr, "the list has no %s\n", code.toUtf8().constData());
+        std::exit(2);
+    }
+    pickQuietly(combo, row);
 }
 
 void measureLogin(int runs, Figures& f)
 {
     QList<double> peaks;
-    f[QStringLiteral("login")] = medianMs(
-        runs,
-        [] {
-            ui::Windows::unloadAll();
-            settle();
-            auto* login = ui::Windows::show<FLogin>();
-            settle();
-            login->Text1->setText(Operator);
-            login->Text2->setText(Secret);
-            settle();
-            // The peak of memory from here on is the password check's.
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            if (clear.open(QIODevice::WriteOnly))
-                clear.write("5");
-        },
-        [&] {
-            click(ui::Windows::instance<FLogin>()->Command1);
-            settle();
-            peaks << peakResidentMb();
-        });
+    record(f, QStringLiteral("login"),
+           medianTimed(
+               runs,
+               [] {
+                   ui::Windows::unloadAll();
+                   settle();
+                   auto* login = ui::Windows::show<FLogin>();
+                   settle();
+                   login->Text1->setText(Operator);
+                   login->Text2->setText(Secret);
+                   settle();
+                   // The peak of memory from here on is the password check's.
+                   QFile clear(QStringLiteral("/proc/self/clear_refs"));
+                   if (clear.open(QIODevice::WriteOnly))
+                       clear.write("5");
+               },
+               [&] {
+                   click(ui::Windows::instance<FLogin>()->Command1);
+                   settle();
+                   peaks << peakResidentMb();
+               }));
     f[QStringLiteral("loginPeak")] = median(peaks);
     mainWindow();
 }
@@ -229,38 +261,42 @@ void measureLogin(int runs, Figures& f)
 void measureSales(const QString& path, int runs, Figures& f)
 {
     FUtama* main = mainWindow();
-    f[QStringLiteral("openSales")] = medianMs(
-        runs,
-        [] {
-            ui::Windows::unload<FPenjualan>();
-            settle();
-        },
-        [&] { menuMs(main->MenuTPenjualan); });
+    record(f, QStringLiteral("openSales"),
+           medianTimed(
+               runs,
+               [] {
+                   ui::Windows::unload<FPenjualan>();
+                   settle();
+               },
+               [&] { main->MenuTPenjualan->trigger(); }));
     auto sales = [] { return ui::Windows::instance<FPenjualan>(); };
     QComboBox* goods = child<QComboBox>(sales(), "CmbKodeBarang");
     const int count = goods->count();
-    const int middle = count / 2;
+    const int middle = count / 2; // of the rows the list shows before it is scrolled
 
     QList<double> choose;
     for (int i = 0; i < runs; ++i)
         choose << chooseFromList(goods, middle - i);
     f[QStringLiteral("choose")] = median(choose);
 
-    // The last code of the goods, typed key by key into the closed list.
-    const QString code = goods->itemText(count - 1);
+    // The last code of the table, typed key by key into the closed list, and the codes of the
+    // sale lines, from all over the table.
+    const QStringList across = goodsCodesAcross(path, 1000);
+    const QString code = across.last();
     {
         QList<double> keys;
+        double gap = 0, trips = -1, connections = -1;
         for (int i = 0; i < std::max(1, runs / 3); ++i) {
             pickQuietly(goods, 0);
             goods->setFocus();
             settle();
             QTest::qWait(QApplication::keyboardInputInterval() + 50); // a fresh search
             for (const QChar c : code) {
-                QElapsedTimer t;
-                t.start();
-                QTest::keyClicks(goods, QString(c));
-                settle();
-                keys << sinceMs(t);
+                const Timed t = timed([&] { QTest::keyClicks(goods, QString(c)); });
+                keys << t.ms;
+                gap = std::max(gap, t.gapMs);
+                trips = std::max(trips, t.trips);
+                connections = std::max(connections, t.connections);
             }
             if (goods->currentText() != code) {
                 std::fprintf(stderr, "typing %s chose %s\n", code.toUtf8().constData(),
@@ -269,6 +305,11 @@ void measureSales(const QString& path, int runs, Figures& f)
             }
         }
         f[QStringLiteral("typeCodeKey")] = maximum(keys);
+        f[QStringLiteral("typeCodeKeyGap")] = gap;
+        if (trips >= 0) {
+            f[QStringLiteral("typeCodeKeyTrips")] = trips; // the most of any key
+            f[QStringLiteral("typeCodeKeyConnections")] = connections;
+        }
         f[QStringLiteral("typeCodeKeyMedian")] = median(keys);
         f[QStringLiteral("typeCodeFloor")] = rawIndexLookupMs(path, code, runs);
     }
@@ -287,29 +328,34 @@ void measureSales(const QString& path, int runs, Figures& f)
         }
         f[QStringLiteral("typeQty")] = median(keys);
     }
-    f[QStringLiteral("tambah")] = medianMs(
-        runs,
-        [&] {
-            pickQuietly(goods, middle);
-            qty->setText(QStringLiteral("1"));
-            settle();
-        },
-        [&] { clickMs(sales(), "CmdTambah"); });
-    f[QStringLiteral("simpan")] = medianMs(runs, nullptr, [&] {
-        expectBox(QStringLiteral("Yakin untuk menyimpan"), QMessageBox::Yes);
-        clickMs(sales(), "CmdSimpan");
-    });
+    record(f, QStringLiteral("tambah"),
+           medianTimed(
+               runs,
+               [&] {
+                   pickCodeQuietly(goods, across[across.size() / 2]);
+                   qty->setText(QStringLiteral("1"));
+                   settle();
+               },
+               [&] { click(sales(), "CmdTambah"); }));
+    record(f, QStringLiteral("simpan"), medianTimed(runs, nullptr, [&] {
+               expectBox(QStringLiteral("Yakin untuk menyimpan"), QMessageBox::Yes);
+               click(sales(), "CmdSimpan");
+           }));
 
     // A sale of a thousand lines: the first and the last "Tambah", the log it leaves, "Simpan".
     {
         QList<double> first, last;
+        Timed lastLine;
         for (int line = 1; line <= 1000; ++line) {
             FPenjualan* s = sales();
-            pickQuietly(child<QComboBox>(s, "CmbKodeBarang"), line % count);
+            pickCodeQuietly(child<QComboBox>(s, "CmbKodeBarang"), across[line % across.size()]);
             child<QLineEdit>(s, "txtQty")->setText(QStringLiteral("1"));
             if (line == 1 || line == 1000) {
                 settle();
-                (line == 1 ? first : last) << clickMs(s, "CmdTambah");
+                const Timed t = timed([&] { click(s, "CmdTambah"); });
+                (line == 1 ? first : last) << t.ms;
+                if (line == 1000)
+                    lastLine = t;
             } else {
                 click(s, "CmdTambah");
                 if (line % 50 == 0)
@@ -317,11 +363,12 @@ void measureSales(const QString& path, int runs, Figures& f)
             }
         }
         f[QStringLiteral("tambahLine1")] = median(first);
+        record(f, QStringLiteral("tambahLine1000"), lastLine);
         f[QStringLiteral("tambahLine1000")] = median(last);
         if (!ShopDatabase::at(path).onServer())
             f[QStringLiteral("wal1000")] = QFileInfo(path + QStringLiteral("-wal")).size() / (1024.0 * 1024.0);
         expectBox(QStringLiteral("Yakin untuk menyimpan"), QMessageBox::Yes);
-        f[QStringLiteral("simpan1000")] = clickMs(sales(), "CmdSimpan");
+        record(f, QStringLiteral("simpan1000"), timed([&] { click(sales(), "CmdSimpan"); }));
     }
 
     // The sale code proposal alone, as the sales window makes it.
@@ -329,17 +376,17 @@ void measureSales(const QString& path, int runs, Figures& f)
         DataSource saleList;
         saleList.setDatabasePath(path);
         saleList.setRecordSource(RecordSource::wholeTable(QStringLiteral("Penjualan")));
-        f[QStringLiteral("proposal")] = medianMs(runs, nullptr, [&] {
-            saleList.refresh();
-            QString lastCode;
-            const bool empty = saleList.isEmpty();
-            if (!empty) {
-                saleList.moveLast();
-                lastCode = saleList.fieldText(0);
-            }
-            ProposeRecordCode(saleCodeScheme(), empty ? nullptr : &lastCode,
-                              [&](const QString& c) { return saleList.contains(0, c); });
-        });
+        record(f, QStringLiteral("proposal"), medianTimed(runs, nullptr, [&] {
+                   saleList.refresh();
+                   QString lastCode;
+                   const bool empty = saleList.isEmpty();
+                   if (!empty) {
+                       saleList.moveLast();
+                       lastCode = saleList.fieldText(0);
+                   }
+                   ProposeRecordCode(saleCodeScheme(), empty ? nullptr : &lastCode,
+                                     [&](const QString& c) { return saleList.contains(0, c); });
+               }));
     }
 
     // The database work of one sale line through the data sources, and the same raw.
@@ -366,31 +413,35 @@ void measureSales(const QString& path, int runs, Figures& f)
     f[QStringLiteral("tambahRaw")] = rawLineWriteMs(path, runs);
 }
 
-double searchNotThere(FBarang* goods)
+// A code that is not there, typed in small letters: the slowest search there is without an
+// index over the codes in capitals.
+void searchNotThere(FBarang* goods)
 {
     goods->TxtCari->setText(QStringLiteral("brg-xyz"));
     settle();
     expectBox(QStringLiteral("Data Tidak Ditemukan"), QMessageBox::Ok);
-    return clickMs(goods, "CmdCari");
+    click(goods, "CmdCari");
 }
 
 void measureGoods(const QString& path, int runs, Figures& f)
 {
     FUtama* main = mainWindow();
-    f[QStringLiteral("openGoods")] = medianMs(
-        runs,
-        [] {
-            ui::Windows::unload<FBarang>();
-            settle();
-        },
-        [&] { menuMs(main->MenuBarang); });
+    record(f, QStringLiteral("openGoods"),
+           medianTimed(
+               runs,
+               [] {
+                   ui::Windows::unload<FBarang>();
+                   settle();
+               },
+               [&] { main->MenuBarang->trigger(); }));
     auto* goods = ui::Windows::instance<FBarang>();
     const qint64 rows = goods->DataGrid1->model()->rowCount();
     f[QStringLiteral("gridFloor")] = gridFirstPaintMs(rows, runs);
 
     // The search field takes seven characters, so the last of a hundred thousand codes cannot
     // be typed; a code that is not there walks the whole table, the slowest search there is.
-    f[QStringLiteral("search")] = medianMs(runs, nullptr, [&] { searchNotThere(goods); });
+    record(f, QStringLiteral("search"), medianTimed(runs, nullptr, [&] { searchNotThere(goods); }));
+    f[QStringLiteral("searchFloor")] = rawCapitalsProbeMs(path, runs);
     f[QStringLiteral("scanFloor")] = rawCaseBlindScanMs(path, runs);
     {
         QList<double> times;
@@ -429,73 +480,99 @@ void measureGoods(const QString& path, int runs, Figures& f)
     goods->TxtNama->setText(QStringLiteral("Nama diubah"));
     settle();
     clickMs(goods, "CmdUbah");
-    f[QStringLiteral("searchAfterUbah")] = medianMs(runs, nullptr, [&] { searchNotThere(goods); });
-    clickMs(goods, "CmdFirst");
-    clickMs(goods, "CmdNext");
-    expectBox(QStringLiteral("Yakin Untuk Menghapus"), QMessageBox::Yes);
-    clickMs(goods, "CmdHapus");
-    f[QStringLiteral("searchAfterHapus")] = medianMs(runs, nullptr, [&] { searchNotThere(goods); });
+    record(f, QStringLiteral("searchAfterUbah"), medianTimed(runs, nullptr, [&] { searchNotThere(goods); }));
+    // "Hapus" of the second record, answered Yes, until the grid shows the one after it.
+    record(f, QStringLiteral("hapus"),
+           medianTimed(
+               runs,
+               [&] {
+                   clickMs(goods, "CmdFirst");
+                   clickMs(goods, "CmdNext");
+               },
+               [&] {
+                   expectBox(QStringLiteral("Yakin Untuk Menghapus"), QMessageBox::Yes);
+                   click(goods, "CmdHapus");
+               }));
+    record(f, QStringLiteral("searchAfterHapus"), medianTimed(runs, nullptr, [&] { searchNotThere(goods); }));
 }
 
 void measureReports(const QString& work, const QString& path, int runs, Figures& f)
 {
     FUtama* main = mainWindow();
-    const QString latest = latestSaleCode(path);
-    f[QStringLiteral("openSaleReport")] = medianMs(
-        runs,
-        [] {
-            ui::Windows::unload<FLPenjualan>();
-            settle();
-        },
-        [&] { menuMs(main->MenuLTJual); });
+    const QString typed = middleSaleCode(path);
+    record(f, QStringLiteral("openSaleReport"),
+           medianTimed(
+               runs,
+               [] {
+                   ui::Windows::unload<FLPenjualan>();
+                   settle();
+               },
+               [&] { main->MenuLTJual->trigger(); }));
 
-    // The latest sale typed in, as the first "Cetak" after the window opened.
+    // A sale from the middle typed in, as the first "Cetak" after the window opened: the field is
+    // clicked, the code typed, and "Cetak" clicked, which takes the focus from the field.
     {
         QList<double> times;
+        double gap = 0, trips = -1, connections = -1;
         for (int i = 0; i < runs; ++i) {
             ui::Windows::unload<FLPenjualan>();
             settle();
             menuMs(main->MenuLTJual);
             auto* form = ui::Windows::instance<FLPenjualan>();
-            QTest::keyClicks(form->cmbKode->lineEdit(), latest);
-            settle();
-            times << clickMs(form, "cmdCetak");
-            if (!form->CR.window() || !form->CR.selectionFormula().contains(latest)) {
-                std::fprintf(stderr, "the sale report of %s did not open\n", latest.toUtf8().constData());
+            typeIntoField(form->cmbKode->lineEdit(), typed);
+            const Timed t = timed([&] { click(form, "cmdCetak"); });
+            times << t.ms;
+            gap = std::max(gap, t.gapMs);
+            trips = std::max(trips, t.trips);
+            connections = std::max(connections, t.connections);
+            if (!form->CR.window() || !form->CR.selectionFormula().contains(typed)) {
+                std::fprintf(stderr, "the sale report of %s did not open\n", typed.toUtf8().constData());
                 std::exit(2);
             }
             closeReportWindows();
         }
         f[QStringLiteral("cetakAfterOpen")] = median(times);
+        f[QStringLiteral("cetakAfterOpenGap")] = gap;
+        if (trips >= 0) {
+            f[QStringLiteral("cetakAfterOpenTrips")] = trips;
+            f[QStringLiteral("cetakAfterOpenConnections")] = connections;
+        }
     }
     // The sale report itself, of a code picked from the list.
     {
         auto* form = ui::Windows::instance<FLPenjualan>();
-        f[QStringLiteral("saleReport")] = medianMs(
-            runs,
-            [&] {
-                closeReportWindows();
-                form->cmbKode->setCurrentIndex(form->cmbKode->count() - 1);
-                settle();
-            },
-            [&] { clickMs(form, "cmdCetak"); });
+        record(f, QStringLiteral("saleReport"),
+               medianTimed(
+                   runs,
+                   [&] {
+                       closeReportWindows();
+                       form->cmbKode->setCurrentIndex(form->cmbKode->findText(typed));
+                       settle();
+                   },
+                   [&] { click(form, "cmdCetak"); }));
         closeReportWindows();
     }
 
-    f[QStringLiteral("openGoodsReport")] = medianMs(
-        runs,
-        [] {
-            ui::Windows::unload<FLBarang>();
-            settle();
-        },
-        [&] { menuMs(main->MenuLBarang); });
+    record(f, QStringLiteral("openGoodsReport"),
+           medianTimed(
+               runs,
+               [] {
+                   ui::Windows::unload<FLBarang>();
+                   settle();
+               },
+               [&] { main->MenuLBarang->trigger(); }));
     auto* goodsReport = ui::Windows::instance<FLBarang>();
-    f[QStringLiteral("goodsReport")] = medianMs(
-        runs, [] { closeReportWindows(); }, [&] { clickMs(goodsReport, "cmdCetak"); });
+    record(f, QStringLiteral("goodsReport"),
+           medianTimed(
+               runs, [] { closeReportWindows(); }, [&] { click(goodsReport, "cmdCetak"); }));
     reports::ReportWindow* window = goodsReport->CR.window();
     const PagePlan plan = planOf(window->report()->layout());
     const int pages = window->report()->pageCount();
 
+    if (QuickRun) {
+        closeReportWindows();
+        return;
+    }
     // Every page with "next" (on the largest set, the first two thousand pages).
     {
         auto* bar = window->findChild<QToolBar*>(QStringLiteral("tbLaporan"));
@@ -596,13 +673,13 @@ void measureSet(const QString& dataSet, const QString& work, const QString& set,
     Q_UNUSED(set);
     const QString path = QDir(work).filePath(QStringLiteral("DORVA.mdb"));
     // The first times, each in a fresh process on a copy just made.
-    const QString latest = latestSaleCode(dataSet);
+    const QString typed = middleSaleCode(dataSet);
     for (const QString& what : {QStringLiteral("FPenjualan"), QStringLiteral("FBarang"), QStringLiteral("FLBarang"),
                                 QStringLiteral("FLPenjualan"), QStringLiteral("Cetak")})
-        f[QStringLiteral("first") + what] = firstTimeMs(what, dataSet, work, latest);
+        record(f, QStringLiteral("first") + what, firstTime(what, dataSet, work, typed));
     const QString scanned = goodsCodeToScan(dataSet);
     for (const QString& what : {QStringLiteral("FKasir"), QStringLiteral("Scan")})
-        f[QStringLiteral("first") + what] = firstTimeMs(what, dataSet, work, scanned);
+        record(f, QStringLiteral("first") + what, firstTime(what, dataSet, work, scanned));
 
     QDir::setCurrent(work);
     // The shop the program serves, named once, as the program names it at start-up.

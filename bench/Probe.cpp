@@ -10,6 +10,7 @@
 #include "engine/ServerSetting.h"
 #include "engine/ShopTables.h"
 #include "engine/Sql.h"
+#include "engine/postgres/Postgres.h"
 #include "engine/sqlite/SqliteFile.h"
 #include "reports/FLPenjualan.h"
 #include "reports/ProgramFolder.h"
@@ -34,19 +35,28 @@ namespace dorva::bench {
 
 namespace {
 
-// Copies a file and takes it out of the OS cache, as a file just brought from elsewhere.
-bool copyCold(const QString& from, const QString& to)
+// Takes a file out of the OS cache: what is read of it next comes from the disk. A file not
+// there (a shop on a server) has nothing to drop.
+bool dropFromCache(const QString& path)
 {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return false;
-    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
+    if (!QFile::exists(path))
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         return false;
     ::fdatasync(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
     return true;
+}
+
+// Copies a file and takes it out of the OS cache, as a file just brought from elsewhere.
+bool copyCold(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    return dropFromCache(to);
 }
 
 // Runs this program again with these arguments and reads what it prints, until it ends.
@@ -174,18 +184,26 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
     }
     QElapsedTimer t;
     double ms = -1;
+    double gap = -1;
+    sql::ServerTraffic before;
     if (till) {
+        before = sql::serverTraffic();
         ms = firstTillMs(main, what == QLatin1String("Scan"), code);
     } else if (what == QLatin1String("Cetak")) {
         main->MenuLTJual->trigger();
         settle();
         auto* form = ui::Windows::instance<FLPenjualan>();
-        QTest::keyClicks(form->cmbKode->lineEdit(), code);
-        settle();
+        typeIntoField(form->cmbKode->lineEdit(), code);
+        // What the window read so far came from the disk; what "Cetak" reads must too.
+        if (!dropFromCache(QDir(folder).filePath(QStringLiteral("DORVA.mdb"))))
+            return 3;
+        GapWatch gaps;
+        before = sql::serverTraffic();
         t.start();
         click(form->cmdCetak);
         settle();
         ms = sinceMs(t);
+        gap = gaps.longestMs();
         if (!form->CR.window() || !form->CR.selectionFormula().contains(code)) {
             std::fprintf(stderr, "the sale report of %s did not open\n", code.toUtf8().constData());
             return 3;
@@ -195,6 +213,7 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
             : what == QLatin1String("FBarang")               ? main->MenuBarang
             : what == QLatin1String("FLBarang")              ? main->MenuLBarang
                                                              : main->MenuLTJual;
+        before = sql::serverTraffic();
         t.start();
         entry->trigger();
         settle();
@@ -202,12 +221,15 @@ int probeFirstTime(const QString& what, const QString& folder, const QString& co
         if (!QApplication::activeWindow() && !main->isVisible())
             return 3;
     }
-    std::printf("%.3f\n", ms);
+    // The round trips of a fresh process: its connections are its first, and not told.
+    const sql::ServerTraffic after = sql::serverTraffic();
+    std::printf("%.3f\n%.3f\n%.0f\n", ms, gap,
+                after.roundTrips > 0 ? double(after.roundTrips - before.roundTrips) : -1.0);
     std::fflush(stdout);
     return unexpectedBoxes() ? 3 : 0;
 }
 
-double firstTimeMs(const QString& what, const QString& dataSet, const QString& folder, const QString& code)
+Timed firstTime(const QString& what, const QString& dataSet, const QString& folder, const QString& code)
 {
     const QString first = QDir(folder).filePath(QStringLiteral("first"));
     QDir(first).removeRecursively();
@@ -216,14 +238,21 @@ double firstTimeMs(const QString& what, const QString& dataSet, const QString& f
     if (ShopDatabase::at(dataSet).onServer()) {
         if (!QFile::copy(serverSettingFile(dataSet),
                          serverSettingFile(QDir(first).filePath(QStringLiteral("DORVA.mdb")))))
-            return -1;
+            return {};
     } else if (!copyCold(dataSet, QDir(first).filePath(QStringLiteral("DORVA.mdb"))))
-        return -1;
+        return {};
     const QByteArray out = runChild({QStringLiteral("--probe-first"), what, first, code}, first);
     bool ok = false;
-    const double ms = out.trimmed().split('\n').value(0).toDouble(&ok);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    const double ms = lines.value(0).toDouble(&ok);
     QDir(first).removeRecursively();
-    return ok ? ms : -1;
+    if (!ok)
+        return {};
+    bool measured = false;
+    const double gap = lines.value(1).toDouble(&measured);
+    bool counted = false;
+    const double trips = lines.value(2).toDouble(&counted);
+    return {ms, measured && gap >= 0 ? gap : -1, counted && trips >= 0 ? trips : -1, -1};
 }
 
 } // namespace dorva::bench

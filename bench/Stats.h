@@ -24,6 +24,7 @@ struct Row {
     bool met = true;
     QString note; // ratio, floor
     QString notApplicable; // why this engine has no such figure (then not judged)
+    QString figure; // the figure's name in Figures
 };
 
 // The table: one column per data set measured, then the budget, whether it was met, a note.

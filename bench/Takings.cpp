@@ -1,6 +1,7 @@
 #include "Takings.h"
 
 #include "Bench.h"
+#include "Drive.h"
 
 #include "Server.h"
 
@@ -27,12 +28,6 @@ namespace dorva::bench {
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 void closeReportWindows()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -42,8 +37,9 @@ void closeReportWindows()
     settle();
 }
 
-// "Cetak" on the takings window for these days, until the report window has shown its first page.
-double firstPageMs(const QString& shop, const QDate& from, const QDate& to, int runs)
+// "Cetak" on the takings window for these days, until the report window has shown its first
+// page and nothing is left to do; with the longest the window went without taking an event.
+Timed firstPage(const QString& shop, const QDate& from, const QDate& to, int runs)
 {
     QDir::setCurrent(shop);
     // The shop the program serves, named once, as the program names it at start-up.
@@ -59,12 +55,9 @@ double firstPageMs(const QString& shop, const QDate& from, const QDate& to, int 
     auto* form = ui::Windows::show<FLPenjualanHarian>();
     form->dtpDari->setDate(from);
     form->dtpSampai->setDate(to);
-    const double ms = medianMs(runs, closeReportWindows, [&] {
-        form->cmdCetak->click();
-        settle();
-    });
-    const double result = form->CR.window() ? ms : -1;
-    if (result < 0)
+    const Timed measured = medianTimed(runs, closeReportWindows, [&] { click(form->cmdCetak); });
+    const Timed result = form->CR.window() ? measured : Timed{};
+    if (result.ms < 0)
         std::fprintf(stderr, "the takings report did not open in %s\n", shop.toUtf8().constData());
     closeReportWindows();
     ui::Windows::unloadAll();
@@ -87,7 +80,7 @@ QString oneDayShop(const QString& benchFolder, const DataSetSize& size, ServerSh
 {
     const QString folder = QDir(benchFolder).filePath(QStringLiteral("day"));
     const QString path = QDir(folder).filePath(QStringLiteral("DORVA.mdb"));
-    const QString ready = path + QStringLiteral(".ready");
+    const QString ready = path + QStringLiteral(".ready-tallied");
     if (!(QFile::exists(path) && QFile::exists(ready) && hasEveryTable(path))) {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
@@ -121,17 +114,17 @@ TakingsFigures measureTakings(const QString& benchFolder, const QString& work, c
     const DataSetSize spread; // the sets' sales lie over a year from its first day
     const QDate first = spread.firstDay;
     const QDate last = first.addDays(spread.days - 1);
-    f.wholeYear = firstPageMs(work, first, last, runs);
+    f.wholeYear = firstPage(work, first, last, runs);
     f.wholeYearSales = salesBetween(work, first, last);
     if (set == QLatin1String("large")) {
         const QString day = oneDayShop(benchFolder, DataSetSize{1000, 1000000, 0, 1, first}, server);
         if (!day.isEmpty()) {
-            f.oneDay = firstPageMs(day, first, first, runs);
+            f.oneDay = firstPage(day, first, first, runs);
             f.oneDaySales = salesBetween(day, first, first);
         }
     } else {
         const QDate day = first.addDays(100);
-        f.oneDay = firstPageMs(work, day, day, runs);
+        f.oneDay = firstPage(work, day, day, runs);
         f.oneDaySales = salesBetween(work, day, day);
     }
     return f;

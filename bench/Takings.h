@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Drive.h"
 #include "Stats.h"
 
 #include <QString>
@@ -8,8 +9,8 @@ namespace dorva::bench {
 
 // The day's takings report: the first page shown for one day's sales and for a whole year's.
 struct TakingsFigures {
-    double oneDay = -1;
-    double wholeYear = -1;
+    Timed oneDay;
+    Timed wholeYear;
     qint64 oneDaySales = 0;
     qint64 wholeYearSales = 0;
 };

@@ -84,14 +84,14 @@ void sendText(const QString& text)
     }
 }
 
-struct Timed {
+struct TillTimed {
     double ms = 0;
     double freeze = 0; // the longest the window's thread took no event meanwhile
 };
 
 // The keys, then Enter (or the key given), until a pass of the event loop finds nothing left
 // to do: the grid and the amount payable painted.
-Timed scanMs(const QString& keys, Qt::Key last = Qt::Key_Return)
+TillTimed scanMs(const QString& keys, Qt::Key last = Qt::Key_Return)
 {
     GapWatch gaps;
     QElapsedTimer t;
@@ -161,11 +161,11 @@ void activate(FUtama* main)
 
 // A scan of one goods, checked: the field emptied for the next scan and the goods' line
 // showing that much more.
-Timed scanChecked(const Till& till, const QString& typed, const QString& goods, qlonglong qty = 1)
+TillTimed scanChecked(const Till& till, const QString& typed, const QString& goods, qlonglong qty = 1)
 {
     expectFocus(till.scan, "before a scan");
     const qlonglong before = till.shownQty(goods);
-    const Timed t = scanMs(typed);
+    const TillTimed t = scanMs(typed);
     if (!till.scan->text().isEmpty() || till.shownQty(goods) != before + qty) {
         std::fprintf(stderr, "the scan of %s did not show its line (field \"%s\", quantity %lld, was %lld)\n",
                      typed.toUtf8().constData(), till.scan->text().toUtf8().constData(), till.shownQty(goods), before);
@@ -229,7 +229,7 @@ bool receiptPrinted(const QString& printer, qint64 from)
 }
 
 struct Payment {
-    Timed all; // F12 until the receipt is at the printer
+    TillTimed all; // F12 until the receipt is at the printer
     double box = 0; // F12 until the payment box is painted
     double saved = 0; // the cash typed and Enter, until the next sale stands ready
     double printed = 0; // from then until the receipt's last byte is at the printer
@@ -320,7 +320,7 @@ void measureTill(const QString& path, const QString& work, int runs, Figures& f)
         const Goods* g = &goods[8 * run];
         for (int i = 0; i < 3; ++i)
             scanChecked(till, g[i].code, g[i].code);
-        Timed t = scanChecked(till, g[3].code, g[3].code);
+        TillTimed t = scanChecked(till, g[3].code, g[3].code);
         code << t.ms;
         codeFreeze << t.freeze;
         t = scanChecked(till, g[4].barcode, g[4].code);

@@ -4,7 +4,7 @@
 // Exits 1 when a budget is missed.
 //
 // Usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large|huge ...]
-//                    [--engine sqlite|postgresql] [--server CONNINFO]
+//                    [--engine sqlite|postgresql] [--server CONNINFO] [--quick]
 //
 // With --engine postgresql every set is measured twice in the one run: on its file, then
 // copied into a fresh database on the server (CONNINFO without dbname, by default
@@ -69,8 +69,9 @@ QString prepareSet(const QString& dir, const QString& set)
     const QString folder = QDir(dir).filePath(set);
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("DORVA.mdb"));
-    // Made again when it comes from before goods had barcodes, or lacks a table of the file now.
-    const QString ready = path + QStringLiteral(".ready-barcodes");
+    // Made again when it comes from before goods had barcodes or the file kept its counts, gaps
+    // and takings, or when it lacks a table of the file now.
+    const QString ready = path + QStringLiteral(".ready-tallied-barcodes");
     if (QFile::exists(path) && QFile::exists(ready) && hasEveryTable(path))
         return path;
     for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
@@ -144,7 +145,7 @@ public:
     // Within an absolute budget on every set; a different budget on the huge set when given.
     Row& within(const QString& action, const QString& name, double budget, double hugeBudget = -1)
     {
-        Row r{action, {}, QStringLiteral("<= %1 ms").arg(budget), true, {}, {}};
+        Row r{action, {}, QStringLiteral("<= %1 ms").arg(budget), true, {}, {}, name};
         if (hugeBudget > 0)
             r.budget = QStringLiteral("<= %1 ms (%2 at 1M)").arg(budget).arg(hugeBudget);
         for (const QString& s : m_sets) {
@@ -183,7 +184,7 @@ public:
     Row& againstFloor(const QString& action, const QString& name, const QString& floor, double ratio,
                       const QString& floorName, double budget = -1, bool budgetAtHuge = true)
     {
-        Row r{action, {}, QStringLiteral("<= %1x %2").arg(ratio).arg(floorName), true, {}, {}};
+        Row r{action, {}, QStringLiteral("<= %1x %2").arg(ratio).arg(floorName), true, {}, {}, name};
         if (budget > 0)
             r.budget += QStringLiteral(", %1 ms%2").arg(budget).arg(budgetAtHuge ? QString() : QStringLiteral("*"));
         QStringList notes;
@@ -216,6 +217,41 @@ public:
     static void addNote(Row& r, const QString& note)
     {
         r.note = r.note.isEmpty() ? note : r.note + QStringLiteral("; ") + note;
+    }
+
+    // Beside every action that has them: the longest the window went without taking an event
+    // while it ran, and on a server the round trips it made.
+    void addGapsAndTrips()
+    {
+        for (Row& r : rows) {
+            if (!r.notApplicable.isEmpty() || r.figure.isEmpty())
+                continue;
+            for (const auto& [suffix, words] :
+                 {std::pair{QStringLiteral("Gap"), QStringLiteral("longest gap")},
+                  std::pair{QStringLiteral("Trips"), QStringLiteral("round trips")},
+                  std::pair{QStringLiteral("Connections"), QStringLiteral("connections made")}}) {
+                QStringList seen;
+                bool any = false;
+                for (const QString& s : m_sets) {
+                    const double v = value(s, r.figure + suffix);
+                    if (v >= 0)
+                        seen << (suffix == QLatin1String("Gap") ? figure(v) : QString::number(v, 'f', 0));
+                    any = any || v > 0;
+                }
+                // Connections are told only where an action made one: none should.
+                if (suffix == QLatin1String("Connections")) {
+                    if (any) {
+                        addNote(r, words + QStringLiteral(" ") + seen.join(QStringLiteral(" / ")));
+                        r.met = false;
+                    }
+                    continue;
+                }
+                if (!seen.isEmpty())
+                    addNote(r,
+                            words + QStringLiteral(" ") + seen.join(QStringLiteral(" / "))
+                                + (suffix == QLatin1String("Gap") ? QStringLiteral(" ms") : QString()));
+            }
+        }
     }
 
     static QString figure(double v)
@@ -258,8 +294,8 @@ QMap<QString, Figures> measureAll(const Options& opt, const QStringList& sets, c
         f[QStringLiteral("startup")] = program;
         f[QStringLiteral("bare")] = bare;
         const TakingsFigures takings = measureTakings(opt.dir, work[set], set, opt.runs, server);
-        f[QStringLiteral("takingsDay")] = takings.oneDay;
-        f[QStringLiteral("takingsYear")] = takings.wholeYear;
+        record(f, QStringLiteral("takingsDay"), takings.oneDay);
+        record(f, QStringLiteral("takingsYear"), takings.wholeYear);
         figures[set] = f;
     }
     return figures;
@@ -282,8 +318,8 @@ void addRows(Table& t, const QStringList& sets)
     t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFPenjualan"), 50);
     t.flat(t.within(QStringLiteral("choose a goods code: open list, find, click"), QStringLiteral("choose"), 50));
     {
-        Row& r = t.within(QStringLiteral("type a goods code into the closed list (a key)"),
-                          QStringLiteral("typeCodeKey"), 16, 50);
+        Row& r = t.flat(t.within(QStringLiteral("type the table's last goods code into the closed list (a key)"),
+                                 QStringLiteral("typeCodeKey"), 16));
         t.floorNote(r, QStringLiteral("typeCodeFloor"), QStringLiteral("slowest key; index lookup"));
     }
     t.within(QStringLiteral("type a quantity (one key)"), QStringLiteral("typeQty"), 16);
@@ -314,19 +350,16 @@ void addRows(Table& t, const QStringList& sets)
         t.floorNote(r, QStringLiteral("gridFloor"), QStringLiteral("plain Qt grid first paint"));
     }
     t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFBarang"), 50);
-    // The search is a walk over every code by capitals: beside a case-blind scan done raw. After
-    // an edit it must keep the pace it had before.
+    // The search finds a code by capitals through the index over the codes in capitals: beside
+    // a probe of that index and a case-blind scan done raw. After an edit it keeps its pace.
     {
-        Row& r = t.againstFloor(QStringLiteral("search a code not there (walks all goods)"), QStringLiteral("search"),
-                                QStringLiteral("search"), 1, QStringLiteral("itself"), 50, false);
-        r.budget = QStringLiteral("<= 50 ms*");
-        r.note.clear();
+        Row& r = t.within(QStringLiteral("search a code not there"), QStringLiteral("search"), 5);
+        t.floorNote(r, QStringLiteral("searchFloor"), QStringLiteral("index probe"));
         t.floorNote(r, QStringLiteral("scanFloor"), QStringLiteral("case-blind scan"));
     }
-    for (const auto& [action, name] :
-         {std::pair{QStringLiteral("  the same after one \"Ubah\""), QStringLiteral("searchAfterUbah")},
-          std::pair{QStringLiteral("  the same after one \"Hapus\""), QStringLiteral("searchAfterHapus")}})
-        t.againstFloor(action, name, QStringLiteral("search"), 1.2, QStringLiteral("before"), 50, false);
+    t.within(QStringLiteral("  the same after one \"Ubah\""), QStringLiteral("searchAfterUbah"), 5);
+    t.within(QStringLiteral("  the same after one \"Hapus\""), QStringLiteral("searchAfterHapus"), 5);
+    t.flat(t.within(QStringLiteral("\"Hapus\" of a goods record, answered Yes"), QStringLiteral("hapus"), 50));
     t.within(QStringLiteral("a navigation button"), QStringLiteral("navigation"), 50);
     {
         Row& r =
@@ -336,10 +369,11 @@ void addRows(Table& t, const QStringList& sets)
     t.within(QStringLiteral("\"Tambah\" -> \"Simpan\" of a new goods record"), QStringLiteral("goodsAdd"), 50);
     t.within(QStringLiteral("open FLPenjualan"), QStringLiteral("openSaleReport"), 50);
     t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFLPenjualan"), 50);
-    t.within(QStringLiteral("first \"Cetak\" after opening it, latest sale typed"), QStringLiteral("cetakAfterOpen"),
+    t.within(QStringLiteral("first \"Cetak\" after opening it, a middle sale typed"), QStringLiteral("cetakAfterOpen"),
+             20);
+    t.within(QStringLiteral("  first time (fresh process, file out of the OS cache)"), QStringLiteral("firstCetak"),
              50);
-    t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstCetak"), 50);
-    t.within(QStringLiteral("the sale report (\"Cetak\", code picked)"), QStringLiteral("saleReport"), 50);
+    t.within(QStringLiteral("the sale report (\"Cetak\", code picked)"), QStringLiteral("saleReport"), 20);
     t.within(QStringLiteral("open FLBarang"), QStringLiteral("openGoodsReport"), 50);
     t.within(QStringLiteral("  first time (fresh process, file just copied)"), QStringLiteral("firstFLBarang"), 50);
     t.within(QStringLiteral("goods report, first page shown"), QStringLiteral("goodsReport"), 50);
@@ -352,8 +386,10 @@ void addRows(Table& t, const QStringList& sets)
         Table::addNote(r, QStringLiteral("pages paged ") + pages.join(QStringLiteral(" / ")));
     }
     t.within(QStringLiteral("  the slowest of those pages"), QStringLiteral("pagingSlowest"), 50);
-    t.within(QStringLiteral("day's takings, one day, first page shown"), QStringLiteral("takingsDay"), 1000);
-    t.within(QStringLiteral("day's takings, a whole year, first page shown"), QStringLiteral("takingsYear"), 1000);
+    t.within(QStringLiteral("day's takings, one day, first page shown"), QStringLiteral("takingsDay"), 100);
+    t.within(QStringLiteral("  the longest the window waited meanwhile"), QStringLiteral("takingsDayGap"), 50);
+    t.within(QStringLiteral("day's takings, a whole year, first page shown"), QStringLiteral("takingsYear"), 100);
+    t.within(QStringLiteral("  the longest the window waited meanwhile"), QStringLiteral("takingsYearGap"), 50);
     {
         Row& r = t.againstFloor(QStringLiteral("\"Simpan PDF\" of the goods report (whole)"), QStringLiteral("pdf"),
                                 QStringLiteral("pdfFloor"), 1.5, QStringLiteral("raw PDF"));
@@ -396,6 +432,7 @@ void addRows(Table& t, const QStringList& sets)
         Row& p = t.within(QStringLiteral("peak during the password check (MB)"), QStringLiteral("loginPeak"), 200);
         p.budget = QStringLiteral("<= 200 MB");
     }
+    t.addGapsAndTrips();
 }
 
 } // namespace
@@ -416,16 +453,19 @@ int main(int argc, char** argv)
             opt.sets << QString::fromLatin1(argv[++i]);
         else if (a == "--engine" && i + 1 < argc && QByteArrayList{"sqlite", "postgresql"}.contains(argv[i + 1]))
             opt.server = QByteArray(argv[++i]) == "postgresql";
+        else if (a == "--quick")
+            QuickRun = true;
         else if (a == "--server" && i + 1 < argc)
             opt.conninfo = QString::fromLocal8Bit(argv[++i]);
         else {
             std::fprintf(stderr,
                          "usage: dorva-bench [--runs N] [--dir FOLDER] [--set small|large|huge ...]\n"
-                         "                   [--engine sqlite|postgresql] [--server CONNINFO]\n"
+                         "                   [--engine sqlite|postgresql] [--server CONNINFO] [--quick]\n"
                          "  without --set: small and large; huge (1M goods) is judged against large,\n"
                          "  so --set huge runs large too\n"
                          "  --engine postgresql: every set also on a server database, side by side;\n"
-                         "  CONNINFO names the server without dbname (default $DORVA_TEST_PG)\n");
+                         "  CONNINFO names the server without dbname (default $DORVA_TEST_PG)\n"
+                         "  --quick: without the whole goods report (every page, the PDF, printing)\n");
             return 2;
         }
     }

@@ -118,23 +118,27 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
     QVERIFY(r.out.contains(path));
     QVERIFY(Database::checkFile(path).isEmpty());
 
-    // The four tables, and beyond them the date and operator of each sale, the purchases and
-    // what the till window keeps.
+    // The four tables, and beyond them the date and operator of each sale, the purchases, what
+    // the till window keeps, and the counts, gaps and takings the windows read instead of
+    // counting and walking.
     const auto tables = f.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, "baru.mdb");
     QCOMPARE(tables,
              (QList<QVariantList>{{"Barang"},
                                   {"BarisDihapus"},
+                                  {"CelahBaris"},
                                   {"DetailPembelian"},
                                   {"DetailPenjualan"},
                                   {"DetailRetur"},
                                   {"GagalLogin"},
+                                  {"JumlahBaris"},
                                   {"Operator"},
                                   {"Pembelian"},
                                   {"Pengaturan"},
                                   {"Penjualan"},
                                   {"PenyesuaianStok"},
                                   {"Retur"},
-                                  {"Riwayat"}}));
+                                  {"Riwayat"},
+                                  {"TotalHarian"}}));
     for (const QString& table : schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()
              + schema::roleTableNames() + schema::backOfficeTableNames()) {
         QStringList columns;
@@ -662,7 +666,11 @@ void tst_Admin::copyMovesTheWholeShop()
     // barcodes unique) and its settings' key, numbers as numbers and barcodes as text.
     QCOMPARE(f.rows("SELECT name, \"unique\" FROM pragma_index_list('Barang') ORDER BY name", {},
                     QStringLiteral("kembali.mdb")),
-             (QList<QVariantList>{{"Barang_Barcode", 1}, {"Barang_NamaBarang", 0}, {"sqlite_autoindex_Barang_1", 1}}));
+             (QList<QVariantList>{{"Barang_Barcode", 1},
+                                  {"Barang_KodeBesar", 0},
+                                  {"Barang_KodeLain", 0},
+                                  {"Barang_NamaBarang", 0},
+                                  {"sqlite_autoindex_Barang_1", 1}}));
     QCOMPARE(f.rows("SELECT name FROM pragma_table_info('Pengaturan') WHERE pk > 0 ORDER BY pk", {},
                     QStringLiteral("kembali.mdb")),
              (QList<QVariantList>{{"Nama"}, {"Komputer"}}));

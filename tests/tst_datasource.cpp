@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "database/Database.h"
+#include "database/Tallies.h"
 #include "engine/Failure.h"
 #include "records/DataSource.h"
 #include "records/DataSourceListModel.h"
@@ -469,7 +470,7 @@ private slots:
         QTest::newRow("a table missing") << QString() << "DROP TABLE DetailPenjualan"
                                          << QStringList{"tidak memiliki tabel DetailPenjualan", " di server "};
         QTest::newRow("a table without its row number")
-            << QString() << "ALTER TABLE Barang DROP COLUMN dorva_id" << QStringList{"dorva_id", " di server "};
+            << QString() << "ALTER TABLE Barang DROP COLUMN dorva_id CASCADE" << QStringList{"dorva_id", " di server "};
     }
     void serverRefusals()
     {
@@ -901,11 +902,24 @@ private slots:
     }
 
     // A long list opens on its first rows and makes the rest known as it is scrolled, or as a
-    // search lands further on; what it shows is the same as a whole list.
+    // search lands further on; what it shows is the same as a whole list. Where the database
+    // keeps the table's row numbers the list knows its rows at once.
+    void longPickListGrowsAsNeeded_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("counted as it grows") << false;
+        QTest::newRow("row numbers kept") << true;
+    }
     void longPickListGrowsAsNeeded()
     {
+        QFETCH(bool, kept);
         Fixture f;
         f.makeFresh();
+        // A file made before keeps none; a server shop gets them with its copy.
+        if (kept && !f.onServer())
+            f.execScript(schema::rowNumbersSql("Barang", false));
+        else if (!kept && f.onServer())
+            f.execScript(schema::dropTriggersSql(true));
         f.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
                      "INSERT INTO Barang SELECT 'BRG-' || i, 'Barang ' || i, i, 1 FROM n;");
         DataSource ds;
@@ -913,8 +927,13 @@ private slots:
         ds.setRecordSource(RecordSource::wholeTable("Barang"));
         QVERIFY(ds.refresh());
         DataSourceListModel list(&ds, 0);
-        QVERIFY2(list.rowCount() < 10000, qPrintable(QString::number(list.rowCount())));
-        QVERIFY(list.canFetchMore({}));
+        if (kept) {
+            QCOMPARE(list.rowCount(), 10000);
+            QVERIFY(!list.canFetchMore({}));
+        } else {
+            QVERIFY2(list.rowCount() < 10000, qPrintable(QString::number(list.rowCount())));
+            QVERIFY(list.canFetchMore({}));
+        }
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QModelIndexList found =
             list.match(list.index(0, 0), Qt::DisplayRole, "BRG-9000", 1, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -4,6 +4,7 @@
 #include "app/FLogin.h"
 #include "app/FOperatorPertama.h"
 #include "common/Installation.h"
+#include "database/Database.h"
 #include "database/ShopDatabase.h"
 #include "ui/MessageBox.h"
 #include "ui/Windows.h"
@@ -61,6 +62,8 @@ bool StartProgram()
         }
     }
     ui::Windows::show<FLogin>();
+    // While the operator types: the connections to a server, so that the login makes none.
+    Database::prepare(shop);
     return true;
 }
 

@@ -45,6 +45,45 @@ std::map<QString, std::shared_ptr<Database>>& keptOnServer()
     return kept;
 }
 
+// Connections to a server made while the operator logs in, before its database is opened
+// (Database::prepare): the database takes them when it opens, and its keeper those that come
+// later. Made on a thread of their own, ended with the program.
+struct MadeBeforeOpening {
+    std::mutex mutex;
+    std::map<QString, std::vector<sql::Connection*>> byServer;
+    std::thread maker;
+    ~MadeBeforeOpening()
+    {
+        if (maker.joinable())
+            maker.join();
+        for (auto& [server, connections] : byServer)
+            for (sql::Connection* c : connections)
+                delete c;
+    }
+};
+
+MadeBeforeOpening& madeBeforeOpening()
+{
+    static MadeBeforeOpening made;
+    return made;
+}
+
+// One connection made before the database opened, to this server (null: none waits).
+sql::Connection* takeMadeBefore(const QString& conninfo)
+{
+    MadeBeforeOpening& made = madeBeforeOpening();
+    const std::lock_guard lock(made.mutex);
+    auto& waiting = made.byServer[conninfo];
+    while (!waiting.empty()) {
+        sql::Connection* c = waiting.back();
+        waiting.pop_back();
+        if (c->stillThere())
+            return c;
+        delete c;
+    }
+    return nullptr;
+}
+
 QString absolute(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -335,6 +374,8 @@ Database::Database(QString path, QString name, QString conninfo, sql::Connection
     // Looked at once: a database upgraded under the open program is written as it was opened
     // (a file refuses every write then; a server gets its record from the next start on).
     m_keepsHistory = HasHistory(m_writer).value_or(false);
+    int rc = sql::Ok;
+    m_tallies = ReadTallies(m_writer, &rc).value_or(Tallies());
     if (m_writer->engine() == sql::Engine::Sqlite) {
         // A log that grew long once (a read that could not be waited for) is cut back to
         // twice its usual length when it starts over.
@@ -369,8 +410,13 @@ void Database::endReads()
 
 Database::~Database()
 {
-    if (m_warming.joinable())
-        m_warming.join();
+    {
+        const std::lock_guard lock(m_poolMutex);
+        m_closing = true;
+    }
+    m_poolChanged.notify_all();
+    if (m_keeper.joinable())
+        m_keeper.join();
     for (sql::Connection* connection : m_pool)
         delete connection;
     delete m_writer;
@@ -460,6 +506,8 @@ std::shared_ptr<Database> Database::open(const ShopDatabase& shop)
         if (server) {
             error = server->problem;
             if (error.isEmpty())
+                writer = takeMadeBefore(server->conninfo);
+            if (error.isEmpty() && !writer)
                 writer = connectServer(*server, &error);
             if (writer)
                 error = checkTables(writer, server->name);
@@ -467,19 +515,10 @@ std::shared_ptr<Database> Database::open(const ShopDatabase& shop)
                 db.reset(new Database(abs, server->name, server->conninfo, writer));
                 files[abs] = db;
                 keptOnServer()[abs] = db;
-                // A connection to a server takes a few milliseconds: the first windows' ones
-                // are made now, on a thread of their own, and wait in the pool.
+                // A connection to a server takes milliseconds (more with a password): the
+                // windows' ones are made ahead, on a thread of their own, and wait in the pool.
                 Database* raw = db.get();
-                raw->m_warming = std::thread([raw, setting = *server] {
-                    constexpr int Ahead = 4;
-                    for (int i = 0; i < Ahead; ++i) {
-                        QString ignored;
-                        sql::Connection* c = connectServer(setting, &ignored);
-                        if (!c)
-                            return;
-                        raw->giveBack(c);
-                    }
-                });
+                raw->m_keeper = std::thread([raw, setting = *server] { raw->keepConnections(setting); });
             } else {
                 delete writer;
             }
@@ -563,9 +602,63 @@ std::shared_ptr<Database> Database::ifOpen(const QString& path)
     return nullptr;
 }
 
+std::unique_ptr<sql::Connection> Database::takeMadeAhead(const QString& conninfo)
+{
+    std::shared_ptr<Database> db;
+    {
+        const std::lock_guard lock(g_openFilesMutex);
+        for (const auto& [path, open] : openFiles()) {
+            auto d = open.lock();
+            if (d && d->m_conninfo == conninfo) {
+                db = d;
+                break;
+            }
+        }
+    }
+    if (!db)
+        return nullptr;
+    std::unique_ptr<sql::Connection> taken;
+    {
+        const std::lock_guard lock(db->m_poolMutex);
+        while (!db->m_pool.empty() && !taken) {
+            std::unique_ptr<sql::Connection> c(db->m_pool.back());
+            db->m_pool.pop_back();
+            if (c->stillThere())
+                taken = std::move(c);
+        }
+    }
+    db->m_poolChanged.notify_all();
+    return taken;
+}
+
 qint64 Database::writesFoundSavedLate() const
 {
-    return m_writer->writesFoundSavedLate();
+    return m_foundLateBefore + m_writer->writesFoundSavedLate();
+}
+
+void Database::renewWriter()
+{
+    if (!onServer() || m_txDepth > 0 || !m_writer->outcomeKnown() || m_writer->stillThere())
+        return;
+    sql::Connection* fresh = nullptr;
+    {
+        const std::lock_guard lock(m_poolMutex);
+        while (!m_pool.empty() && !fresh) {
+            sql::Connection* c = m_pool.back();
+            m_pool.pop_back();
+            if (c->stillThere())
+                fresh = c;
+            else
+                delete c;
+        }
+    }
+    m_poolChanged.notify_all();
+    // None waiting: the writer makes its session again itself, as it always did.
+    if (!fresh)
+        return;
+    m_foundLateBefore += m_writer->writesFoundSavedLate();
+    delete m_writer;
+    m_writer = fresh;
 }
 
 void Database::addUndo(std::function<void()> undo)
@@ -578,7 +671,7 @@ void Database::giveBack(sql::Connection* connection) const
 {
     if (!connection)
         return;
-    constexpr size_t Kept = 8;
+    constexpr size_t Kept = 16;
     if (connection->inTransaction())
         connection->exec(QStringLiteral("ROLLBACK"));
     {
@@ -591,15 +684,81 @@ void Database::giveBack(sql::Connection* connection) const
     delete connection;
 }
 
+void Database::prepare(const ShopDatabase& shop)
+{
+    if (!shop.onServer() || !shop.server().problem.isEmpty())
+        return;
+    MadeBeforeOpening& made = madeBeforeOpening();
+    const std::lock_guard lock(made.mutex);
+    if (made.maker.joinable())
+        return;
+    // The writer, the first windows' reads and the code holds.
+    made.maker = std::thread([setting = shop.server(), &made] {
+        constexpr int Ahead = 7;
+        for (int i = 0; i < Ahead; ++i) {
+            QString ignored;
+            sql::Connection* c = connectServer(setting, &ignored);
+            if (!c)
+                return;
+            const std::lock_guard held(made.mutex);
+            made.byServer[setting.conninfo].push_back(c);
+        }
+    });
+}
+
+void Database::keepConnections(const ServerSetting& setting)
+{
+    // As many waiting as a window opens at once; a server that cannot be reached is asked
+    // again a little later, and the windows connect themselves meanwhile.
+    constexpr size_t Spare = 6;
+    std::unique_lock lock(m_poolMutex);
+    for (;;) {
+        m_poolChanged.wait(lock, [this] { return m_closing || m_pool.size() < Spare; });
+        if (m_closing)
+            return;
+        lock.unlock();
+        // Those made while the operator logged in first.
+        sql::Connection* made = takeMadeBefore(setting.conninfo);
+        QString ignored;
+        if (!made)
+            made = connectServer(setting, &ignored);
+        lock.lock();
+        if (!made) {
+            m_poolChanged.wait_for(lock, std::chrono::seconds(2), [this] { return m_closing; });
+            continue;
+        }
+        if (m_closing) {
+            delete made;
+            return;
+        }
+        m_pool.push_back(made);
+    }
+}
+
 sql::Connection* Database::openConnection() const
 {
     {
-        const std::lock_guard lock(m_poolMutex);
-        if (!m_pool.empty()) {
-            sql::Connection* connection = m_pool.back();
-            m_pool.pop_back();
-            return connection;
+        std::vector<sql::Connection*> gone;
+        sql::Connection* connection = nullptr;
+        {
+            const std::lock_guard lock(m_poolMutex);
+            // One the server ended while it waited (a restart) is let go, never handed out.
+            while (!m_pool.empty() && !connection) {
+                sql::Connection* c = m_pool.back();
+                m_pool.pop_back();
+                if (c->stillThere())
+                    connection = c;
+                else
+                    gone.push_back(c);
+            }
         }
+        m_poolChanged.notify_all();
+        for (sql::Connection* c : gone)
+            delete c;
+        if (!connection && onServer())
+            connection = takeMadeBefore(m_conninfo);
+        if (connection)
+            return connection;
     }
     QString error;
     sql::Connection* db = nullptr;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "database/Tallies.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +20,7 @@ class Connection;
 
 class ShopDatabase;
 class FileUse;
+struct ServerSetting;
 
 // The shop's database file. Opening never creates it: a missing file, a file that is not
 // SQLite (an Access file is named as such), a read-only or locked file, or one that lacks a
@@ -33,6 +37,11 @@ public:
     static std::shared_ptr<Database> open(const ShopDatabase& shop);
     static std::shared_ptr<Database> open(const QString& path);
 
+    // A shop on a server: its connections begin to be made now, on a thread of their own,
+    // for the database to take when it opens (the program calls it as the login window shows,
+    // so that the login waits for none). Nothing for a file.
+    static void prepare(const ShopDatabase& shop);
+
     // Checks the open rules without keeping anything open; empty text when the file is fine.
     static QString checkFile(const ShopDatabase& shop);
     static QString checkFile(const QString& path);
@@ -40,6 +49,9 @@ public:
     // The database at this path when the program has it open already (null otherwise);
     // never reports anything.
     static std::shared_ptr<Database> ifOpen(const QString& path);
+    // A connection made ahead to the server database conninfo names, from the pool of the
+    // program's open database there, for the caller to keep; null when none waits.
+    static std::unique_ptr<sql::Connection> takeMadeAhead(const QString& conninfo);
 
     // How long a statement waits for another copy of the program to finish writing.
     static void setBusyTimeoutMs(int ms);
@@ -61,6 +73,13 @@ public:
     // A read connection no longer needed, for the next data source (any thread may take it).
     void giveBack(sql::Connection* connection) const;
     sql::Connection* writer() const { return m_writer; }
+    // Before a write: a server's writer session that ended meanwhile (a restart) is let go for
+    // one made ahead, while nothing is open on it and no earlier write waits to be settled.
+    void renewWriter();
+    // What the database keeps so that the windows neither count nor walk its tables
+    // (Tallies.h), as it was when it was opened: on a file an upgrade that adds them is a change
+    // the program sees before it writes (changedSinceOpened).
+    const Tallies& tallies() const { return m_tallies; }
     // Writes told as not known yet that the server later said were saved (see
     // sql::Connection::writesFoundSavedLate); a window compares it before and after a write.
     qint64 writesFoundSavedLate() const;
@@ -95,11 +114,14 @@ private:
     int afterCommit(int pages);
     // The writer's wait for a lock on the file (Database.cpp).
     bool writerBusy(int count);
+    void keepConnections(const ServerSetting& setting);
 
     QString m_path;
     QString m_name;
     QString m_conninfo; // the server's, when there is one
     sql::Connection* m_writer = nullptr;
+    qint64 m_foundLateBefore = 0; // writes found saved late by writers let go
+    Tallies m_tallies;
     int m_txDepth = 0;
     bool m_keepsHistory = false;
     std::vector<std::function<void()>> m_undo;
@@ -111,8 +133,11 @@ private:
     QElapsedTimer m_writerWaiting;
     mutable std::mutex m_poolMutex;
     mutable std::vector<sql::Connection*> m_pool;
-    // On a server: read connections made ahead, while the operator logs in, for the windows.
-    std::thread m_warming;
+    // On a server: connections made ahead and kept waiting in the pool, from the login on, on
+    // a thread of their own, so that no window waits for one (keepConnections).
+    std::thread m_keeper;
+    mutable std::condition_variable m_poolChanged;
+    bool m_closing = false;
     // On a file: this program's mark that it has the file open, and what the file was then.
     std::unique_ptr<FileUse> m_use;
     qint64 m_schemaVersion = -1;

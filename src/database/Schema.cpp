@@ -1,5 +1,6 @@
 #include "database/Schema.h"
 
+#include "database/Tallies.h"
 #include "engine/Sql.h"
 
 namespace dorva::schema {
@@ -154,6 +155,11 @@ QString serverSchemaSql()
     sql += historyTableSql(true) + failedLoginTableSql(true);
     for (const QString& table : backOfficeTableNames())
         sql += backOfficeTableSql(table, true);
+    // What lets the windows answer at once (Tallies.h), on empty tables.
+    sql += codeIndexesSql(true);
+    for (const QString& table : numberedTables())
+        sql += rowNumbersSql(table, true);
+    sql += takingsSql(FreshSaleColumns(), true);
     return sql + serverHoldTableSql();
 }
 

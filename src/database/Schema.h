@@ -34,7 +34,8 @@ QString freshSchemaSql();
 // last and never shown. keyed: the code is the table's key, as on a fresh file, and the
 // lines are indexed by their sale or purchase.
 QString serverTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
-// Every table a fresh file has, dated sales and purchases included, keyed.
+// Every table a fresh file has, dated sales and purchases included, keyed; with the indexes,
+// row numbers and takings a fresh file keeps (Tallies.h).
 QString serverSchemaSql();
 // On a server only: the table of the tills' leases on the sale and purchase codes they hold
 // (see CodeHold.h); made when missing, kept when there.

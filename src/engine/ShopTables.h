@@ -66,6 +66,18 @@ inline constexpr const char* AdjustmentTimeIndex = "PenyesuaianStok_Waktu";
 inline constexpr const char* Returns = "Retur";
 inline constexpr const char* ReturnLines = "DetailRetur";
 
+// Kept on files made by dorva-admin init or brought up to date by dorva-admin upgrade, and on
+// a server shop likewise, so that no window counts or walks a table (database/Tallies.h): an
+// index over the goods' codes in capitals (and one over the few codes of other characters), how
+// many rows the goods and the sales hold with the row numbers no row has between their lowest
+// and highest, and the takings of each day and operator. A file without them works as before,
+// only slower.
+inline constexpr const char* CodeCapitalsIndex = "Barang_KodeBesar";
+inline constexpr const char* OtherCodesIndex = "Barang_KodeLain";
+inline constexpr const char* RowCounts = "JumlahBaris";
+inline constexpr const char* RowGaps = "CelahBaris";
+inline constexpr const char* DailyTakings = "TotalHarian";
+
 QStringList tableNames();
 // The purchase tables, header first.
 QStringList purchaseTableNames();

@@ -107,6 +107,10 @@ public:
     // How many writes told as not known yet were found saved later, when the server could be
     // asked again: a window then shows them as the database holds them.
     virtual qint64 writesFoundSavedLate() const { return 0; }
+    // Whether the connection can still be used, told without a round trip: a server that
+    // ended the session (a restart, an administrator) has said so or closed its end. A file
+    // is always there.
+    virtual bool stillThere() { return true; }
     // The table's columns in their order, without the engine's own row number; empty when
     // there is no such table (*code tells a failure apart).
     virtual QStringList tableColumns(const QString& table, int* code) = 0;

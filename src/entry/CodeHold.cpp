@@ -1,5 +1,7 @@
 #include "entry/CodeHold.h"
 
+#include "database/Database.h"
+
 #include "database/ShopDatabase.h"
 #include "engine/Sql.h"
 #include "engine/postgres/Postgres.h"
@@ -465,7 +467,10 @@ sql::Connection* CodeHolds::serverConnection(const QString& conninfo, QString* p
     if (it != m_servers.end() && it->second)
         return it->second.get();
     int code = sql::Ok;
-    auto c = sql::connectServer(conninfo, &code, problem);
+    // One the program made ahead, where its database on that server keeps some waiting.
+    auto c = Database::takeMadeAhead(conninfo);
+    if (!c)
+        c = sql::connectServer(conninfo, &code, problem);
     // A lease is the tills' own note, not the shop's data: its commits never wait for a
     // standby server (one that is away would stop the till at every line).
     if (c)

@@ -7,6 +7,7 @@
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
+#include "database/Tallies.h"
 #include "engine/Failure.h"
 #include "engine/Sql.h"
 #include "entry/ShortRead.h"
@@ -47,9 +48,95 @@ QString notSummable(const sql::Statement& row, int amountColumn, int codeColumn)
         .arg(valueText(row.column(codeColumn)), valueText(row.column(amountColumn)));
 }
 
+// The takings of days and operators from sums made per day and operator, in order of day and
+// name: the statement's columns are the day, the operator, how many sales, how many of them
+// with an amount, and the sum of those amounts. Nothing when a day holds an amount missing or
+// past what the program counts in (or, on a file, a sum that is not a whole number), so the
+// reading row by row says which. On a file whole numbers add up as the row by row reading adds
+// them; on a server in its exact decimal numbers.
+std::optional<Takings> fromSums(sql::Statement& st, bool file, int* rc)
+{
+    Takings takings;
+    // Operators in the order of their names: on a file by their bytes, as the row by row
+    // reading orders them; on a server as it always did.
+    std::map<QByteArray, TakingsLine> byBytes;
+    std::map<QString, TakingsLine> byName;
+    const auto add = [file](TakingsLine& line, qint64 sales, const QVariant& sum) {
+        line.sales += sales;
+        if (file) {
+            long long total = 0;
+            if (__builtin_add_overflow(line.amount.toLongLong(), sum.toLongLong(), &total))
+                return false;
+            line.amount = QVariant(qlonglong(total));
+            return true;
+        }
+        const auto total = ExactSum(line.amount, sum);
+        if (!total)
+            return false;
+        line.amount = *total;
+        return true;
+    };
+    while ((*rc = st.step()) == sql::Row) {
+        const qint64 sales = st.columnInt64(2);
+        if (sales <= 0)
+            continue;
+        // A whole sum too large for the program's whole numbers comes back as a fraction.
+        const QByteArrayView digits = st.columnText(4);
+        const sql::ValueType type = st.columnType(4);
+        if (st.columnInt64(3) != sales || type == sql::ValueType::Null
+            || (type == sql::ValueType::Float && !digits.contains('.')) || (file && type != sql::ValueType::Integer)) {
+            *rc = sql::Ok; // nothing failed: the sales themselves are read
+            return std::nullopt;
+        }
+        const QString day = QString::fromUtf8(st.columnText(0));
+        if (takings.days.isEmpty() || takings.days.last().label != day) {
+            TakingsLine next;
+            next.label = day;
+            takings.days << next;
+        }
+        const QVariant sum = st.column(4);
+        TakingsLine& who = file ? byBytes[st.columnText(1).toByteArray()] : byName[QString::fromUtf8(st.columnText(1))];
+        if (!add(takings.days.last(), sales, sum) || !add(who, sales, sum) || !add(takings.total, sales, sum)) {
+            *rc = sql::Ok;
+            return std::nullopt;
+        }
+    }
+    if (*rc != sql::Done)
+        return std::nullopt;
+    *rc = sql::Ok;
+    for (auto& [key, line] : byBytes) {
+        line.label = QString::fromUtf8(key);
+        takings.operators << line;
+    }
+    for (auto& [key, line] : byName) {
+        line.label = key;
+        takings.operators << line;
+    }
+    return takings;
+}
+
+// Works the kept takings out again from the sales, in a write of its own; nothing is told when
+// that cannot be done now (another till writes, the file is locked): the sales are read
+// meanwhile, and the next reading tries again.
+void RecountTakings(const ShopDatabase& shop, const SaleColumns& sale)
+{
+    const FailureCapture quiet;
+    DataSource sales;
+    sales.setDatabase(shop);
+    sales.setRecordSource(RecordSource::wholeTable(QLatin1String(schema::Penjualan)));
+    WriteTransaction tx(sales);
+    if (!tx.isActive())
+        return;
+    const auto database = Database::open(shop);
+    if (!database)
+        return;
+    const bool server = database->onServer();
+    if (sql::exec(database->writer(), schema::recountTakingsSql(sale, server)) == sql::Ok)
+        tx.commit();
+}
+
 // On a server the sums are made there, per day and operator, in its exact decimal numbers:
-// a million sales are not sent over the network one by one. Nothing when a day holds an
-// amount missing or past what the program counts in, so the reading row by row says which.
+// a million sales are not sent over the network one by one.
 std::optional<Takings> summedOnServer(sql::Connection* db, const QString& date, const QString& name,
                                       const QString& amount, const QDate& from, const QDate& to, int* rc)
 {
@@ -59,41 +146,39 @@ std::optional<Takings> summedOnServer(sql::Connection* db, const QString& date, 
                           .arg(date, name, amount));
     st.bind(1, StoredDate(from));
     st.bind(2, StoredDate(to.addDays(1)));
-    Takings takings;
-    std::map<QString, TakingsLine> byOperator;
-    const auto add = [](TakingsLine& line, qint64 sales, const QVariant& sum) {
-        line.sales += sales;
-        const auto total = ExactSum(line.amount, sum);
-        if (!total)
-            return false;
-        line.amount = *total;
-        return true;
-    };
-    while ((*rc = st.step()) == sql::Row) {
-        const qint64 sales = st.columnInt64(2);
-        // A whole sum too large for the program's whole numbers comes back as a fraction.
-        const QByteArrayView digits = st.columnText(4);
-        if (st.columnInt64(3) != sales || st.columnType(4) == sql::ValueType::Null
-            || (st.columnType(4) == sql::ValueType::Float && !digits.contains('.')))
-            return std::nullopt;
-        const QString day = st.column(0).toString();
-        if (takings.days.isEmpty() || takings.days.last().label != day) {
-            TakingsLine next;
-            next.label = day;
-            takings.days << next;
-        }
-        const QVariant sum = st.column(4);
-        TakingsLine& who = byOperator[st.column(1).toString()];
-        if (!add(takings.days.last(), sales, sum) || !add(who, sales, sum) || !add(takings.total, sales, sum))
-            return std::nullopt;
-    }
-    if (*rc != sql::Done)
+    return fromSums(st, false, rc);
+}
+
+// The takings the database keeps per day and operator (Tallies.h), read for these days without
+// reading a sale. Nothing when they cannot answer for them: the sums do not agree with the
+// sales (they are then worked out again, for the next time, and the sales read now), or a day
+// holds a sale of another form than the program writes (read from the sales). A million
+// sales are more than the whole numbers the sums are checked in would be safe for: past that
+// the sales are read as well.
+std::optional<Takings> keptTakings(const ShopDatabase& shop, sql::Connection* db, const SaleColumns& sale,
+                                   const QDate& from, const QDate& to, int* rc)
+{
+    const auto agree = TakingsAgree(db, sale, rc);
+    if (*rc != sql::Ok || !agree)
         return std::nullopt;
-    *rc = sql::Ok;
-    for (auto& [key, line] : byOperator) {
-        line.label = key;
-        takings.operators << line;
+    if (!*agree) {
+        RecountTakings(shop, sale);
+        return std::nullopt;
     }
+    const bool file = db->engine() == sql::Engine::Sqlite;
+    sql::Statement st(db,
+                      QStringLiteral("SELECT Hari, Username, Jumlah, Jumlah - Lain, Total FROM TotalHarian "
+                                     "WHERE Hari >= ?1 AND Hari < ?2 ORDER BY Hari, Username"));
+    if (!st.isValid()) {
+        *rc = st.prepareCode();
+        return std::nullopt;
+    }
+    st.bind(1, StoredDate(from));
+    st.bind(2, StoredDate(to.addDays(1)));
+    auto takings = fromSums(st, file, rc);
+    constexpr qint64 Safe = 9000000; // sales of up to a million million each, never past 2^63
+    if (takings && file && takings->total.sales >= Safe)
+        return std::nullopt;
     return takings;
 }
 
@@ -153,7 +238,13 @@ std::optional<Takings> ReadTakings(const ShopDatabase& shop, const QDate& from, 
 
     Takings takings;
     std::optional<Takings> summed;
-    if (db->engine() == sql::Engine::Postgres) {
+    if (database->tallies().takings) {
+        int rc = sql::Ok;
+        summed = keptTakings(shop, db, {columns[0], columns[1], columns[when], columns[who]}, from, to, &rc);
+        if (rc != sql::Ok)
+            return failed(rc);
+    }
+    if (!summed && db->engine() == sql::Engine::Postgres) {
         int rc = sql::Ok;
         summed = summedOnServer(db, date, name, amount, from, to, &rc);
         if (rc != sql::Ok)

@@ -6,6 +6,7 @@
 #include "records/DataSourceListModel.h"
 #include "ui/Controls.h"
 #include "ui/MessageBox.h"
+#include "ui/RecordWindowView.h"
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
@@ -79,6 +80,7 @@ void FBarcode::Form_Load()
     if (ADOBarang.refresh())
         m_goodsList.refresh();
     CmbKodeBarang->setModel(new DataSourceListModel(&m_goodsList, 0, CmbKodeBarang));
+    ui::followRecordWindow(CmbKodeBarang);
     CmbKodeBarang->setCurrentIndex(-1);
     // After the known columns, wherever the shop's own columns leave it.
     for (int i = int(schema::columnsOf(QLatin1String(schema::Barang)).size()); i < ADOBarang.columnCount(); ++i) {

@@ -106,6 +106,12 @@ bool DataSource::refresh()
         releaseConnection();
         m_db = db;
     }
+    // A server's session ended while the window sat open (a restart) is let go for one the
+    // program made ahead, before anything is sent on it.
+    if (m_conn && !m_conn->stillThere()) {
+        delete m_conn;
+        m_conn = nullptr;
+    }
     if (!m_conn)
         m_conn = m_db->openConnection();
     if (!m_conn) {
@@ -192,6 +198,13 @@ qint64 DataSource::recordCount()
 std::optional<qint64> DataSource::knownRecordCount() const
 {
     if (!m_snapshot || !m_snapshot->countKnown())
+        return std::nullopt;
+    return m_snapshot->knownCount();
+}
+
+std::optional<qint64> DataSource::recordCountWithoutCounting()
+{
+    if (!m_snapshot || !m_snapshot->countWithoutCounting())
         return std::nullopt;
     return m_snapshot->knownCount();
 }

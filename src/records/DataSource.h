@@ -91,6 +91,9 @@ public:
     qint64 recordCount();
     // The same when it is known without reading the file (nothing when it is not yet).
     std::optional<qint64> knownRecordCount() const;
+    // The same when it is known or the file keeps the table's row numbers, so that it costs
+    // no count (nothing otherwise: recordCount() would count).
+    std::optional<qint64> recordCountWithoutCounting();
     // Whether the snapshot holds a record at this position (reads as far as that page).
     bool hasRecordAt(qint64 position);
 
@@ -157,6 +160,10 @@ public:
     bool findFirst(int column, const QString& text, Comparison how);
     // Whether any record of the snapshot holds exactly this text in the column.
     bool contains(int column, const QString& text);
+    // Whether the table in the database holds a row with exactly this value in the column, as
+    // the write under way sees it (through the writer, inside its transaction): what others
+    // saved meanwhile included, one statement. Nothing after a reported failure.
+    std::optional<bool> databaseHolds(int column, const QVariant& value);
 
     // The texts of one column for every record, in order: what a walk from the first
     // record to the end reads (for a pick list). The cursor does not move.
@@ -215,6 +222,7 @@ private:
     bool resolvePosition();
     std::optional<qint64> knownPosition() const;
     std::optional<qint64> firstMatch(int column, const QString& text, Comparison how);
+    bool findInAppended(int column, const QString& text, Comparison how);
     bool changeField(const RecordKey& key, int position, const QVariant& amount, Change change);
     std::optional<qint64> indexedPositionOfText(int column, const QString& text, TextMatch match,
                                                 Qt::CaseSensitivity cs, qint64 from, const QStringList& variants);

@@ -23,11 +23,42 @@ void DataSourceListModel::resync()
 {
     m_rows = 0;
     m_complete = true;
+    m_windowed = false;
+    m_window = {};
     if (!m_source->isOpen())
         return;
+    if (const auto count = m_source->recordCountWithoutCounting()) {
+        m_windowed = true;
+        m_window.count = *count;
+        m_rows = m_window.rows();
+        return;
+    }
     const qint64 n = rowsUpTo(Chunk);
     m_rows = int(n);
     m_complete = n < Chunk || m_source->knownRecordCount() == n;
+}
+
+void DataSourceListModel::moveWindow(qint64 base)
+{
+    if (!m_windowed)
+        return;
+    base = m_window.clamped(base);
+    if (base == m_window.base)
+        return;
+    const qint64 delta = base - m_window.base;
+    // The same number of rows, other records: a combo box keeps its current one, moved.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        const qint64 row = i.row() - delta;
+        after << (row >= 0 && row < m_rows ? index(int(row), i.column()) : QModelIndex());
+    }
+    m_window.base = base;
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit windowMoved(delta);
 }
 
 qint64 DataSourceListModel::rowsUpTo(qint64 wanted) const
@@ -42,7 +73,7 @@ qint64 DataSourceListModel::rowsUpTo(qint64 wanted) const
 
 void DataSourceListModel::grow(qint64 wanted)
 {
-    if (m_complete || wanted <= m_rows)
+    if (m_windowed || m_complete || wanted <= m_rows)
         return;
     const qint64 n = rowsUpTo(wanted);
     if (n > m_rows) {
@@ -73,7 +104,7 @@ QVariant DataSourceListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return valueText(m_source->valueAt(index.row(), m_column));
+    return valueText(m_source->valueAt(positionOf(index.row()), m_column));
 }
 
 QModelIndexList DataSourceListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
@@ -90,16 +121,27 @@ QModelIndexList DataSourceListModel::match(const QModelIndex& start, int role, c
     const Qt::CaseSensitivity compare =
         kind == Qt::MatchExactly || (flags & Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QString text = value.toString();
-    qint64 found = m_source->positionOfText(m_column, text, how, compare, start.row());
-    if (found < 0 && (flags & Qt::MatchWrap) && start.row() > 0) {
+    // From the first row is from the first record, as a combo box's findText means it; a
+    // search from the current record starts after it, which stands well inside the window.
+    const qint64 from = start.row() == 0 ? 0 : positionOf(start.row());
+    qint64 found = m_source->positionOfText(m_column, text, how, compare, from);
+    if (found < 0 && (flags & Qt::MatchWrap) && from > 0) {
         found = m_source->positionOfText(m_column, text, how, compare, 0);
-        if (found >= start.row())
+        if (found >= from)
             found = -1;
+    }
+    if (found < 0)
+        return {};
+    auto* self = const_cast<DataSourceListModel*>(this);
+    if (m_windowed) {
+        // The window moves to hold it well inside, the rows shown kept where they are.
+        const int row = self->show(found);
+        return row >= 0 ? QModelIndexList{index(row, 0)} : QModelIndexList{};
     }
     // Found beyond the rows known so far: they become known up to it.
     if (found >= m_rows)
-        const_cast<DataSourceListModel*>(this)->grow(found + 1);
-    if (found < 0 || found >= m_rows)
+        self->grow(found + 1);
+    if (found >= m_rows)
         return {};
     return {index(int(found), 0)};
 }

@@ -4,7 +4,6 @@
 #include "records/DataSource.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace dorva {
 
@@ -18,44 +17,97 @@ DataSourceModel::DataSourceModel(DataSource* source, QObject* parent)
         endResetModel();
     });
     connect(source, &DataSource::recordInserted, this, [this](qint64 pos) {
-        if (pos > m_rows) {
-            beginResetModel();
-            resync();
-            endResetModel();
+        ++m_window.count;
+        if (pos < m_window.base) {
+            // The records held move on by one: the window follows them.
+            ++m_window.base;
             return;
         }
-        beginInsertRows({}, int(pos), int(pos));
-        ++m_rows;
-        endInsertRows();
+        const int row = int(pos - m_window.base);
+        if (row > m_rows)
+            return;
+        if (m_rows < RecordWindow::Size) {
+            beginInsertRows({}, row, row);
+            ++m_rows;
+            endInsertRows();
+        } else if (row < m_rows) {
+            // A full window takes it in and lets its last record go.
+            beginInsertRows({}, row, row);
+            ++m_rows;
+            endInsertRows();
+            beginRemoveRows({}, m_rows - 1, m_rows - 1);
+            --m_rows;
+            endRemoveRows();
+        }
     });
     connect(source, &DataSource::recordAboutToBeRemoved, this, [this](qint64 pos) {
-        m_removing = pos >= 0 && pos < m_rows;
+        m_removing = m_window.holds(pos) && pos - m_window.base < m_rows;
         if (m_removing)
-            beginRemoveRows({}, int(pos), int(pos));
+            beginRemoveRows({}, int(pos - m_window.base), int(pos - m_window.base));
+        m_removedBefore = pos < m_window.base;
     });
     connect(source, &DataSource::recordRemoved, this, [this](qint64) {
-        if (m_removing) {
-            --m_rows;
-            m_removing = false;
-            endRemoveRows();
+        m_window.count = std::max<qint64>(0, m_window.count - 1);
+        if (m_removedBefore) {
+            m_removedBefore = false;
+            --m_window.base;
             return;
         }
-        beginResetModel();
-        resync();
-        endResetModel();
+        if (!m_removing)
+            return;
+        --m_rows;
+        m_removing = false;
+        endRemoveRows();
+        // The record after the window comes into it.
+        if (m_window.rows() > m_rows) {
+            beginInsertRows({}, m_rows, m_rows);
+            ++m_rows;
+            endInsertRows();
+        }
     });
     connect(source, &DataSource::recordChanged, this, [this](qint64 pos) {
-        if (pos >= 0 && pos < m_rows && m_columns > 0)
-            emit dataChanged(index(int(pos), 0), index(int(pos), m_columns - 1));
+        const int row = rowOf(pos);
+        if (row >= 0 && row < m_rows && m_columns > 0)
+            emit dataChanged(index(row, 0), index(row, m_columns - 1));
     });
     connect(source, &DataSource::currentEdited, this, [this] {
         // The current record shows what is being typed into it.
         const qint64 pos = m_source->isOpen() && !m_source->isEOF() && !m_source->isBOF() ? m_source->position() : -1;
-        if (pos >= 0 && pos < m_rows && m_columns > 0)
-            emit dataChanged(index(int(pos), 0), index(int(pos), m_columns - 1));
+        const int row = pos >= 0 ? rowOf(pos) : -1;
+        if (row >= 0 && row < m_rows && m_columns > 0)
+            emit dataChanged(index(row, 0), index(row, m_columns - 1));
     });
     if (source->isOpen())
         resync();
+}
+
+void DataSourceModel::moveWindow(qint64 base)
+{
+    base = m_window.clamped(base);
+    if (base == m_window.base)
+        return;
+    RecordWindow moved = m_window;
+    moved.base = base;
+    if (moved.rows() != m_rows) {
+        beginResetModel();
+        m_window = moved;
+        m_rows = m_window.rows();
+        endResetModel();
+        return;
+    }
+    const qint64 delta = base - m_window.base;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        const qint64 row = i.row() - delta;
+        after << (row >= 0 && row < m_rows ? index(int(row), i.column()) : QModelIndex());
+    }
+    m_window = moved;
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit windowMoved(delta);
 }
 
 void DataSourceModel::setColumns(const QStringList& captions)
@@ -91,12 +143,14 @@ bool DataSourceModel::alignedRight(int section) const
 void DataSourceModel::resync()
 {
     if (!m_source->isOpen()) {
+        m_window = {};
         m_rows = 0;
         m_columns = 0;
         return;
     }
-    const qint64 count = m_source->recordCount();
-    m_rows = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
+    m_window.count = m_source->recordCount();
+    m_window.base = 0;
+    m_rows = m_window.rows();
     m_columns = m_source->columnCount();
     if (!m_shown.isEmpty())
         m_columns = int(m_shown.size());
@@ -123,11 +177,12 @@ QVariant DataSourceModel::data(const QModelIndex& index, int role) const
                                             : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    const qint64 position = positionOf(index.row());
     if (index.column() < m_shown.size()) {
         const Shown& c = m_shown[index.column()];
-        return c.text ? c.text(index.row()) : valueText(m_source->valueAt(index.row(), c.column));
+        return c.text ? c.text(position) : valueText(m_source->valueAt(position, c.column));
     }
-    return valueText(m_source->valueAt(index.row(), index.column()));
+    return valueText(m_source->valueAt(position, index.column()));
 }
 
 QVariant DataSourceModel::headerData(int section, Qt::Orientation orientation, int role) const

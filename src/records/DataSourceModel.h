@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/RecordWindow.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -11,8 +13,9 @@ class DataSource;
 
 // A grid's view of a data source: one row per record, columns in table order, captions
 // the column names. Read only; the records are fetched as the grid asks for them. Number
-// columns stand to the right, as amounts do on paper.
-class DataSourceModel final : public QAbstractTableModel {
+// columns stand to the right, as amounts do on paper. Of a table longer than RecordWindow::Size
+// it holds a window of records (RecordWindow.h), row 0 being the window's first record.
+class DataSourceModel final : public QAbstractTableModel, public WindowedRows {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DataSourceModel)
 
@@ -41,11 +44,20 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    const RecordWindow& window() const override { return m_window; }
+    void moveWindow(qint64 base) override;
+
+signals:
+    // The window moved on by delta records: what was at row r is at r - delta now.
+    void windowMoved(qint64 delta);
+
 private:
     DataSource* m_source;
+    RecordWindow m_window;
     int m_rows = 0;
     int m_columns = 0;
     bool m_removing = false;
+    bool m_removedBefore = false;
     QStringList m_captions;
     bool m_limited = false;
     QList<Shown> m_shown;

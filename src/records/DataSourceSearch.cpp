@@ -53,22 +53,21 @@ bool DataSource::findFirst(int column, const QString& text, Comparison how)
             emit currentMoved();
             return true;
         }
-        if (trusted) {
-            const auto& appended = m_snapshot->appended();
-            for (size_t i = 0; i < appended.size(); ++i) {
-                if (valueEquals(appended[i].values.value(column), text, how)) {
-                    const auto count = m_snapshot->count();
-                    if (!count)
-                        return false;
-                    place(Cursor::At, *count - qint64(appended.size()) + qint64(i));
-                    emit currentMoved();
-                    return true;
-                }
-            }
-            place(Cursor::After, 0);
+        if (trusted)
+            return findInAppended(column, text, how);
+    }
+    if (how == Comparison::Capitals) {
+        // The goods' codes in capitals, through their index where the file has it.
+        bool trusted = false;
+        if (auto row = m_snapshot->findCapitals(column, text, &trusted)) {
+            m_cursor = Cursor::OnRow;
+            m_current->valid = true;
+            m_current->row = *row;
             emit currentMoved();
-            return false;
+            return true;
         }
+        if (trusted)
+            return findInAppended(column, text, how);
     }
     const auto found = firstMatch(column, text, how);
     if (!found) {
@@ -79,6 +78,25 @@ bool DataSource::findFirst(int column, const QString& text, Comparison how)
     place(Cursor::At, *found);
     emit currentMoved();
     return true;
+}
+
+bool DataSource::findInAppended(int column, const QString& text, Comparison how)
+{
+    // None of the file's rows holds it: the records appended here, after them, may.
+    const auto& appended = m_snapshot->appended();
+    for (size_t i = 0; i < appended.size(); ++i) {
+        if (valueEquals(appended[i].values.value(column), text, how)) {
+            const auto count = m_snapshot->count();
+            if (!count)
+                return false;
+            place(Cursor::At, *count - qint64(appended.size()) + qint64(i));
+            emit currentMoved();
+            return true;
+        }
+    }
+    place(Cursor::After, 0);
+    emit currentMoved();
+    return false;
 }
 
 std::optional<qint64> DataSource::firstMatch(int column, const QString& text, Comparison how)
@@ -441,8 +459,10 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
         if (st.step() != sql::Row || !textMatches(valueText(st.column(0)), text, match, cs))
             return std::nullopt;
     }
-    // Its position: where the rowids run without a gap, straight from them; else counted from
-    // the nearer end of the table.
+    // Its position: from its row number where the file keeps the numbers, or where the rowids
+    // run without a gap; else counted from the nearer end of the table.
+    if (const auto position = m_snapshot->positionByNumber(*best))
+        return *position;
     if (!filtered && m_snapshot->countKnown()) {
         // Each on its own: together SQLite would read every row for them.
         sql::Statement st = prepare(QStringLiteral("SELECT (SELECT min(rowid) FROM ") + table

@@ -95,83 +95,7 @@ QHash<int, QVariant> everyColumn(const QVariantList& values)
     return shown;
 }
 
-// What the record of what happened keeps of a write on this table: goods added, changed or
-// deleted, and purchases saved (empty: nothing of it).
-QString historyKind(const QString& table, WriteKind kind)
-{
-    if (table.compare(QLatin1String(schema::Barang), Qt::CaseInsensitive) == 0)
-        return QLatin1String(kind == WriteKind::Add          ? history::GoodsAdded
-                                 : kind == WriteKind::Change ? history::GoodsChanged
-                                                             : history::GoodsDeleted);
-    if (table.compare(QLatin1String(schema::Pembelian), Qt::CaseInsensitive) == 0 && kind == WriteKind::Add)
-        return QLatin1String(history::PurchaseSaved);
-    return {};
-}
-
 } // namespace
-
-bool DataSource::mayWrite(WriteKind kind)
-{
-    const QString refused = RefusedWrite(m_source.table, kind);
-    if (refused.isEmpty())
-        return true;
-    reportFailure(refused + QLatin1Char(' ')
-                  + QLatin1String(kind == WriteKind::Delete ? schema::NotDeleted : schema::NotSaved));
-    return false;
-}
-
-bool DataSource::lineOfOpenSale(const QVariant& saleCode)
-{
-    if (MayActAsOwner() || m_source.table.compare(QLatin1String(schema::DetailPenjualan), Qt::CaseInsensitive) != 0)
-        return true;
-    sql::Statement st(m_db->writer(), QStringLiteral("SELECT 1 FROM Penjualan WHERE KodeJual = ?1"));
-    if (!st.isValid())
-        return writeFailed(st.prepareCode(), QStringLiteral("Data"));
-    st.bind(1, saleCode);
-    const int rc = st.step();
-    if (rc == sql::Row) {
-        reportFailure(SavedSaleLineRefusal(valueText(saleCode)) + QLatin1Char(' ') + QLatin1String(schema::NotSaved));
-        return false;
-    }
-    return rc == sql::Done || writeFailed(rc, QStringLiteral("Data"));
-}
-
-bool DataSource::recordHistory(const HistoryEntry& entry)
-{
-    if (!ensureOpen())
-        return false;
-    if (!m_db->keepsHistory())
-        return true;
-    if (m_db->transactionDepth() == 0) {
-        reportFailure(
-            QStringLiteral("Riwayat hanya ditulis bersama yang dicatatnya. %1").arg(QLatin1String(schema::NotSaved)));
-        return false;
-    }
-    const int rc = AppendHistory(m_db->writer(), entry);
-    if (rc != sql::Ok)
-        return writeFailed(rc, QStringLiteral("Riwayat"));
-    return true;
-}
-
-bool DataSource::recordWrite(WriteKind kind, const QVariantList& before, const QVariantList& after)
-{
-    const QString what = historyKind(m_source.table, kind);
-    if (what.isEmpty() || !m_db->keepsHistory())
-        return true;
-    const QVariantList& shown = after.isEmpty() ? before : after;
-    const bool purchase = what == QLatin1String(history::PurchaseSaved);
-    HistoryEntry entry;
-    entry.kind = what;
-    entry.detail = purchase
-        ? QStringLiteral("Pembelian %1, total %2").arg(valueText(shown.value(0)), valueText(shown.value(1)))
-        : QStringLiteral("Barang %1").arg(valueText(shown.value(0)));
-    const QStringList& columns = m_snapshot->columns();
-    if (!before.isEmpty())
-        entry.before = RecordValues(columns, before);
-    if (!after.isEmpty())
-        entry.after = RecordValues(columns, after);
-    return recordHistory(entry);
-}
 
 void DataSource::registerUndo(std::function<void()> undo)
 {
@@ -322,6 +246,32 @@ bool DataSource::codeAlreadyThere(const QHash<int, QVariant>& values, qint64 row
 }
 
 namespace {
+// What a write returns of the row it wrote: its row number and every column as stored, so that
+// the record is shown as the database keeps it without reading it again.
+QString returningRow(const QStringList& columns)
+{
+    QStringList names;
+    for (const QString& c : columns)
+        names << sql::quoteIdentifier(c);
+    return QStringLiteral(" RETURNING rowid, ") + names.join(QStringLiteral(", "));
+}
+
+// Steps a write that returns its row to the end; the row (number, then values) when it wrote
+// one. rc: the outcome of the last step.
+std::optional<std::pair<qint64, QVariantList>> writtenRow(sql::Statement& st, int* rc)
+{
+    std::optional<std::pair<qint64, QVariantList>> row;
+    while ((*rc = st.step()) == sql::Row) {
+        if (row)
+            continue;
+        QVariantList values;
+        for (int i = 1; i < st.columnCount(); ++i)
+            values << st.column(i);
+        row.emplace(st.columnInt64(0), values);
+    }
+    return row;
+}
+
 std::optional<QVariantList> readRow(sql::Connection* db, const QString& table, qint64 rowid)
 {
     sql::Statement st(
@@ -373,6 +323,7 @@ bool DataSource::update()
     std::sort(keys.begin(), keys.end());
     const QString table = sql::quoteIdentifier(m_source.table);
     qint64 rowid = m_current->row.rowid;
+    std::optional<std::pair<qint64, QVariantList>> written;
     if (isNew) {
         QString text;
         if (keys.isEmpty()) {
@@ -386,15 +337,16 @@ bool DataSource::update()
             text = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
                 + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
         }
-        sql::Statement st(writer, text);
+        sql::Statement st(writer, text + returningRow(columns));
         if (!st.isValid())
             return writeFailed(st.prepareCode(), what);
         for (int i = 0; i < keys.size(); ++i)
             st.bind(i + 1, values.value(keys[i]));
-        const int rc = st.step();
-        if (rc != sql::Done)
-            return writeFailed(rc, what);
-        rowid = writer->lastInsertRowid();
+        int rc = sql::Ok;
+        written = writtenRow(st, &rc);
+        if (rc != sql::Done || !written)
+            return writeFailed(rc == sql::Done ? sql::Error : rc, what);
+        rowid = written->first;
     } else {
         QStringList sets;
         for (int i = 0; i < keys.size(); ++i)
@@ -405,16 +357,17 @@ bool DataSource::update()
         const Identity identity(columns, rowid, everyColumn(shown), int(keys.size()) + 1);
         sql::Statement st(writer,
                           QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                              + identity.where());
+                              + identity.where() + returningRow(columns));
         if (!st.isValid())
             return writeFailed(st.prepareCode(), what);
         for (int i = 0; i < keys.size(); ++i)
             st.bind(i + 1, values.value(keys[i]));
         identity.bind(st);
-        const int rc = st.step();
+        int rc = sql::Ok;
+        written = writtenRow(st, &rc);
         if (rc != sql::Done)
             return writeFailed(rc, what);
-        if (writer->changes() != 1) {
+        if (!written || writer->changes() != 1) {
             reportFailure(goneMessage(shown.value(0), m_source.table, m_db->where(), what));
             return false;
         }
@@ -422,8 +375,8 @@ bool DataSource::update()
     QVariantList stored = shown;
     for (int k : keys)
         stored[k] = values.value(k);
-    if (auto back = readRow(writer, m_source.table, rowid))
-        stored = *back;
+    if (written && written->second.size() == stored.size())
+        stored = written->second;
     // Recorded in the same transaction: a change is never saved without its record.
     if (!recordWrite(isNew ? WriteKind::Add : WriteKind::Change, isNew ? QVariantList() : shown, stored))
         return false;
@@ -457,6 +410,32 @@ bool DataSource::update()
         emit recordChanged(*pos);
     emit currentEdited();
     return true;
+}
+
+std::optional<bool> DataSource::databaseHolds(int column, const QVariant& value)
+{
+    if (!ensureOpen())
+        return std::nullopt;
+    if (column < 0 || column >= m_snapshot->columnCount()) {
+        reportFailure(QStringLiteral("Kolom ke-%1 tidak ada di tabel %2.").arg(column).arg(m_source.table));
+        return std::nullopt;
+    }
+    sql::Connection* writer = m_db->writer();
+    sql::Statement st(
+        writer,
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 LIMIT 1")
+            .arg(sql::quoteIdentifier(m_source.table), sql::quoteIdentifier(m_snapshot->columns()[column])));
+    if (!st.isValid()) {
+        writeFailed(st.prepareCode(), QStringLiteral("Data"));
+        return std::nullopt;
+    }
+    st.bind(1, value);
+    const int rc = st.step();
+    if (rc != sql::Row && rc != sql::Done) {
+        writeFailed(rc, QStringLiteral("Data"));
+        return std::nullopt;
+    }
+    return rc == sql::Row;
 }
 
 RecordKey DataSource::currentKey(const QList<int>& identity)
@@ -579,19 +558,19 @@ bool DataSource::changeField(const RecordKey& key, int position, const QVariant&
     sql::Statement st(writer,
                       QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = ")
                           + column + (adding ? QStringLiteral(" + ?") : QStringLiteral(" - ?"))
-                          + QString::number(identity.next()) + identity.where());
+                          + QString::number(identity.next()) + identity.where() + returningRow(columns));
     if (!st.isValid())
         return writeFailed(st.prepareCode(), what);
     identity.bind(st);
     st.bind(identity.next(), *ExactNumber(amount));
-    rc = st.step();
+    const auto written = writtenRow(st, &rc);
     if (rc != sql::Done)
         return writeFailed(rc, what);
-    if (writer->changes() != 1) {
+    if (!written || writer->changes() != 1) {
         reportFailure(goneMessage(code, m_source.table, m_db->where(), what));
         return false;
     }
-    const auto stored = readRow(writer, m_source.table, key.m_row);
+    const std::optional<QVariantList> stored = written->second;
     if (!own.commit())
         return false;
     if (stored) {

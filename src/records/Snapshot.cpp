@@ -1,6 +1,7 @@
 #include "records/Snapshot.h"
 
 #include "database/Database.h"
+#include "database/Tallies.h"
 #include "engine/Failure.h"
 #include "records/DataSource.h"
 
@@ -166,6 +167,13 @@ bool Snapshot::fetchForward(qint64 page)
 {
     if (!beginRead())
         return false;
+    // A page further on, where the file keeps the row numbers, is found by its first row's.
+    if (m_baseCount < 0 && page > 0 && !m_forward.count(page - 1)) {
+        bool failed = false;
+        countByNumbers(&failed);
+        if (failed)
+            return false;
+    }
     const QString select = QStringLiteral("SELECT rowid, *") + fromClause();
     const QString andOrWhere = QStringLiteral(" AND ");
     std::vector<Row> rows;
@@ -192,7 +200,7 @@ bool Snapshot::fetchForward(qint64 page)
             return false;
         std::reverse(rows.begin(), rows.end());
     } else if (m_dense && m_baseCount >= 0) {
-        // Rows numbered without a gap: a page anywhere is found by its first row's number,
+        // Rows numbered with known gaps: a page anywhere is found by its first row's number,
         // as fast in the middle of a million rows as at the start.
         const qint64 first = page * PageSize;
         const qint64 n = std::min(PageSize, m_baseCount - first);
@@ -209,7 +217,7 @@ bool Snapshot::fetchForward(qint64 page)
         st.bind(3, n);
         if (!runPage(st, rows))
             return false;
-        if (qint64(rows.size()) != n || rows.front().rowid != start) {
+        if (qint64(rows.size()) != n || rows.front().rowid != start || rows.back().rowid != denseRowid(first + n - 1)) {
             // Another copy deleted rows meanwhile: count them out the slow way from now on.
             m_dense = false;
             return fetchForward(page);
@@ -283,13 +291,72 @@ bool Snapshot::fetchReverse(qint64 page)
 qint64 Snapshot::denseRowid(qint64 position) const
 {
     qint64 rowid = m_lowRowid + position;
-    for (qint64 gap : m_denseGaps) {
-        if (gap <= rowid)
-            ++rowid;
+    for (const auto& [from, to] : m_denseGaps) {
+        if (from <= rowid)
+            rowid += to - from + 1;
         else
             break;
     }
     return rowid;
+}
+
+std::optional<qint64> Snapshot::densePosition(qint64 rowid) const
+{
+    if (rowid < m_lowRowid || rowid > m_high)
+        return std::nullopt;
+    qint64 missing = 0;
+    for (const auto& [from, to] : m_denseGaps) {
+        if (to < rowid)
+            missing += to - from + 1;
+        else if (from <= rowid)
+            return std::nullopt;
+        else
+            break;
+    }
+    return rowid - m_lowRowid - missing;
+}
+
+bool Snapshot::numbersKept() const
+{
+    return !m_ordered && m_source.filterColumn.isEmpty() && m_db->tallies().keepsRowNumbers(m_source.table);
+}
+
+bool Snapshot::countWithoutCounting()
+{
+    if (m_baseCount >= 0)
+        return true;
+    bool failed = false;
+    return beginRead() && countByNumbers(&failed);
+}
+
+bool Snapshot::countByNumbers(bool* failed)
+{
+    *failed = false;
+    if (!numbersKept())
+        return false;
+    int rc = sql::Ok;
+    const auto numbers = ReadRowNumbers(m_conn, m_source.table, &rc);
+    if (!numbers) {
+        if (rc != sql::Ok) {
+            *failed = true;
+            fail(rc);
+        }
+        return false;
+    }
+    // The rows up to the high mark: those added since the refresh stay out of view.
+    const qint64 top = std::min(m_high, numbers->high);
+    m_lowRowid = numbers->low;
+    m_denseGaps.clear();
+    qint64 missing = 0;
+    for (const auto& [from, to] : numbers->gaps) {
+        if (from > top)
+            break;
+        m_denseGaps.emplace_back(from, std::min(to, top));
+        missing += std::min(to, top) - from + 1;
+    }
+    m_baseCount = top >= numbers->low ? top - numbers->low + 1 - missing : 0;
+    m_dense = true;
+    return true;
 }
 
 void Snapshot::trimPages(std::map<qint64, std::vector<Row>>& pages, qint64 keep)
@@ -310,6 +377,12 @@ bool Snapshot::ensureBaseCount()
     if (m_baseCount >= 0)
         return true;
     if (!beginRead())
+        return false;
+    // Where the file keeps the table's row numbers, nothing is counted.
+    bool failed = false;
+    if (countByNumbers(&failed))
+        return true;
+    if (failed)
         return false;
     // A whole table is counted through its narrowest index, less the rows added since the
     // refresh: counting up to the high mark would walk every row of the table itself, which
@@ -440,12 +513,25 @@ std::optional<Row> Snapshot::fromEnd(qint64 back)
     return baseFromEnd(back - qint64(m_appended.size()));
 }
 
+std::optional<qint64> Snapshot::positionByNumber(qint64 rowid)
+{
+    if (m_ordered || !m_source.filterColumn.isEmpty())
+        return std::nullopt;
+    if (m_baseCount < 0 && numbersKept() && !ensureBaseCount())
+        return std::nullopt;
+    if (!m_dense || m_baseCount < 0)
+        return std::nullopt;
+    return densePosition(rowid);
+}
+
 std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
 {
     if (!beginRead())
         return std::nullopt;
     if (m_ordered)
         return std::nullopt;
+    if (const auto position = positionByNumber(rowid))
+        return position;
     const QString andOrWhere = QStringLiteral(" AND ");
     sql::Statement st(m_conn,
                       QStringLiteral("SELECT count(*)") + fromClause() + andOrWhere + QStringLiteral("rowid < ?2"));
@@ -461,143 +547,6 @@ std::optional<qint64> Snapshot::positionOfRowid(qint64 rowid)
         return std::nullopt;
     }
     return st.columnInt64(0);
-}
-
-bool Snapshot::scanColumn(int column, const std::function<bool(qint64, const sql::Statement&, const QVariant*)>& visit)
-{
-    if (!beginRead())
-        return false;
-    if (column < 0 || column >= columnCount())
-        return false;
-    // The column first, so visitors read it as column 0; the row number after it tells the
-    // records deleted or changed here, which the walk passes over or shows as they are now.
-    sql::Statement st(m_conn,
-                      QStringLiteral("SELECT ") + sql::quoteIdentifier(m_columns[column]) + QStringLiteral(", rowid")
-                          + fromClause() + orderClause(false));
-    if (!st.isValid()) {
-        fail(st.prepareCode());
-        return false;
-    }
-    bindSource(st);
-    const bool overlay = hasOverlay();
-    qint64 position = 0;
-    int rc;
-    while ((rc = st.step()) == sql::Row) {
-        const QVariant* changed = nullptr;
-        if (overlay) {
-            const qint64 rowid = st.columnInt64(1);
-            if (auto it = m_modified.constFind(rowid); it != m_modified.constEnd())
-                changed = &it.value()[column];
-        }
-        if (!visit(position++, st, changed))
-            return true;
-    }
-    if (rc != sql::Done) {
-        fail(rc);
-        return false;
-    }
-    if (m_baseCount < 0)
-        m_baseCount = position;
-    return true;
-}
-
-std::optional<int> Snapshot::longestText(int column)
-{
-    if (!beginRead())
-        return std::nullopt;
-    if (column < 0 || column >= columnCount())
-        return std::nullopt;
-    // Counted in the bytes of the text's UTF-8: as many as the UTF-16 units a text box counts
-    // or more (exact for plain letters and digits), without decoding a character.
-    const QString col = sql::quoteIdentifier(m_columns[column]);
-    const QString bytes = m_conn->engine() == sql::Engine::Postgres
-        ? QStringLiteral("octet_length(CAST(") + col + QStringLiteral(" AS TEXT))")
-        : QStringLiteral("length(CAST(") + col + QStringLiteral(" AS BLOB))");
-    sql::Statement st(m_conn, QStringLiteral("SELECT max(") + bytes + QStringLiteral(")") + fromClause());
-    if (!st.isValid()) {
-        fail(st.prepareCode());
-        return std::nullopt;
-    }
-    bindSource(st);
-    const int rc = st.step();
-    if (rc != sql::Row) {
-        fail(rc);
-        return std::nullopt;
-    }
-    int longest = int(st.columnInt64(0));
-    const auto take = [&](const QVariant& value) {
-        if (!value.isNull())
-            longest = std::max(longest, int(valueText(value).size()));
-    };
-    for (const QVariantList& values : std::as_const(m_modified))
-        take(values.value(column));
-    for (const Row& r : m_appended)
-        take(r.values.value(column));
-    return longest;
-}
-
-bool Snapshot::textsInRange(int column, const QString& from, const QString& to, int limit, QStringList& texts)
-{
-    if (!beginRead())
-        return false;
-    if (column < 0 || column >= columnCount())
-        return false;
-    const QString col = sql::quoteIdentifier(m_columns[column]);
-    const QString andOrWhere = QStringLiteral(" AND ");
-    sql::Statement st(m_conn,
-                      QStringLiteral("SELECT ") + col + fromClause() + andOrWhere + col + QStringLiteral(" >= ?2 AND ")
-                          + col + QStringLiteral(" < ?3 ORDER BY ") + col + QStringLiteral(" LIMIT ?4"));
-    if (!st.isValid()) {
-        fail(st.prepareCode());
-        return false;
-    }
-    bindSource(st);
-    st.bind(2, from);
-    st.bind(3, to);
-    st.bind(4, limit);
-    int rc;
-    while ((rc = st.step()) == sql::Row)
-        texts << valueText(st.column(0));
-    if (rc != sql::Done) {
-        fail(rc);
-        return false;
-    }
-    return true;
-}
-
-bool Snapshot::fastFindAllowed() const
-{
-    return !m_ordered && !hasOverlay();
-}
-
-std::optional<Row> Snapshot::findExact(int column, const QString& text, bool* trusted)
-{
-    *trusted = false;
-    if (column < 0 || column >= columnCount() || !beginRead())
-        return std::nullopt;
-    const QString andOrWhere = QStringLiteral(" AND ");
-    sql::Statement st(m_conn,
-                      QStringLiteral("SELECT rowid, *") + fromClause() + andOrWhere
-                          + sql::quoteIdentifier(m_columns[column]) + QStringLiteral(" = ?2") + orderClause(false)
-                          + QStringLiteral(" LIMIT 16"));
-    if (!st.isValid())
-        return std::nullopt;
-    bindSource(st);
-    st.bind(2, text);
-    std::vector<Row> rows;
-    if (!runPage(st, rows))
-        return std::nullopt;
-    for (const Row& row : rows) {
-        if (valueEquals(valuesOf(row).value(column), text, Comparison::Exact)) {
-            // The first candidate in table order that really holds the text: only a value
-            // the index matched loosely (another collation) would make a walk necessary.
-            *trusted = true;
-            return row;
-        }
-    }
-    // No candidate at all: text columns compare byte for byte, so there is none.
-    *trusted = rows.empty();
-    return std::nullopt;
 }
 
 qint64 Snapshot::appendNew()
@@ -670,8 +619,10 @@ void Snapshot::removeDeleted(qint64 position)
     // Pages read from here on must see the file after the delete.
     endRead();
     // Its number is a gap now, known here: positions still map onto row numbers.
-    if (m_dense && row)
-        m_denseGaps.insert(std::upper_bound(m_denseGaps.begin(), m_denseGaps.end(), row->rowid), row->rowid);
+    if (m_dense && row) {
+        const std::pair<qint64, qint64> gap(row->rowid, row->rowid);
+        m_denseGaps.insert(std::upper_bound(m_denseGaps.begin(), m_denseGaps.end(), gap), gap);
+    }
     const qint64 back = m_baseCount - 1 - position;
     m_forward.erase(m_forward.lower_bound(position / PageSize), m_forward.end());
     m_reverse.erase(m_reverse.lower_bound(back / PageSize), m_reverse.end());

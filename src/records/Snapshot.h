@@ -50,6 +50,11 @@ public:
     int columnCount() const { return int(m_columns.size()); }
 
     bool countKnown() const { return m_baseCount >= 0; }
+    // Whether the file keeps this table's row numbers, so that counting costs nothing.
+    bool numbersKept() const;
+    // Makes the count known where it costs no count: known already, or from the row numbers
+    // the file keeps. False otherwise (nothing is counted).
+    bool countWithoutCounting();
     // Records visible: the file's rows up to the high mark, plus those added here.
     std::optional<qint64> count();
     qint64 knownCount() const;
@@ -60,11 +65,19 @@ public:
     std::optional<Row> fromEnd(qint64 back);
     // The position of a file row found by its rowid (not for a sorted record source).
     std::optional<qint64> positionOfRowid(qint64 rowid);
+    // The same only where it follows from the row numbers, without counting (nothing else).
+    std::optional<qint64> positionByNumber(qint64 rowid);
 
     // First file row (in order) whose column is exactly this text, found through the index.
     // nullopt: none; the bool tells whether the answer can be trusted without a walk.
     std::optional<Row> findExact(int column, const QString& text, bool* trusted);
     bool fastFindAllowed() const;
+    // The first record (in order, this source's changes included) whose column reads as the
+    // text in capitals (Comparison::Capitals), found through the index over the goods' codes in
+    // capitals and the one over the codes of other characters. nullopt with *trusted false:
+    // the file has no such index for this column, or holds too many codes of other characters
+    // to look at each; the walk answers then.
+    std::optional<Row> findCapitals(int column, const QString& text, bool* trusted);
 
     // Reads one column of every visible file row in order, in one pass, until visit returns
     // false. The visitor reads the value as column 0 of the statement's current row, unless
@@ -99,8 +112,13 @@ private:
     // The high mark is bound as this parameter in every statement on the record source.
     static constexpr int HighMarkParameter = 9;
 
-    // The row number of a position while the rows are numbered without gaps.
+    // The row number of a position while the rows are numbered with known gaps, and back
+    // (nothing for a number no row of the snapshot has).
     qint64 denseRowid(qint64 position) const;
+    std::optional<qint64> densePosition(qint64 rowid) const;
+    // The count and the gaps from the row numbers the file keeps; false when it keeps none that
+    // agree (or after a reported failure: *failed).
+    bool countByNumbers(bool* failed);
     bool beginRead();
     void endRead();
     void bindSource(sql::Statement& st) const;
@@ -125,8 +143,11 @@ private:
     bool m_noted = false; // the read is on the file's list of this program's window reads
     qint64 m_high = 0; // highest row number in the snapshot
     qint64 m_lowRowid = 0;
-    bool m_dense = false; // row numbers m_lowRowid .. m_high without a gap but those below
-    std::vector<qint64> m_denseGaps; // row numbers this source deleted, sorted
+    // Row numbers m_lowRowid .. m_high without a row only in these ranges (sorted, inclusive):
+    // those the file keeps (Tallies.h) and those this source deleted. A position is then a
+    // row number and back, as fast in the middle of a million rows as at the start.
+    bool m_dense = false;
+    std::vector<std::pair<qint64, qint64>> m_denseGaps;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     qint64 m_baseCount = -1;

@@ -17,6 +17,7 @@ WriteTransaction::WriteTransaction(DataSource& anyOfTheFile)
         m_db.reset();
         return;
     }
+    m_db->renewWriter();
     const int rc = sql::exec(m_db->writer(), QStringLiteral("BEGIN IMMEDIATE"));
     if (rc != sql::Ok) {
         reportFailure(sql::describeError(m_db->writer(), rc, m_db->name()) + QLatin1Char(' ')

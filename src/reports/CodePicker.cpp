@@ -3,6 +3,7 @@
 #include "common/Conversions.h"
 #include "records/DataSource.h"
 #include "records/DataSourceListModel.h"
+#include "ui/RecordWindowView.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -25,6 +26,7 @@ CodePicker::CodePicker(QComboBox* box, DataSource* codes)
     list->setUniformItemSizes(true);
     box->setView(list);
     box->setModel(new DataSourceListModel(codes, 0, box));
+    ui::followRecordWindow(box);
     auto* completer = new QCompleter(m_suggestions, box);
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     if (auto* popup = qobject_cast<QListView*>(completer->popup()))

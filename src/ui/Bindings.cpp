@@ -4,6 +4,7 @@
 #include "records/DataSourceModel.h"
 #include "ui/Controls.h"
 #include "ui/RecordSelector.h"
+#include "ui/RecordWindowView.h"
 #include "ui/Twips.h"
 
 #include <QEvent>
@@ -189,6 +190,7 @@ public:
         }
         grid->setModel(m_model);
         followCurrentRow(grid);
+        followRecordWindow(grid);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -204,6 +206,8 @@ public:
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &GridBinding::userMoved);
         // The header forgets its widths whenever the model is reset (a refresh): set them again.
         connect(m_model, &QAbstractItemModel::modelReset, this, &GridBinding::applyWidths);
+        // A window moved away from the current record and back marks it again.
+        connect(m_model, &DataSourceModel::windowMoved, this, &GridBinding::markCurrent);
         applyWidths();
         if (source->isOpen())
             followSource();
@@ -233,12 +237,13 @@ private:
             return;
         const QScopedValueRollback<bool> reading(m_reading, true);
         const qint64 position = m_source->position();
-        while (position >= m_model->rowCount() && m_model->canFetchMore({}))
-            m_model->fetchMore({});
+        // A long table's window moves to hold the record (RecordWindow.h); the grid's own
+        // current row moving with it is no move of the operator's.
         m_following = true;
+        const int row = position >= 0 ? m_model->show(position) : -1;
         QItemSelectionModel* selection = m_grid->selectionModel();
-        if (position >= 0 && position < m_model->rowCount()) {
-            const QModelIndex at = m_model->index(int(position), std::max(0, m_grid->currentIndex().column()));
+        if (row >= 0 && row < m_model->rowCount()) {
+            const QModelIndex at = m_model->index(row, std::max(0, m_grid->currentIndex().column()));
             if (selection->currentIndex() != at || !selection->isRowSelected(at.row()))
                 selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             m_grid->scrollTo(at);
@@ -248,12 +253,26 @@ private:
         m_following = false;
     }
 
+    void markCurrent()
+    {
+        if (m_following || m_reading || !m_source || !m_source->isOpen() || m_source->isEOF() || m_source->isBOF())
+            return;
+        const int row = m_model->rowOf(m_source->position());
+        QItemSelectionModel* selection = m_grid->selectionModel();
+        if (row < 0 || (selection->currentIndex().row() == row && selection->isRowSelected(row)))
+            return;
+        const QScopedValueRollback<bool> following(m_following, true);
+        selection->setCurrentIndex(m_model->index(row, std::max(0, m_grid->currentIndex().column())),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     void userMoved(const QModelIndex& current)
     {
         if (m_following || !current.isValid() || !m_source)
             return;
-        if (current.row() != m_source->position())
-            m_source->moveTo(current.row());
+        const qint64 position = m_model->positionOf(current.row());
+        if (position != m_source->position())
+            m_source->moveTo(position);
     }
 
     QTableView* m_grid;

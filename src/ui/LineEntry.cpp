@@ -10,6 +10,7 @@
 #include "records/DataSourceListModel.h"
 #include "ui/Bindings.h"
 #include "ui/MessageBox.h"
+#include "ui/RecordWindowView.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -64,6 +65,7 @@ void LineEntry::loadGoods(QComboBox* picker)
     if (m_goods.refresh())
         m_goodsList.refresh();
     picker->setModel(new DataSourceListModel(&m_goodsList, 0, picker));
+    followRecordWindow(picker);
     picker->setCurrentIndex(-1);
     new ReadAgainOnTouch(picker, [this, picker] { listGoods(picker); });
 }
@@ -204,9 +206,10 @@ bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const 
 QString LineEntry::writeRefused(const QString& notWritten)
 {
     QString refused = CheckHeldCode(m_headers, m_kind.header, m_code, notWritten);
+    // In the database itself, as the write sees it: one statement, not a fresh read of all the
+    // entries. A failed look has been told, and the write it belongs to is not made.
     if (refused.isEmpty()) {
-        m_headers.refresh();
-        if (m_headers.contains(0, m_code))
+        if (m_headers.databaseHolds(0, m_code).value_or(false))
             refused = QStringLiteral("%1 %2 sudah disimpan. %4; tutup jendela ini dan buka lagi untuk %3 baru.")
                           .arg(m_kind.header, m_code, m_kind.header.toLower(), notWritten);
     }

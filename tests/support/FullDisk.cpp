@@ -267,7 +267,7 @@ public:
         }
         const QByteArray where = QFile::encodeName(m_dir.path());
         // Room for a shop made now (its file, log and shared memory) with a little to spare.
-        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=512k") != 0) {
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=1m") != 0) {
             *whyNot =
                 QStringLiteral("tmpfs cannot be mounted here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return false;

@@ -4,6 +4,7 @@
 #include "database/History.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
+#include "database/Tallies.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
 #include "engine/sqlite/SqliteFile.h"
@@ -351,9 +352,14 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
                      t.columns.join(QStringLiteral(", ")));
         t.there = true;
     }
+    // The target's own counts and takings are made again from the rows copied, once they are
+    // all there: its triggers would work them out row by row.
+    const bool server = to->engine() == sql::Engine::Postgres;
+    if (const int rc = to->exec(schema::dropTriggersSql(server)); rc != sql::Ok)
+        return sql::describeError(to, rc, target.name);
     for (const Table& t : std::as_const(tables)) {
         if (!t.there) {
-            if (const int rc = to->exec(tableSql(t, to->engine() == sql::Engine::Postgres)); rc != sql::Ok)
+            if (const int rc = to->exec(tableSql(t, server)); rc != sql::Ok)
                 return sql::describeError(to, rc, target.name);
         }
         qint64 copied = 0;
@@ -375,6 +381,19 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
                 return QStringLiteral("Indeks %1 tidak dapat dibuat di %2: %3")
                     .arg(QLatin1String(index), target.name, to->errorMessage());
         }
+    }
+    // What lets the windows answer at once, worked out from the rows copied (Tallies.h).
+    {
+        QString tallies = schema::codeIndexesSql(server);
+        for (const QString& table : schema::numberedTables())
+            tallies += schema::rowNumbersSql(table, server);
+        int rc = sql::Ok;
+        if (const auto sale = ReadSaleColumns(to, &rc))
+            tallies += schema::takingsSql(*sale, server);
+        if (rc == sql::Ok)
+            rc = to->exec(tallies);
+        if (rc != sql::Ok)
+            return sql::describeError(to, rc, target.name);
     }
     for (const Table& t : std::as_const(tables)) {
         const auto a = tally(from, t);

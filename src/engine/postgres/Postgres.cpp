@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,9 @@ private:
     mutable QByteArray m_bytes;
 };
 
+std::atomic<qint64> g_roundTrips{0};
+std::atomic<qint64> g_connections{0};
+
 class PgConnection final : public Connection {
 public:
     explicit PgConnection(PGconn* conn)
@@ -164,6 +168,14 @@ public:
         return run(translate(text, false).text.constData());
     }
     bool outcomeKnown() const override { return m_doubt.isEmpty(); }
+    bool stillThere() override
+    {
+        // Whatever the server sent meanwhile is read without waiting: its word that it ends
+        // the session, or the end of the connection.
+        if (m_lost || PQstatus(m_conn) != CONNECTION_OK || PQconsumeInput(m_conn) == 0)
+            return false;
+        return PQstatus(m_conn) == CONNECTION_OK;
+    }
     qint64 writesFoundSavedLate() const override { return m_foundSavedLate; }
     qint64 changes() const override { return m_changes; }
     qint64 lastInsertRowid() const override { return m_lastRowid; }
@@ -225,6 +237,7 @@ public:
     {
         if (PQstatus(m_conn) == CONNECTION_OK)
             return true;
+        ++g_connections;
         PQreset(m_conn);
         if (PQstatus(m_conn) != CONNECTION_OK)
             return false;
@@ -244,6 +257,7 @@ public:
         const bool open = inTransaction();
         if (!open && !ready())
             return nullptr;
+        ++g_roundTrips;
         PGresult* r = sendIt();
         if (!lostWith(r))
             return r;
@@ -254,10 +268,12 @@ public:
         if (!repeatable(text))
             return r;
         PQclear(r);
+        ++g_connections;
         PQreset(m_conn);
         if (PQstatus(m_conn) != CONNECTION_OK)
             return nullptr;
         settle();
+        ++g_roundTrips;
         return sendIt();
     }
     void settle()
@@ -596,6 +612,7 @@ bool PgStatement::describe()
     PQclear(prepared);
     if (!ok)
         return false;
+    ++g_roundTrips;
     PGresult* d = PQdescribePrepared(m_conn->handle(), "");
     if (m_conn->noteResult(d) == sql::Ok) {
         int fields = PQnfields(d);
@@ -643,6 +660,7 @@ std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QS
     const char* keys[] = {"connect_timeout",     "application_name", "client_encoding", "keepalives_idle",
                           "keepalives_interval", "keepalives_count", "dbname",          nullptr};
     const char* values[] = {"5", "DORVA", "UTF8", "10", "5", "3", info.constData(), nullptr};
+    ++g_connections;
     PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (!conn) {
         *code = sql::NoMem;
@@ -663,9 +681,17 @@ std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QS
         PQfinish(conn);
         return nullptr;
     }
+    // The server's notices ("already exists, skipping") are no message for the shop.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     auto c = std::make_unique<PgConnection>(conn);
     c->settle();
     return c;
+}
+
+ServerTraffic serverTraffic()
+{
+    return {g_roundTrips.load(), g_connections.load()};
 }
 
 QString serverName(const QString& conninfo)

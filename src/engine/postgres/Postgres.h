@@ -15,6 +15,15 @@ namespace dorva::sql {
 // refuses the login.
 std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QString* problem);
 
+// How many round trips to a server, and connections to one, this process has made so far (a
+// statement sent and answered is one; a connection made or made again is one): what the
+// benchmark prints beside each action on a server.
+struct ServerTraffic {
+    qint64 roundTrips = 0;
+    qint64 connections = 0;
+};
+ServerTraffic serverTraffic();
+
 // "dorva di server 192.168.1.10:5432": the database and server conninfo names, for messages.
 QString serverName(const QString& conninfo);
 
