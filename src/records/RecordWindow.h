@@ -12,8 +12,9 @@ namespace dorva {
 // holds. The window moves, keeping the rows shown where they are
 // on screen, when the record wanted comes near one of its ends: the operator never sees it.
 struct RecordWindow {
-    // A grid's window, and a pick list's: a list lays all it holds out each time it opens.
-    static constexpr qint64 GridSize = 65536;
+    // A grid's window, and a pick list's (a list lays all it holds out each time it opens):
+    // what a view of that many rows costs Qt is what it costs for any table longer.
+    static constexpr qint64 GridSize = 16384;
     static constexpr qint64 ListSize = 8192;
 
     qint64 size = GridSize;
