@@ -203,6 +203,15 @@ double GapWatch::longestMs() const
     return std::max(m_longest, sinceMs(m_since));
 }
 
+namespace {
+bool g_countTraffic = false;
+}
+
+void countServerTraffic(bool on)
+{
+    g_countTraffic = on;
+}
+
 Timed timed(const std::function<void()>& action)
 {
     std::optional<GapWatch> gaps;
@@ -215,7 +224,7 @@ Timed timed(const std::function<void()>& action)
     Timed result{sinceMs(t), gaps->longestMs()};
     gaps.reset();
     const sql::ServerTraffic after = sql::serverTraffic();
-    if (after.roundTrips > 0) {
+    if (g_countTraffic) {
         result.trips = double(after.roundTrips - before.roundTrips);
         result.connections = double(after.connections - before.connections);
     }

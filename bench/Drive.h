@@ -83,6 +83,8 @@ struct Timed {
     double connections = -1;
 };
 Timed timed(const std::function<void()>& action);
+// Whether the actions timed from now on run on a server, whose round trips are counted.
+void countServerTraffic(bool on);
 // The median time over runs, and the longest gap of all of them.
 Timed medianTimed(int runs, const std::function<void()>& prepare, const std::function<void()>& action);
 // The figure under name and its longest gap under name + "Gap"; on a server its round trips

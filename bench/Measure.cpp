@@ -114,15 +114,20 @@ double chooseFromList(QComboBox* combo, int row)
 // and lets go.
 double dragToMiddle(QScrollBar* bar, int below)
 {
-    // The bar's own style option, through its protected member called on the bar itself.
-    struct Open : QScrollBar {
-        static void styleOption(const QScrollBar* of, QStyleOptionSlider* option)
-        {
-            (of->*(&Open::initStyleOption))(option);
-        }
-    };
+    // The bar's own description of itself, as QScrollBar makes it for its style.
     QStyleOptionSlider option;
-    Open::styleOption(bar, &option);
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
     const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
     const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
     QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());

@@ -7,6 +7,7 @@
 
 #include "admin/store/AdminStore.h"
 #include "admin/store/DataSet.h"
+#include "database/Database.h"
 #include "database/ShopDatabase.h"
 #include "entry/Takings.h"
 #include "reports/FLPenjualanHarian.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QThread>
 
 #include <cstdio>
 
@@ -48,6 +50,10 @@ Timed firstPage(const QString& shop, const QDate& from, const QDate& to, int run
     QFile::remove(QDir(shop).filePath(QStringLiteral("PenjualanHarian.rpt")));
     QFile::copy(QStringLiteral(DORVA_TEMPLATE_DIR "/PenjualanHarian.rpt"),
                 QDir(shop).filePath(QStringLiteral("PenjualanHarian.rpt")));
+    // Open as a logged-in program has it, with its connections to a server made ahead (an
+    // operator takes a moment from the login to the report).
+    const auto open = Database::open(ShopDatabase::program());
+    QThread::msleep(500);
     QMdiArea area;
     area.resize(1000, 700);
     ui::Windows::setMdiArea(&area);

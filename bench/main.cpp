@@ -281,6 +281,7 @@ private:
 QMap<QString, Figures> measureAll(const Options& opt, const QStringList& sets, const QMap<QString, QString>& work,
                                   ServerShops* server)
 {
+    countServerTraffic(server != nullptr);
     // Start-up, from outside: the program's login window against a bare window.
     const double bare = startupMs(QStringLiteral("bare"), opt.runs, work.first());
     const double program = startupMs(QStringLiteral("program"), opt.runs, work.first());

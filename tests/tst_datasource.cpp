@@ -928,7 +928,9 @@ private slots:
         QVERIFY(ds.refresh());
         DataSourceListModel list(&ds, 0);
         if (kept) {
-            QCOMPARE(list.rowCount(), 10000);
+            // Known at once, and held a window at a time.
+            QCOMPARE(list.window().count, 10000);
+            QCOMPARE(list.rowCount(), int(RecordWindow::ListSize));
             QVERIFY(!list.canFetchMore({}));
         } else {
             QVERIFY2(list.rowCount() < 10000, qPrintable(QString::number(list.rowCount())));
@@ -938,12 +940,12 @@ private slots:
         const QModelIndexList found =
             list.match(list.index(0, 0), Qt::DisplayRole, "BRG-9000", 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
         QCOMPARE(found.size(), 1);
-        QCOMPARE(found.first().row(), 8999);
+        QCOMPARE(list.positionOf(found.first().row()), 8999);
         QCOMPARE(found.first().data().toString(), "BRG-9000");
         while (list.canFetchMore({}))
             list.fetchMore({});
-        QCOMPARE(list.rowCount(), 10000);
-        QCOMPARE(list.index(9999, 0).data().toString(), "BRG-10000");
+        QCOMPARE(list.window().moves() ? list.window().count : list.rowCount(), 10000);
+        QCOMPARE(list.index(list.show(9999), 0).data().toString(), "BRG-10000");
     }
 
     void gridModel()

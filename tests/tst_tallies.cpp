@@ -342,7 +342,7 @@ void TstTallies::longListsAndGridsHoldAWindow_data()
 void TstTallies::longListsAndGridsHoldAWindow()
 {
     QFETCH(bool, kept);
-    const int n = int(RecordWindow::Size) + 4500;
+    const int n = int(RecordWindow::GridSize) + 4500;
     Fixture f;
     f.makeCurrent();
     fillGoods(f, n);
@@ -355,7 +355,7 @@ void TstTallies::longListsAndGridsHoldAWindow()
     auto* goods = sales->findChild<QComboBox*>("CmbKodeBarang");
     QVERIFY(goods);
     if (kept)
-        QCOMPARE(goods->count(), int(RecordWindow::Size));
+        QCOMPARE(goods->count(), int(RecordWindow::ListSize));
     goods->setFocus();
     QTest::keyClick(goods, Qt::Key_End);
     QCOMPARE(goods->currentText(), last);
@@ -427,7 +427,7 @@ void TstTallies::saleReportFindsTheTypedCode_data()
 void TstTallies::saleReportFindsTheTypedCode()
 {
     QFETCH(bool, kept);
-    const int n = int(RecordWindow::Size) + 1000;
+    const int n = int(RecordWindow::GridSize) + 1000;
     Fixture f;
     f.makeCurrent();
     f.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "

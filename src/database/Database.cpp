@@ -1,4 +1,5 @@
 #include "database/Database.h"
+#include "database/DatabaseParts.h"
 
 #include "database/FileUse.h"
 #include "database/History.h"
@@ -26,7 +27,7 @@
 
 namespace dorva {
 
-namespace {
+namespace parts {
 
 // A report written in the background opens the file from a thread of its own.
 std::mutex g_openFilesMutex;
@@ -45,44 +46,11 @@ std::map<QString, std::shared_ptr<Database>>& keptOnServer()
     return kept;
 }
 
-// Connections to a server made while the operator logs in, before its database is opened
-// (Database::prepare): the database takes them when it opens, and its keeper those that come
-// later. Made on a thread of their own, ended with the program.
-struct MadeBeforeOpening {
-    std::mutex mutex;
-    std::map<QString, std::vector<sql::Connection*>> byServer;
-    std::thread maker;
-    ~MadeBeforeOpening()
-    {
-        if (maker.joinable())
-            maker.join();
-        for (auto& [server, connections] : byServer)
-            for (sql::Connection* c : connections)
-                delete c;
-    }
-};
+} // namespace parts
 
-MadeBeforeOpening& madeBeforeOpening()
-{
-    static MadeBeforeOpening made;
-    return made;
-}
+using namespace parts;
 
-// One connection made before the database opened, to this server (null: none waits).
-sql::Connection* takeMadeBefore(const QString& conninfo)
-{
-    MadeBeforeOpening& made = madeBeforeOpening();
-    const std::lock_guard lock(made.mutex);
-    auto& waiting = made.byServer[conninfo];
-    while (!waiting.empty()) {
-        sql::Connection* c = waiting.back();
-        waiting.pop_back();
-        if (c->stillThere())
-            return c;
-        delete c;
-    }
-    return nullptr;
-}
+namespace {
 
 QString absolute(const QString& path)
 {
@@ -410,13 +378,7 @@ void Database::endReads()
 
 Database::~Database()
 {
-    {
-        const std::lock_guard lock(m_poolMutex);
-        m_closing = true;
-    }
-    m_poolChanged.notify_all();
-    if (m_keeper.joinable())
-        m_keeper.join();
+    stopMakingAhead();
     for (sql::Connection* connection : m_pool)
         delete connection;
     delete m_writer;
@@ -519,6 +481,7 @@ std::shared_ptr<Database> Database::open(const ShopDatabase& shop)
                 // windows' ones are made ahead, on a thread of their own, and wait in the pool.
                 Database* raw = db.get();
                 raw->m_keeper = std::thread([raw, setting = *server] { raw->keepConnections(setting); });
+                stopKeepersBeforeExit();
             } else {
                 delete writer;
             }
@@ -602,63 +565,9 @@ std::shared_ptr<Database> Database::ifOpen(const QString& path)
     return nullptr;
 }
 
-std::unique_ptr<sql::Connection> Database::takeMadeAhead(const QString& conninfo)
-{
-    std::shared_ptr<Database> db;
-    {
-        const std::lock_guard lock(g_openFilesMutex);
-        for (const auto& [path, open] : openFiles()) {
-            auto d = open.lock();
-            if (d && d->m_conninfo == conninfo) {
-                db = d;
-                break;
-            }
-        }
-    }
-    if (!db)
-        return nullptr;
-    std::unique_ptr<sql::Connection> taken;
-    {
-        const std::lock_guard lock(db->m_poolMutex);
-        while (!db->m_pool.empty() && !taken) {
-            std::unique_ptr<sql::Connection> c(db->m_pool.back());
-            db->m_pool.pop_back();
-            if (c->stillThere())
-                taken = std::move(c);
-        }
-    }
-    db->m_poolChanged.notify_all();
-    return taken;
-}
-
 qint64 Database::writesFoundSavedLate() const
 {
     return m_foundLateBefore + m_writer->writesFoundSavedLate();
-}
-
-void Database::renewWriter()
-{
-    if (!onServer() || m_txDepth > 0 || !m_writer->outcomeKnown() || m_writer->stillThere())
-        return;
-    sql::Connection* fresh = nullptr;
-    {
-        const std::lock_guard lock(m_poolMutex);
-        while (!m_pool.empty() && !fresh) {
-            sql::Connection* c = m_pool.back();
-            m_pool.pop_back();
-            if (c->stillThere())
-                fresh = c;
-            else
-                delete c;
-        }
-    }
-    m_poolChanged.notify_all();
-    // None waiting: the writer makes its session again itself, as it always did.
-    if (!fresh)
-        return;
-    m_foundLateBefore += m_writer->writesFoundSavedLate();
-    delete m_writer;
-    m_writer = fresh;
 }
 
 void Database::addUndo(std::function<void()> undo)
@@ -682,57 +591,6 @@ void Database::giveBack(sql::Connection* connection) const
         }
     }
     delete connection;
-}
-
-void Database::prepare(const ShopDatabase& shop)
-{
-    if (!shop.onServer() || !shop.server().problem.isEmpty())
-        return;
-    MadeBeforeOpening& made = madeBeforeOpening();
-    const std::lock_guard lock(made.mutex);
-    if (made.maker.joinable())
-        return;
-    // The writer, the first windows' reads and the code holds.
-    made.maker = std::thread([setting = shop.server(), &made] {
-        constexpr int Ahead = 7;
-        for (int i = 0; i < Ahead; ++i) {
-            QString ignored;
-            sql::Connection* c = connectServer(setting, &ignored);
-            if (!c)
-                return;
-            const std::lock_guard held(made.mutex);
-            made.byServer[setting.conninfo].push_back(c);
-        }
-    });
-}
-
-void Database::keepConnections(const ServerSetting& setting)
-{
-    // As many waiting as a window opens at once; a server that cannot be reached is asked
-    // again a little later, and the windows connect themselves meanwhile.
-    constexpr size_t Spare = 6;
-    std::unique_lock lock(m_poolMutex);
-    for (;;) {
-        m_poolChanged.wait(lock, [this] { return m_closing || m_pool.size() < Spare; });
-        if (m_closing)
-            return;
-        lock.unlock();
-        // Those made while the operator logged in first.
-        sql::Connection* made = takeMadeBefore(setting.conninfo);
-        QString ignored;
-        if (!made)
-            made = connectServer(setting, &ignored);
-        lock.lock();
-        if (!made) {
-            m_poolChanged.wait_for(lock, std::chrono::seconds(2), [this] { return m_closing; });
-            continue;
-        }
-        if (m_closing) {
-            delete made;
-            return;
-        }
-        m_pool.push_back(made);
-    }
 }
 
 sql::Connection* Database::openConnection() const

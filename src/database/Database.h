@@ -76,6 +76,9 @@ public:
     // Before a write: a server's writer session that ended meanwhile (a restart) is let go for
     // one made ahead, while nothing is open on it and no earlier write waits to be settled.
     void renewWriter();
+    // On a server: no more connections made ahead, the thread that makes them ended (before
+    // the program ends).
+    void stopMakingAhead();
     // What the database keeps so that the windows neither count nor walk its tables
     // (Tallies.h), as it was when it was opened: on a file an upgrade that adds them is a change
     // the program sees before it writes (changedSinceOpened).

@@ -170,11 +170,17 @@ FileExtensions ReadFileExtensions(const ShopDatabase& shop)
     std::shared_ptr<Database> open;
     sql::Connection* borrowed = nullptr;
     const auto server = shop.onServer() ? std::optional(shop.server()) : std::nullopt;
-    // On a server the program keeps open, one of its connections answers at once.
-    if (server && (open = Database::ifOpen(path)) && open->onServer()) {
+    // On a server one of the program's connections answers at once: the database is opened
+    // for the program (it stays open on a server) and keeps its connections made ahead.
+    if (server) {
         const FailureCapture quiet; // a look, never a box
-        borrowed = open->openConnection();
-        name = open->name();
+        open = Database::ifOpen(path);
+        if (!open || !open->onServer())
+            open = Database::open(shop);
+        if (open && open->onServer()) {
+            borrowed = open->openConnection();
+            name = open->name();
+        }
     }
     const auto giveBack = qScopeGuard([&] {
         if (borrowed)

@@ -4,6 +4,8 @@
 #include "database/Database.h"
 #include "engine/Failure.h"
 
+#include <QScopedValueRollback>
+
 namespace dorva {
 
 bool valueEquals(const QVariant& value, const QString& text, Comparison how)
@@ -107,11 +109,13 @@ bool DataSource::refresh()
         m_db = db;
     }
     // A server's session ended while the window sat open (a restart) is let go for one the
-    // program made ahead, before anything is sent on it.
-    if (m_conn && !m_conn->stillThere()) {
+    // program made ahead, before anything is sent on it: at the outermost refresh only, where
+    // no read of this data source is under way on it.
+    if (m_conn && m_refreshing == 0 && !m_conn->stillThere()) {
         delete m_conn;
         m_conn = nullptr;
     }
+    const QScopedValueRollback<int> refreshing(m_refreshing, m_refreshing + 1);
     if (!m_conn)
         m_conn = m_db->openConnection();
     if (!m_conn) {

@@ -240,6 +240,7 @@ private:
     sql::Connection* m_conn = nullptr;
     std::unique_ptr<Snapshot> m_snapshot;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    int m_refreshing = 0; // refreshes under way (one may begin inside another's signals)
 
     Cursor m_cursor = Cursor::After;
     qint64 m_index = 0; // position (At), steps back from the last (FromEnd)

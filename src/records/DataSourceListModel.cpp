@@ -29,12 +29,16 @@ void DataSourceListModel::resync()
         return;
     if (const auto count = m_source->recordCountWithoutCounting()) {
         m_windowed = true;
+        m_window.size = RecordWindow::ListSize;
         m_window.count = *count;
         m_rows = m_window.rows();
         return;
     }
     const qint64 n = rowsUpTo(Chunk);
     m_rows = int(n);
+    // Growing, it holds every record known so far and never moves.
+    m_window.size = std::numeric_limits<qint64>::max() / 2;
+    m_window.count = n;
     m_complete = n < Chunk || m_source->knownRecordCount() == n;
 }
 
@@ -79,6 +83,7 @@ void DataSourceListModel::grow(qint64 wanted)
     if (n > m_rows) {
         beginInsertRows(QModelIndex(), m_rows, int(n) - 1);
         m_rows = int(n);
+        m_window.count = n;
         endInsertRows();
     }
     m_complete = n < wanted || m_source->knownRecordCount() == n;

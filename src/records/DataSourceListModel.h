@@ -52,7 +52,7 @@ private:
     int m_rows = 0;
     bool m_complete = true;
     bool m_windowed = false; // the count known without counting: a window, not grown
-    RecordWindow m_window; // empty while the list grows instead
+    RecordWindow m_window; // every record known while the list grows instead
 };
 
 } // namespace dorva

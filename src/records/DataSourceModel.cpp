@@ -26,7 +26,7 @@ DataSourceModel::DataSourceModel(DataSource* source, QObject* parent)
         const int row = int(pos - m_window.base);
         if (row > m_rows)
             return;
-        if (m_rows < RecordWindow::Size) {
+        if (m_rows < m_window.size) {
             beginInsertRows({}, row, row);
             ++m_rows;
             endInsertRows();

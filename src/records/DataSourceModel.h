@@ -13,7 +13,7 @@ class DataSource;
 
 // A grid's view of a data source: one row per record, columns in table order, captions
 // the column names. Read only; the records are fetched as the grid asks for them. Number
-// columns stand to the right, as amounts do on paper. Of a table longer than RecordWindow::Size
+// columns stand to the right, as amounts do on paper. Of a table longer than RecordWindow::GridSize
 // it holds a window of records (RecordWindow.h), row 0 being the window's first record.
 class DataSourceModel final : public QAbstractTableModel, public WindowedRows {
     Q_OBJECT

@@ -7,34 +7,38 @@
 namespace dorva {
 
 // The records a grid or a pick list holds of a table longer than a view can take at once: at
-// most Size of them, from base on. A view of a million rows costs Qt milliseconds at every
-// row added or removed and at every layout; of Size rows it costs the same as of a hundred
-// thousand, whatever the table holds. The window moves, keeping the rows shown where they are
+// most size of them, from base on. A view of a million rows costs Qt milliseconds at every
+// row added or removed and at every layout; of size rows it costs the same, whatever the table
+// holds. The window moves, keeping the rows shown where they are
 // on screen, when the record wanted comes near one of its ends: the operator never sees it.
 struct RecordWindow {
-    static constexpr qint64 Size = 65536;
-    // How near an end a record may come before the window moves on.
-    static constexpr qint64 Margin = Size / 8;
+    // A grid's window, and a pick list's (a list lays all it holds out each time it opens):
+    // what a view of that many rows costs Qt is what it costs for any table longer.
+    static constexpr qint64 GridSize = 16384;
+    static constexpr qint64 ListSize = 8192;
 
+    qint64 size = GridSize;
     qint64 base = 0; // the first record held
     qint64 count = 0; // the records of the data source
 
-    int rows() const { return int(std::clamp<qint64>(count - base, 0, Size)); }
+    // How near an end a record may come before the window moves on.
+    qint64 margin() const { return size / 8; }
+    int rows() const { return int(std::clamp<qint64>(count - base, 0, size)); }
     bool holds(qint64 position) const { return position >= base && position < base + rows(); }
+    // Whether the table is longer than the window, which then moves.
+    bool moves() const { return count > size; }
     // Whether the window would move to show this record well inside it.
     bool movesFor(qint64 position) const
     {
-        if (count <= Size)
+        if (!moves())
             return false;
-        return (position < base + Margin && base > 0) || (position >= base + rows() - Margin && base + rows() < count);
+        return (position < base + margin() && base > 0)
+            || (position >= base + rows() - margin() && base + rows() < count);
     }
     // Where a window holding this record in its middle starts.
-    qint64 baseFor(qint64 position) const
-    {
-        return std::clamp<qint64>(position - Size / 2, 0, std::max<qint64>(0, count - Size));
-    }
+    qint64 baseFor(qint64 position) const { return clamped(position - size / 2); }
     // The same base kept within the records there are now (after some went).
-    qint64 clamped(qint64 wanted) const { return std::clamp<qint64>(wanted, 0, std::max<qint64>(0, count - Size)); }
+    qint64 clamped(qint64 wanted) const { return std::clamp<qint64>(wanted, 0, std::max<qint64>(0, count - size)); }
 };
 
 // What a view's helper (ui::followRecordWindow) asks of a model that holds such a window.

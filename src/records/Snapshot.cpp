@@ -332,8 +332,10 @@ bool Snapshot::countWithoutCounting()
 bool Snapshot::countByNumbers(bool* failed)
 {
     *failed = false;
-    if (!numbersKept())
+    // Looked at once per snapshot: numbers that do not agree now do not agree a page later.
+    if (!numbersKept() || m_numbersLooked)
         return false;
+    m_numbersLooked = true;
     int rc = sql::Ok;
     const auto numbers = ReadRowNumbers(m_conn, m_source.table, &rc);
     if (!numbers) {

@@ -148,6 +148,7 @@ private:
     // row number and back, as fast in the middle of a million rows as at the start.
     bool m_dense = false;
     std::vector<std::pair<qint64, qint64>> m_denseGaps;
+    bool m_numbersLooked = false; // the file's row numbers were read (or found not to agree)
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     qint64 m_baseCount = -1;

@@ -162,33 +162,43 @@ std::optional<Row> Snapshot::findCapitals(int column, const QString& text, bool*
         if ((!best || row.rowid < best->rowid) && valueEquals(valuesOf(row).value(column), text, Comparison::Capitals))
             best = row;
     };
-    // The candidates by their row numbers, then read whole in order; at most limit of them.
-    const auto candidates = [&](const QString& where, const QString& index, const QVariant& wanted, int limit) {
-        sql::Statement st(m_conn,
-                          QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid IN (SELECT rowid FROM %1%2 WHERE %3 AND "
-                                         "rowid <= ?%4 LIMIT ?3) ORDER BY rowid")
-                              .arg(table, server ? QString() : QStringLiteral(" INDEXED BY ") + index, where)
-                              .arg(HighMarkParameter));
-        std::vector<Row> rows;
-        if (!st.isValid())
-            return false;
-        st.bind(HighMarkParameter, m_high);
-        if (wanted.isValid())
-            st.bind(2, wanted);
-        st.bind(3, limit + 1);
-        if (!runPage(st, rows) || qint64(rows.size()) > limit)
-            return false;
-        for (const Row& row : rows)
-            consider(row);
-        return true;
-    };
     // Codes of plain letters, digits and signs: their capitals as the index holds them are the
-    // program's. Codes of any other character are few and each compared here.
+    // program's. Codes of any other character are few and each compared here. Both kinds of
+    // candidate by their row numbers (at most so many of each), read whole in one statement.
+    constexpr int MostPlain = 64;
+    constexpr int MostOther = 1024;
     const QString odd = server ? QStringLiteral("%1 ~ '[^ -~]'").arg(col)
                                : QStringLiteral("(%1 GLOB '*[^ -~]*' OR typeof(%1) <> 'text')").arg(col);
-    if (!candidates(QStringLiteral("upper(%1) = ?2").arg(col), QLatin1String(schema::CodeCapitalsIndex),
-                    UpperText(text), 64)
-        || !candidates(odd, QLatin1String(schema::OtherCodesIndex), QVariant(), 1024))
+    const auto indexed = [&](const char* index) {
+        return server ? QString() : QStringLiteral(" INDEXED BY ") + QLatin1String(index);
+    };
+    QStringList shown;
+    for (const QString& c : m_columns)
+        shown << QStringLiteral("t.") + sql::quoteIdentifier(c);
+    sql::Statement st(
+        m_conn,
+        QStringLiteral("SELECT c.k, t.rowid, %1 FROM %2 AS t JOIN (SELECT * FROM (SELECT 1 AS k, rowid AS r FROM %2%3 "
+                       "WHERE upper(%4) = ?2 AND rowid <= ?%5 LIMIT ?3) AS a UNION ALL SELECT * FROM (SELECT 2, rowid "
+                       "FROM %2%6 WHERE %7 AND rowid <= ?%5 LIMIT ?4) AS b) AS c ON t.rowid = c.r")
+            .arg(shown.join(QStringLiteral(", ")), table, indexed(schema::CodeCapitalsIndex), col)
+            .arg(HighMarkParameter)
+            .arg(indexed(schema::OtherCodesIndex), odd));
+    if (!st.isValid())
+        return std::nullopt;
+    st.bind(HighMarkParameter, m_high);
+    st.bind(2, UpperText(text));
+    st.bind(3, MostPlain + 1);
+    st.bind(4, MostOther + 1);
+    int plain = 0, other = 0, rc;
+    while ((rc = st.step()) == sql::Row) {
+        ++(st.columnInt64(0) == 1 ? plain : other);
+        Row row;
+        row.rowid = st.columnInt64(1);
+        for (int i = 2; i < st.columnCount(); ++i)
+            row.values << st.column(i);
+        consider(row);
+    }
+    if (rc != sql::Done || plain > MostPlain || other > MostOther)
         return std::nullopt;
     // Records this data source changed, as they are now.
     for (auto it = m_modified.constBegin(); it != m_modified.constEnd(); ++it)

@@ -76,7 +76,7 @@ protected:
         if (ends && key->key() == Qt::Key_End && model)
             while (model->canFetchMore({}))
                 model->fetchMore({});
-        if (!rows || rows->window().count <= RecordWindow::Size)
+        if (!rows || !rows->window().moves())
             return QObject::eventFilter(watched, event);
         if (ends && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)) {
             // Done here: the view's own move would start from a current row the window let go.
@@ -135,8 +135,7 @@ private:
         WindowedRows* rows = windowedOf(m_view->model());
         QScrollBar* bar = m_view->verticalScrollBar();
         // Only the operator's scrolling of a list on screen: not the view's own keeping in place.
-        if (!rows || rows->window().count <= RecordWindow::Size || bar->isSliderDown() || m_keeping
-            || !m_view->isVisible())
+        if (!rows || !rows->window().moves() || bar->isSliderDown() || m_keeping || !m_view->isVisible())
             return;
         const QModelIndex first = m_view->indexAt(QPoint(1, 1));
         QModelIndex last = m_view->indexAt(QPoint(1, m_view->viewport()->height() - 2));
@@ -147,8 +146,8 @@ private:
         const RecordWindow& w = rows->window();
         const qint64 top = rows->positionOf(first.row());
         const qint64 bottom = rows->positionOf(last.row());
-        if ((top < w.base + RecordWindow::Margin && w.base > 0)
-            || (bottom >= w.base + w.rows() - RecordWindow::Margin && w.base + w.rows() < w.count))
+        if ((top < w.base + w.margin() && w.base > 0)
+            || (bottom >= w.base + w.rows() - w.margin() && w.base + w.rows() < w.count))
             rows->moveWindow(w.baseFor((top + bottom) / 2));
     }
 

@@ -1,14 +1,13 @@
 #include "engine/postgres/Postgres.h"
 #include "engine/postgres/PostgresText.h"
+#include "engine/postgres/PostgresWords.h"
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <libpq-fe.h>
 
-#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +19,8 @@ namespace dorva::sql {
 
 namespace {
 
+using pg::codeOfState;
+using pg::messageOf;
 using pg::translate;
 using pg::translated;
 using pg::Translation;
@@ -27,55 +28,6 @@ using pg::Translation;
 // How long one statement may take on the server, so a till never hangs on a stuck server.
 constexpr int StatementTimeoutMs = 60000;
 constexpr Oid ByteaOid = 17;
-
-int codeOfState(const char* state)
-{
-    if (!state)
-        return sql::IoErr; // no answer from the server at all
-    const QByteArray s(state);
-    if (s == "40001" || s == "40P01" || s == "55P03" || s == "57014" || s == "55006")
-        return sql::Busy;
-    if (s == "23505")
-        return sql::ConstraintUnique;
-    if (s == "23502")
-        return sql::ConstraintNotNull;
-    if (s == "23514" || s.startsWith("22"))
-        return sql::ConstraintCheck;
-    if (s.startsWith("23"))
-        return sql::Constraint;
-    if (s == "53100")
-        return sql::Full;
-    if (s.startsWith("53"))
-        return sql::NoMem;
-    if (s.startsWith("08") || s.startsWith("57P"))
-        return sql::IoErr;
-    if (s.startsWith("28"))
-        return sql::Auth;
-    if (s == "42501" || s == "25006")
-        return sql::ReadOnly;
-    return sql::Error;
-}
-
-QString field(const PGresult* r, int code)
-{
-    const char* v = PQresultErrorField(r, code);
-    return v ? QString::fromUtf8(v) : QString();
-}
-
-// The server's reasons for a refused key or empty field in SQLite's own shape
-// ("UNIQUE constraint failed: Barang.KodeBarang"), which the windows read the column from.
-QString messageOf(const PGresult* r, int code)
-{
-    const QString table = field(r, PG_DIAG_TABLE_NAME);
-    if (code == sql::ConstraintUnique) {
-        static thread_local const QRegularExpression key(QStringLiteral("Key \\(\"?([^)\",]+)"));
-        const auto m = key.match(field(r, PG_DIAG_MESSAGE_DETAIL));
-        return QStringLiteral("UNIQUE constraint failed: %1.%2").arg(table, m.hasMatch() ? m.captured(1) : QString());
-    }
-    if (code == sql::ConstraintNotNull)
-        return QStringLiteral("NOT NULL constraint failed: %1.%2").arg(table, field(r, PG_DIAG_COLUMN_NAME));
-    return field(r, PG_DIAG_MESSAGE_PRIMARY);
-}
 
 class PgConnection;
 
@@ -129,8 +81,9 @@ private:
     mutable QByteArray m_bytes;
 };
 
-std::atomic<qint64> g_roundTrips{0};
-std::atomic<qint64> g_connections{0};
+// Counted for the thread that makes them: a window's waits are its own thread's.
+thread_local qint64 g_roundTrips = 0;
+thread_local qint64 g_connections = 0;
 
 class PgConnection final : public Connection {
 public:
@@ -151,10 +104,28 @@ public:
     int exec(const QString& text) override
     {
         const QString trimmed = text.trimmed();
-        if (trimmed.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0)
-            return run("BEGIN ISOLATION LEVEL REPEATABLE READ");
-        if (trimmed.compare(QLatin1String("BEGIN IMMEDIATE"), Qt::CaseInsensitive) == 0)
+        // A read's BEGIN goes with its first statement, in the same round trip; a read that
+        // sent nothing has nothing to end.
+        if (trimmed.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0) {
+            if (inTransaction())
+                return run(ReadBegin);
+            m_beginPending = true;
+            return sql::Ok;
+        }
+        if (m_beginPending
+            && (trimmed.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0
+                || trimmed.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0)) {
+            m_beginPending = false;
+            return sql::Ok;
+        }
+        if (trimmed.compare(QLatin1String("BEGIN IMMEDIATE"), Qt::CaseInsensitive) == 0) {
+            sendPendingBegin();
             return beginWrite();
+        }
+        if (m_beginPending) {
+            m_beginPending = false;
+            return run((QByteArray(ReadBegin) + "; " + translate(text, false).text).constData());
+        }
         if (trimmed.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
             return commit();
         if (trimmed.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0) {
@@ -181,11 +152,7 @@ public:
     qint64 lastInsertRowid() const override { return m_lastRowid; }
     QString errorMessage() const override { return m_message; }
     int errorCode() const override { return m_code; }
-    bool inTransaction() const override
-    {
-        const PGTransactionStatusType s = PQtransactionStatus(m_conn);
-        return m_lost || s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
-    }
+    bool inTransaction() const override { return m_beginPending || openOnServer(); }
     QStringList tableColumns(const QString& table, int* code) override
     {
         QStringList names;
@@ -254,7 +221,7 @@ public:
             m_message = QStringLiteral("sambungan ke server terputus di tengah transaksi");
             return nullptr;
         }
-        const bool open = inTransaction();
+        const bool open = openOnServer();
         if (!open && !ready())
             return nullptr;
         ++g_roundTrips;
@@ -275,6 +242,58 @@ public:
         settle();
         ++g_roundTrips;
         return sendIt();
+    }
+    // A read's first statement, its BEGIN sent before it in the same round trip (libpq's
+    // pipeline): the statement's result, or BEGIN's failure.
+    bool beginPending() const { return m_beginPending; }
+    void sendPendingBegin()
+    {
+        if (m_beginPending) {
+            m_beginPending = false;
+            run(ReadBegin);
+        }
+    }
+    PGresult* beginThen(const char* text, int n, const Oid* types, const char* const* values, const int* lengths,
+                        const int* formats)
+    {
+        m_beginPending = false;
+        if (PQenterPipelineMode(m_conn) != 1) {
+            PGresult* begun = PQexec(m_conn, ReadBegin);
+            if (PQresultStatus(begun) != PGRES_COMMAND_OK)
+                return begun;
+            PQclear(begun);
+            ++g_roundTrips;
+            return PQexecParams(m_conn, text, n, types, values, lengths, formats, 0);
+        }
+        std::vector<PGresult*> results;
+        if (PQsendQueryParams(m_conn, ReadBegin, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+            && PQsendQueryParams(m_conn, text, n, types, values, lengths, formats, 0) == 1
+            && PQpipelineSync(m_conn) == 1) {
+            // Each result, then a null between them, then the end of the pipeline.
+            for (;;) {
+                PGresult* r = PQgetResult(m_conn);
+                if (!r) {
+                    if (PQstatus(m_conn) != CONNECTION_OK)
+                        break;
+                    continue;
+                }
+                if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                    PQclear(r);
+                    break;
+                }
+                results.push_back(r);
+            }
+        }
+        PQexitPipelineMode(m_conn);
+        PGresult* result = nullptr;
+        if (!results.empty() && PQresultStatus(results[0]) != PGRES_COMMAND_OK)
+            result = results[0];
+        else if (results.size() > 1)
+            result = results[1];
+        for (PGresult* r : results)
+            if (r != result)
+                PQclear(r);
+        return result;
     }
     void settle()
     {
@@ -445,7 +464,16 @@ private:
         return rc;
     }
 
+    // Whether the server holds a transaction open on this session (or lost it with the session).
+    bool openOnServer() const
+    {
+        const PGTransactionStatusType s = PQtransactionStatus(m_conn);
+        return m_lost || s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    }
+
+    static constexpr const char* ReadBegin = "BEGIN ISOLATION LEVEL REPEATABLE READ";
     PGconn* m_conn;
+    bool m_beginPending = false; // a read begun here, its BEGIN not sent yet
     qint64 m_changes = 0;
     qint64 m_lastRowid = 0;
     QString m_message;
@@ -499,10 +527,18 @@ int PgStatement::execute()
         values[std::size_t(k)] = t.constData();
         lengths[std::size_t(k)] = int(t.size());
     }
-    m_result = m_conn->send(m_t.text, [&] {
-        return PQexecParams(m_conn->handle(), m_t.text.constData(), n, types.data(), values.data(), lengths.data(),
-                            formats.data(), 0);
-    });
+    if (m_conn->beginPending()) {
+        // The read's BEGIN goes with it (and again with it on a session made again).
+        m_result = m_conn->send(m_t.text, [&] {
+            return m_conn->beginThen(m_t.text.constData(), n, types.data(), values.data(), lengths.data(),
+                                     formats.data());
+        });
+    } else {
+        m_result = m_conn->send(m_t.text, [&] {
+            return PQexecParams(m_conn->handle(), m_t.text.constData(), n, types.data(), values.data(), lengths.data(),
+                                formats.data(), 0);
+        });
+    }
     const int rc = m_conn->noteResult(m_result);
     if (rc != sql::Ok) {
         clear();
@@ -605,6 +641,7 @@ bool PgStatement::describe()
         m_row = -1;
         return true;
     }
+    m_conn->sendPendingBegin();
     PGresult* prepared = m_conn->send(m_t.text, [&] {
         return PQprepare(m_conn->handle(), "", m_t.text.constData(), int(m_t.parameters.size()), nullptr);
     });
@@ -639,16 +676,6 @@ QString PgStatement::columnName(int index)
     if (m_result)
         return QString::fromUtf8(PQfname(m_result, index));
     return index < int(m_described.size()) ? m_described[std::size_t(index)] : QString();
-}
-
-// Options of conninfo as libpq reads it (a string, a URI or a service), or nullptr.
-PQconninfoOption* parse(const QString& conninfo)
-{
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
-    if (error)
-        PQfreemem(error);
-    return options;
 }
 
 } // namespace
@@ -691,46 +718,7 @@ std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QS
 
 ServerTraffic serverTraffic()
 {
-    return {g_roundTrips.load(), g_connections.load()};
-}
-
-QString serverName(const QString& conninfo)
-{
-    QString db, host, port;
-    if (PQconninfoOption* options = parse(conninfo)) {
-        for (PQconninfoOption* o = options; o->keyword; ++o) {
-            if (!o->val)
-                continue;
-            const QByteArray k(o->keyword);
-            if (k == "dbname")
-                db = QString::fromUtf8(o->val);
-            else if (k == "host" || (k == "hostaddr" && host.isEmpty()))
-                host = QString::fromUtf8(o->val);
-            else if (k == "port")
-                port = QString::fromUtf8(o->val);
-            else if (k == "service" && db.isEmpty())
-                db = QStringLiteral("layanan ") + QString::fromUtf8(o->val);
-        }
-        PQconninfoFree(options);
-    }
-    if (host.isEmpty())
-        host = QStringLiteral("localhost");
-    if (!port.isEmpty())
-        host += QLatin1Char(':') + port;
-    if (db.isEmpty())
-        db = QStringLiteral("(bawaan)");
-    return QStringLiteral("%1 di server %2").arg(db, host);
-}
-
-bool namesPassword(const QString& conninfo)
-{
-    bool found = false;
-    if (PQconninfoOption* options = parse(conninfo)) {
-        for (PQconninfoOption* o = options; o->keyword; ++o)
-            found = found || (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val);
-        PQconninfoFree(options);
-    }
-    return found;
+    return {g_roundTrips, g_connections};
 }
 
 } // namespace dorva::sql

@@ -15,9 +15,10 @@ namespace dorva::sql {
 // refuses the login.
 std::unique_ptr<Connection> connectServer(const QString& conninfo, int* code, QString* problem);
 
-// How many round trips to a server, and connections to one, this process has made so far (a
+// How many round trips to a server, and connections to one, this thread has made so far (a
 // statement sent and answered is one; a connection made or made again is one): what the
-// benchmark prints beside each action on a server.
+// benchmark prints beside each action on a server. Those made ahead on a thread of their own
+// are not the window's.
 struct ServerTraffic {
     qint64 roundTrips = 0;
     qint64 connections = 0;
