@@ -35,8 +35,13 @@ QString triggerName(const QString& table, const char* what)
 }
 
 const char* const RowTriggers[] = {"BarisMasuk", "BarisKeluar", "BarisPindah"};
-const char* const FileTakingsTriggers[] = {"TotalMasuk", "TotalKeluar", "TotalUbah"};
-const char* const ServerTakingsTrigger = "TotalHarian";
+// On a server the counts are kept once for each statement, from the rows it wrote: a server
+// keeps every version of a row a transaction changes until it ends, so one count changed row by
+// row through a long import would be looked for through all its versions each time.
+const char* const ServerCountTriggers[] = {"JumlahMasuk", "JumlahKeluar"};
+const char* const TakingsTriggers[] = {"TotalMasuk", "TotalKeluar", "TotalUbah"};
+// The server's takings were once kept by one trigger for each row, under this name.
+const char* const OldServerTakingsTrigger = "TotalHarian";
 
 // Gaps held in memory at most: a table with more is counted as before.
 constexpr int MostGaps = 4096;
@@ -158,7 +163,7 @@ QString fileTakingsSql(const SaleColumns& c)
                                  "  Lain INTEGER NOT NULL,\n"
                                  "  PRIMARY KEY (Hari, Username)\n"
                                  ");\n");
-    for (const char* what : FileTakingsTriggers)
+    for (const char* what : TakingsTriggers)
         sql +=
             QStringLiteral("DROP TRIGGER IF EXISTS %1;\n").arg(q(triggerName(QLatin1String(schema::Penjualan), what)));
     sql += QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN\n%3END;\n")
@@ -223,16 +228,24 @@ QString serverRowNumbersSql(const QString& table)
             .arg(f, declare, body);
     };
     const QString declare = QStringLiteral("DECLARE p bigint; n bigint;\n");
-    sql += function(
-        "BarisMasuk", declare,
-        QStringLiteral("  UPDATE \"JumlahBaris\" SET \"Jumlah\" = \"Jumlah\" + 1 WHERE \"Tabel\" = %1;\n").arg(name)
-            + arrives);
-    sql += function(
-        "BarisKeluar", QString(),
-        QStringLiteral("  UPDATE \"JumlahBaris\" SET \"Jumlah\" = \"Jumlah\" - 1 WHERE \"Tabel\" = %1;\n").arg(name)
-            + leaves);
+    // The gaps row by row (each looks only at its neighbours); the count once a statement.
+    sql += function("BarisMasuk", declare, arrives);
+    sql += function("BarisKeluar", QString(), leaves);
     sql += function("BarisPindah", declare, leaves + arrives);
+    const auto count = [&](const char* what, const char* sign, const char* rows) {
+        const QString f = q(triggerName(table, what));
+        return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                              "BEGIN\n"
+                              "  UPDATE \"JumlahBaris\" SET \"Jumlah\" = \"Jumlah\" %2 s.n\n"
+                              "    FROM (SELECT count(*) AS n FROM %3) AS s WHERE \"Tabel\" = %4 AND s.n > 0;\n"
+                              "  RETURN NULL;\nEND\n$body$;\n")
+            .arg(f, QLatin1String(sign), QLatin1String(rows), name);
+    };
+    sql += count("JumlahMasuk", "+", "baru");
+    sql += count("JumlahKeluar", "-", "lama");
     for (const char* what : RowTriggers)
+        sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n").arg(q(triggerName(table, what)), t);
+    for (const char* what : ServerCountTriggers)
         sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n").arg(q(triggerName(table, what)), t);
     sql += QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1();\n")
                .arg(q(triggerName(table, "BarisMasuk")), t);
@@ -241,6 +254,12 @@ QString serverRowNumbersSql(const QString& table)
     sql += QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF dorva_id ON %2 FOR EACH ROW\n"
                           "  WHEN (OLD.dorva_id IS DISTINCT FROM NEW.dorva_id) EXECUTE FUNCTION %1();\n")
                .arg(q(triggerName(table, "BarisPindah")), t);
+    sql += QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 REFERENCING NEW TABLE AS baru\n"
+                          "  FOR EACH STATEMENT EXECUTE FUNCTION %1();\n")
+               .arg(q(triggerName(table, "JumlahMasuk")), t);
+    sql += QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 REFERENCING OLD TABLE AS lama\n"
+                          "  FOR EACH STATEMENT EXECUTE FUNCTION %1();\n")
+               .arg(q(triggerName(table, "JumlahKeluar")), t);
     return sql;
 }
 
@@ -263,15 +282,30 @@ QString serverRecountRowNumbersSql(const QString& table)
 QString serverTakingsSql(const SaleColumns& c)
 {
     const QString sales = q(schema::Penjualan);
-    const QString f = q(triggerName(QLatin1String(schema::Penjualan), ServerTakingsTrigger));
-    const auto day = [&](const char* row) {
-        return QStringLiteral("substr(%1.%2, 1, 10)").arg(QLatin1String(row), q(c.date));
+    // What one statement's rows add to each day and operator, and what the rows it took away
+    // take off: once a statement, from the rows it wrote.
+    const auto rows = [&](const char* from, const char* sign) {
+        return QStringLiteral("SELECT substr(r.%1, 1, 10) AS h, coalesce(r.%2, '') AS u, %4 1 AS n,\n"
+                              "    %4 coalesce(r.%3, 0) AS t, %4 CASE WHEN r.%3 IS NULL THEN 1 ELSE 0 END AS l\n"
+                              "    FROM %5 AS r WHERE r.%1 IS NOT NULL")
+            .arg(q(c.date), q(c.name), q(c.amount), QLatin1String(sign), QLatin1String(from));
     };
-    const auto who = [&](const char* row) {
-        return QStringLiteral("coalesce(%1.%2, '')").arg(QLatin1String(row), q(c.name));
-    };
-    const auto missing = [&](const char* row) {
-        return QStringLiteral("CASE WHEN %1.%2 IS NULL THEN 1 ELSE 0 END").arg(QLatin1String(row), q(c.amount));
+    const auto function = [&](const char* what, const QString& changes) {
+        return QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                   "BEGIN\n"
+                   "  INSERT INTO \"TotalHarian\" SELECT h, u, sum(n), sum(t), sum(l) FROM (%2) AS d\n"
+                   "    GROUP BY h, u HAVING sum(n) <> 0 OR sum(t) <> 0 OR sum(l) <> 0\n"
+                   "    ON CONFLICT (\"Hari\", \"Username\") DO UPDATE SET \"Jumlah\" = \"TotalHarian\".\"Jumlah\" + "
+                   "EXCLUDED.\"Jumlah\",\n"
+                   "    \"Total\" = \"TotalHarian\".\"Total\" + EXCLUDED.\"Total\",\n"
+                   "    \"Lain\" = \"TotalHarian\".\"Lain\" + EXCLUDED.\"Lain\";\n"
+                   "  DELETE FROM \"TotalHarian\" WHERE \"Jumlah\" = 0 AND (\"Hari\", \"Username\") IN\n"
+                   "    (SELECT h, u FROM (%2) AS d);\n"
+                   "  RETURN NULL;\n"
+                   "END\n"
+                   "$body$;\n")
+            .arg(q(triggerName(QLatin1String(schema::Penjualan), what)), changes);
     };
     QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS \"TotalHarian\" (\n"
                                  "  \"Hari\" text COLLATE \"C\" NOT NULL,\n"
@@ -281,35 +315,23 @@ QString serverTakingsSql(const SaleColumns& c)
                                  "  \"Lain\" bigint NOT NULL,\n"
                                  "  PRIMARY KEY (\"Hari\", \"Username\")\n"
                                  ");\n");
-    sql +=
-        QStringLiteral(
-            "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
-            "BEGIN\n"
-            "  IF TG_OP <> 'INSERT' THEN\n"
-            "    IF OLD.%2 IS NOT NULL THEN\n"
-            "      UPDATE \"TotalHarian\" SET \"Jumlah\" = \"Jumlah\" - 1, \"Total\" = \"Total\" - coalesce(OLD.%3, "
-            "0),\n"
-            "        \"Lain\" = \"Lain\" - %4 WHERE \"Hari\" = %5 AND \"Username\" = %6;\n"
-            "      DELETE FROM \"TotalHarian\" WHERE \"Hari\" = %5 AND \"Username\" = %6 AND \"Jumlah\" = 0;\n"
-            "    END IF;\n"
-            "  END IF;\n"
-            "  IF TG_OP <> 'DELETE' THEN\n"
-            "    IF NEW.%2 IS NOT NULL THEN\n"
-            "      INSERT INTO \"TotalHarian\" VALUES (%7, %8, 1, coalesce(NEW.%3, 0), %9)\n"
-            "        ON CONFLICT (\"Hari\", \"Username\") DO UPDATE SET \"Jumlah\" = \"TotalHarian\".\"Jumlah\" + 1,\n"
-            "        \"Total\" = \"TotalHarian\".\"Total\" + EXCLUDED.\"Total\",\n"
-            "        \"Lain\" = \"TotalHarian\".\"Lain\" + EXCLUDED.\"Lain\";\n"
-            "    END IF;\n"
-            "  END IF;\n"
-            "  RETURN NULL;\n"
-            "END\n"
-            "$body$;\n")
-            .arg(f, q(c.date), q(c.amount), missing("OLD"), day("OLD"), who("OLD"), day("NEW"), who("NEW"),
-                 missing("NEW"));
-    sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n").arg(f, sales);
-    sql += QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2, %3, %4 ON %5 FOR EACH ROW\n"
-                          "  EXECUTE FUNCTION %1();\n")
-               .arg(f, q(c.amount), q(c.date), q(c.name), sales);
+    sql += function("TotalMasuk", rows("baru", ""));
+    sql += function("TotalKeluar", rows("lama", "-"));
+    sql += function("TotalUbah", rows("baru", "") + QStringLiteral("\n    UNION ALL ") + rows("lama", "-"));
+    const QString old = q(triggerName(QLatin1String(schema::Penjualan), OldServerTakingsTrigger));
+    sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\nDROP FUNCTION IF EXISTS %1();\n").arg(old, sales);
+    for (const char* what : TakingsTriggers)
+        sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n")
+                   .arg(q(triggerName(QLatin1String(schema::Penjualan), what)), sales);
+    const auto trigger = [&](const char* what, const char* when, const char* referencing) {
+        return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4\n"
+                              "  FOR EACH STATEMENT EXECUTE FUNCTION %1();\n")
+            .arg(q(triggerName(QLatin1String(schema::Penjualan), what)), QLatin1String(when), sales,
+                 QLatin1String(referencing));
+    };
+    sql += trigger("TotalMasuk", "INSERT", "NEW TABLE AS baru");
+    sql += trigger("TotalKeluar", "DELETE", "OLD TABLE AS lama");
+    sql += trigger("TotalUbah", "UPDATE", "OLD TABLE AS lama NEW TABLE AS baru");
     return sql;
 }
 
@@ -377,12 +399,16 @@ QString dropTriggersSql(bool server)
                 ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n").arg(q(triggerName(table, what)), q(table))
                 : QStringLiteral("DROP TRIGGER IF EXISTS %1;\n").arg(q(triggerName(table, what)));
     const QString sales = QLatin1String(Penjualan);
-    if (server)
+    if (server) {
+        for (const char* what : ServerCountTriggers)
+            for (const QString& table : numberedTables())
+                sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n").arg(q(triggerName(table, what)), q(table));
         sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n")
-                   .arg(q(triggerName(sales, ServerTakingsTrigger)), q(sales));
-    else
-        for (const char* what : FileTakingsTriggers)
-            sql += QStringLiteral("DROP TRIGGER IF EXISTS %1;\n").arg(q(triggerName(sales, what)));
+                   .arg(q(triggerName(sales, OldServerTakingsTrigger)), q(sales));
+    }
+    for (const char* what : TakingsTriggers)
+        sql += server ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n").arg(q(triggerName(sales, what)), q(sales))
+                      : QStringLiteral("DROP TRIGGER IF EXISTS %1;\n").arg(q(triggerName(sales, what)));
     return sql;
 }
 
@@ -426,16 +452,19 @@ std::optional<Tallies> ReadTallies(sql::Connection* db, int* rc)
         bool all = rowTables;
         for (const char* what : RowTriggers)
             all = all && has(triggerName(table, what));
+        if (server)
+            for (const char* what : ServerCountTriggers)
+                all = all && has(triggerName(table, what));
         if (all)
             t.numbered << table;
     }
     const QString sales = QLatin1String(schema::Penjualan);
     t.takings = has(QLatin1String(schema::DailyTakings));
+    for (const char* what : TakingsTriggers)
+        t.takings = t.takings && has(triggerName(sales, what));
+    // A server's takings kept row by row before: made again by upgrade, once a statement.
     if (server)
-        t.takings = t.takings && has(triggerName(sales, ServerTakingsTrigger));
-    else
-        for (const char* what : FileTakingsTriggers)
-            t.takings = t.takings && has(triggerName(sales, what));
+        t.takings = t.takings && !has(triggerName(sales, OldServerTakingsTrigger));
     return t;
 }
 
