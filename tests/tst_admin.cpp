@@ -98,6 +98,7 @@ private slots:
     void csvBarcodes_data();
     void csvBarcodes();
     void csvBarcodesOnlyWhereTheFileKeepsThem();
+    void csvManyRowsNamesTheRowRefused();
     void csvHeaderNamesWhatDoesNotFit_data();
     void csvHeaderNamesWhatDoesNotFit();
     void badFile_data();
@@ -898,6 +899,40 @@ void tst_Admin::csvBarcodesOnlyWhereTheFileKeepsThem()
     QCOMPARE(f.scalar("SELECT count(*) FROM Barang").toInt(), 1);
     const Run out = admin({"export", "Barang", f.path()});
     QVERIFY2(out.out.startsWith("KodeBarang,NamaBarang,HargaBarang,Stok\r\nBRG-001,"), qPrintable(out.out));
+}
+
+void tst_Admin::csvManyRowsNamesTheRowRefused()
+{
+    // More rows than go to the database at once: a row the database itself refuses, deep in
+    // the file, is named by its line and nothing is taken; without the refusal every row
+    // comes in, in the file's order, and the kept count agrees.
+    Fixture f;
+    f.makeCurrent();
+    QByteArray csv("KodeBarang,NamaBarang,HargaBarang,Stok\n");
+    const int n = 700;
+    for (int i = 1; i <= n; ++i)
+        csv += QStringLiteral("BRG-%1,Barang %1,%2,%3\n").arg(i, 4, 10, QChar('0')).arg(i * 100).arg(i % 7).toUtf8();
+    writeFile(f.path("barang.csv"), csv);
+    if (f.onServer())
+        f.execScript("CREATE FUNCTION tolak() RETURNS trigger LANGUAGE plpgsql AS $b$ BEGIN "
+                     "IF NEW.\"KodeBarang\" = 'BRG-0600' THEN RAISE EXCEPTION 'ditolak'; END IF; RETURN NEW; END $b$;"
+                     "CREATE TRIGGER tolak BEFORE INSERT ON \"Barang\" FOR EACH ROW EXECUTE FUNCTION tolak();");
+    else
+        f.execScript("CREATE TRIGGER tolak BEFORE INSERT ON Barang WHEN NEW.KodeBarang = 'BRG-0600' "
+                     "BEGIN SELECT RAISE(ABORT, 'ditolak'); END;");
+    Run r = admin({"import", "Barang", f.path("barang.csv"), f.path()});
+    QCOMPARE(r.code, int(AdminFailed));
+    QVERIFY2(r.err.contains("baris 601: database menolak baris ini") && r.err.contains("ditolak"), qPrintable(r.err));
+    QCOMPARE(count(f, "Barang"), 0);
+
+    f.execScript(f.onServer() ? "DROP TRIGGER tolak ON \"Barang\";" : "DROP TRIGGER tolak;");
+    r = admin({"import", "Barang", f.path("barang.csv"), f.path()});
+    QVERIFY2(r.code == AdminOk, qPrintable(r.err));
+    const QList<QVariantList> rows = f.rows("SELECT KodeBarang, HargaBarang, Stok FROM Barang ORDER BY rowid");
+    QCOMPARE(rows.size(), n);
+    for (int i : {1, 256, 257, 512, 513, n})
+        QCOMPARE(rows.at(i - 1), (QVariantList{QStringLiteral("BRG-%1").arg(i, 4, 10, QChar('0')), i * 100, i % 7}));
+    QCOMPARE(f.scalar("SELECT Jumlah FROM JumlahBaris WHERE Tabel = 'Barang'").toInt(), n);
 }
 
 void tst_Admin::csvHeaderNamesWhatDoesNotFit_data()

@@ -507,6 +507,23 @@ void TstTallies::takingsAreTheSalesOwn()
     f.exec("UPDATE Penjualan SET TotalBayar = 950, Username = 'ani' WHERE KodeJual = 'T2-3'");
     f.exec("UPDATE Penjualan SET TanggalJual = '2024-03-04 18:00:00' WHERE KodeJual = 'T2-4'");
     f.exec("DELETE FROM Penjualan WHERE KodeJual = 'T4-1'");
+    // And statements of many rows over several days and operators at once.
+    f.exec("INSERT INTO Penjualan (KodeJual, TotalBayar, TanggalJual, Username) VALUES "
+           "('T5-1', 10, '2024-03-10 19:00:00', 'ani'), ('T5-2', 20, '2024-03-11 19:00:00', 'budi'), "
+           "('T5-3', NULL, '2024-03-11 19:30:00', 'budi'), ('T5-4', 40, '2024-03-12 08:00:00', 'ani'), "
+           "('T5-5', 50, '2024-03-12 09:00:00', 'budi')");
+    f.exec("UPDATE Penjualan SET TotalBayar = TotalBayar + 1 WHERE KodeJual LIKE 'T5-%'");
+    f.exec("UPDATE Penjualan SET TanggalJual = '2024-03-13 10:00:00', Username = 'ani' WHERE KodeJual IN "
+           "('T5-4', 'T5-2')");
+    f.exec("DELETE FROM Penjualan WHERE KodeJual IN ('T5-1', 'T5-3')");
+    // Kept by the statements themselves, before anything is worked out again: the days left
+    // empty are gone, a sale moved is counted where it went.
+    QCOMPARE(
+        f.rows("SELECT Hari, Username, Jumlah, Lain FROM TotalHarian WHERE Hari BETWEEN '2024-03-10' AND '2024-03-31' "
+               "ORDER BY Hari, Username"),
+        (QList<QVariantList>{{"2024-03-12", "budi", 1, 0}, {"2024-03-13", "ani", 2, 0}}));
+    QCOMPARE(f.scalar("SELECT sum(Total) FROM TotalHarian WHERE Hari BETWEEN '2024-03-10' AND '2024-03-31'").toDouble(),
+             113.0);
     // The same sales in a shop that keeps no sums.
     for (const QVariantList& row : f.rows("SELECT KodeJual, TotalBayar, TanggalJual, Username FROM Penjualan"))
         plain.exec("INSERT INTO Penjualan (KodeJual, TotalBayar, TanggalJual, Username) VALUES (?, ?, ?, ?)", row);

@@ -1,6 +1,7 @@
 // Tables in and out as CSV, for a shop that keeps its goods list in a spreadsheet or moves
 // over from its old Access file.
 #include "admin/store/AdminStore.h"
+#include "admin/store/ImportBatch.h"
 
 #include "common/Barcode.h"
 #include "common/Csv.h"
@@ -396,32 +397,34 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
         }
     }
 
-    QStringList quoted;
-    QStringList marks;
-    for (int p = 0; p < int(names.size()); ++p) {
-        quoted << sql::quoteIdentifier(names.at(p));
-        marks << QStringLiteral("?%1").arg(p + 1);
-    }
-    sql::Statement insert(
-        m_db,
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(sql::quoteIdentifier(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    if (!insert.isValid()) {
+    ImportBatch batch(m_db, table, names);
+    if (!batch.isValid()) {
         failFromDb(QStringLiteral("Tabel %1 tidak dapat ditulis.").arg(table));
         const QString e = m_error;
         return refuse(e);
     }
+    // The rows go to the database a batch at a time; a batch the database refuses is tried
+    // again row by row, so that the refused row is named.
+    auto flush = [&]() -> bool {
+        if (batch.write())
+            return true;
+        const QString why = batch.refusedRow() > 0
+            ? QStringLiteral("baris %1: database menolak baris ini (%2).").arg(batch.refusedRow()).arg(batch.reason())
+            : QStringLiteral("Tabel %1 tidak dapat ditulis (%2).").arg(table, batch.reason());
+        refuse(why);
+        return false;
+    };
 
     qint64 added = 0;
     while (reader.next(&fields)) {
         const qint64 row = reader.row();
+        QVariantList values(names.size());
         if (fields.size() != fieldCount)
             return refuse(QStringLiteral("baris %1: ada %2 kolom, seharusnya %3 (%4).")
                               .arg(row)
                               .arg(fields.size())
                               .arg(fieldCount)
                               .arg(header));
-        insert.reset();
         // Left to right, so the fault named is the first one a reader of the row meets.
         for (int c = 0; c < fieldCount; ++c) {
             if (c == barcodeAt) {
@@ -430,7 +433,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                 const QString barcode = fields.at(c).text.trimmed();
                 const QString where = at(row, c + 1, QLatin1String(schema::GoodsBarcode));
                 if (barcode.isEmpty()) {
-                    insert.bind(width + 1, QVariant());
+                    values[width] = QVariant();
                     continue;
                 }
                 if (const QString problem = BarcodeProblem(barcode); !problem.isEmpty())
@@ -442,7 +445,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                     return refuse(
                         QStringLiteral("%1: barcode %2 sudah ada di baris %3.").arg(where, barcode).arg(*seen));
                 barcodeInFile.insert(barcode, row);
-                insert.bind(width + 1, barcode);
+                values[width] = barcode;
                 continue;
             }
             const int p = positionOf[c];
@@ -451,7 +454,7 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
             const bool none = f.text.isEmpty() && !f.quoted;
             if (schema::isNumberColumn(table, p)) {
                 if (f.text.isEmpty()) {
-                    insert.bind(p + 1, QVariant());
+                    values[p] = QVariant();
                     continue;
                 }
                 const csv::NumberText read = csv::readNumber(f.text, notation);
@@ -461,9 +464,9 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                 if (!number)
                     return refuse(notANumber(where(), f.text, notation));
                 if (number->isInteger)
-                    insert.bind(p + 1, qlonglong(number->integer));
+                    values[p] = qlonglong(number->integer);
                 else
-                    insert.bind(p + 1, number->real);
+                    values[p] = number->real;
                 continue;
             }
             if (isCodeColumn(table, p) && f.text.isEmpty())
@@ -481,21 +484,22 @@ AdminStore::Result AdminStore::importCsv(const QString& typed, QByteArrayView by
                 inFile.insert(f.text, row);
             }
             if (none)
-                insert.bind(p + 1, QVariant());
+                values[p] = QVariant();
             else
-                insert.bind(p + 1, f.text);
+                values[p] = f.text;
         }
-        if (insert.step() != sql::Done) {
-            const QString why = m_db->errorMessage();
-            return refuse(QStringLiteral("baris %1: database menolak baris ini (%2).").arg(row).arg(why));
-        }
+        batch.add(row, std::move(values));
+        if (batch.full() && !flush())
+            return Result::Failed;
         ++added;
     }
+    if (!reader.fault() && !flush())
+        return Result::Failed;
     if (reader.fault()) {
         exec("ROLLBACK");
         return readerFault();
     }
-    insert.reset();
+    batch.finish();
     // The import and its record together.
     if (!record(QLatin1String(history::Import), QStringLiteral("%1 baris diimpor ke tabel %2").arg(added).arg(table))) {
         const QString e = m_error;
