@@ -12,6 +12,7 @@
 #include "database/Database.h"
 #include "database/ShopDatabase.h"
 #include "entry/Returns.h"
+#include "entry/ShopSettings.h"
 #include "entry/Takings.h"
 #include "till/FRetur.h"
 #include "ui/FPersetujuan.h"
@@ -42,6 +43,7 @@ private slots:
     void cleanup();
 
     void twoItemsOfYesterdaysReceiptComeBack();
+    void theReturnReceiptGoesToTheTillsPrinter();
     void moreThanIsLeftIsRefused_data();
     void moreThanIsLeftIsRefused();
     void shareOfTheMoneyIsExactAndTheLastTakesTheRest();
@@ -155,6 +157,33 @@ void TstReturns::twoItemsOfYesterdaysReceiptComeBack()
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* expected : {"RETUR PENJUALAN", "R-0001", "J-001", "Sabun Mandi", "2.500", "UANG KEMBALI", "3.500"})
         QVERIFY2(out.contains(QLatin1String(expected)), qPrintable(expected + ("\n" + out)));
+}
+
+void TstReturns::theReturnReceiptGoesToTheTillsPrinter()
+{
+    // A file stands in for the till's printer: the return's receipt reaches it as ESC/POS
+    // bytes, written off the window's thread, and the window tells nothing went wrong.
+    QTemporaryDir dir;
+    const QString device = dir.filePath("lp0");
+    QFile(device).open(QIODevice::WriteOnly);
+    ShopSettings settings;
+    settings.shopName = QStringLiteral("Toko Maju Jaya");
+    settings.printer = device;
+    settings.paperWidth = 58;
+    QCOMPARE(WriteShopSettings(ShopDatabase::program(), settings), QString());
+    open();
+    chooseSale("J-001");
+    type(1, "2"); // both Teh
+    QTest::mouseClick(m_window->CmdSimpan, Qt::LeftButton);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    QFile printed(device);
+    QTRY_VERIFY_WITH_TIMEOUT(printed.size() > 0, 5000);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    QVERIFY(bytes.startsWith("\x1b@")); // the printer made ready first
+    for (const char* expected : {"Toko Maju Jaya", "RETUR PENJUALAN", "R-0001", "J-001", "Teh Celup", "2.000"})
+        QVERIFY2(bytes.contains(expected), expected);
+    QCOMPARE(m_window->LblPesan->text(), "Retur R-0001 dari J-001 disimpan.");
 }
 
 void TstReturns::moreThanIsLeftIsRefused_data()

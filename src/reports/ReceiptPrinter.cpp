@@ -328,6 +328,26 @@ void sendToPrinterInBackground(const QString& setting, const QByteArray& bytes, 
                     std::move(done));
 }
 
+void printReceiptText(const QString& setting, const ReceiptText& text, bool openDrawer, int limitMs, QObject* context,
+                      PrintDone done)
+{
+    PrinterTarget target;
+    QString error;
+    if (!parsePrinterSetting(setting, &target, &error))
+        return handLater({false, error}, context, std::move(done));
+    if (target.kind == PrinterTarget::None)
+        return handLater(sendToPrinter(target, {}, 0), context, std::move(done));
+    const int limit = std::max(1, limitMs);
+    if (target.kind == PrinterTarget::System) {
+        runInBackground([name = target.name, text] { return printOnSystem(name, text); }, limit, context,
+                        std::move(done));
+        return;
+    }
+    const QByteArray bytes = escPosReceipt(text, openDrawer);
+    runInBackground([target, bytes, limit] { return sendToPrinter(target, bytes, limit); }, limit, context,
+                    std::move(done));
+}
+
 void printReceipt(const ReceiptPrintJob& job, QObject* context, PrintDone done)
 {
     PrinterTarget target;
@@ -340,15 +360,7 @@ void printReceipt(const ReceiptPrintJob& job, QObject* context, PrintDone done)
     const QString file = job.templateFile.isEmpty() ? receiptTemplateFile() : job.templateFile;
     if (!layoutReceipt(job.receipt, file, &text, &error))
         return handLater({false, error}, context, std::move(done));
-    const int limit = std::max(1, job.limitMs);
-    if (target.kind == PrinterTarget::System) {
-        runInBackground([name = target.name, text] { return printOnSystem(name, text); }, limit, context,
-                        std::move(done));
-        return;
-    }
-    const QByteArray bytes = escPosReceipt(text, job.openDrawer);
-    runInBackground([target, bytes, limit] { return sendToPrinter(target, bytes, limit); }, limit, context,
-                    std::move(done));
+    printReceiptText(job.printer, text, job.openDrawer, job.limitMs, context, std::move(done));
 }
 
 } // namespace dorva::reports

@@ -58,6 +58,11 @@ using PrintDone = std::function<void(const PrintOutcome&)>;
 void sendToPrinterInBackground(const QString& setting, const QByteArray& bytes, int limitMs, QObject* context,
                                PrintDone done);
 
+// Prints a receipt already laid out (a return's) as the setting says, in the background, as
+// printReceipt does: through the system's printing or as ESC/POS bytes. Returns at once.
+void printReceiptText(const QString& setting, const ReceiptText& text, bool openDrawer, int limitMs, QObject* context,
+                      PrintDone done);
+
 // What the till asks for after a payment and for "Cetak Ulang".
 struct ReceiptPrintJob {
     Receipt receipt;

@@ -66,22 +66,13 @@ void printReturnReceipt(QObject* context, const QString& saleCode, const ReturnO
     if (settings->printer.trimmed().isEmpty())
         return told(QStringLiteral("Printer struk kasir ini belum diatur (Master > Pengaturan Toko); simpan struk "
                                    "retur sebagai PDF."));
-    const reports::ReceiptText text = layout(*settings, saleCode, outcome);
-    reports::PrinterTarget target;
-    if (!reports::parsePrinterSetting(settings->printer, &target, &error))
-        return told(error);
-    if (target.kind == reports::PrinterTarget::System) {
-        const reports::PrintOutcome printed = reports::printOnSystem(target.name, text);
-        if (!printed.ok)
-            told(printed.message);
-        return;
-    }
-    reports::sendToPrinterInBackground(settings->printer, reports::escPosReceipt(text, false),
-                                       reports::DefaultPrintLimitMs, context,
-                                       [told](const reports::PrintOutcome& printed) {
-                                           if (!printed.ok)
-                                               told(printed.message);
-                                       });
+    // Off the window's thread, a system printer too: the returns window is not held while a
+    // printer takes its time to answer.
+    reports::printReceiptText(settings->printer, layout(*settings, saleCode, outcome), false,
+                              reports::DefaultPrintLimitMs, context, [told](const reports::PrintOutcome& printed) {
+                                  if (!printed.ok)
+                                      told(printed.message);
+                              });
 }
 
 bool saveReturnReceiptPdf(const QString& saleCode, const ReturnOutcome& outcome, const QString& path, QString* error)
