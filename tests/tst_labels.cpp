@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -46,6 +47,8 @@ private slots:
     void shopBarcodes();
     void shelfByCodeRangeGetsBarcodesAndReadsBack();
     void scannedGoodsAndCopiesOnSingleLabels();
+    void printedThroughThePrintDialog_data();
+    void printedThroughThePrintDialog();
     void goodsOfAPurchaseOnThirtyASheet();
     void serialGoesOnAfterTheHighestAndKeepsABarcodeGivenMeanwhile();
     void cashierWritesNoBarcode();
@@ -278,6 +281,51 @@ void TstLabels::scannedGoodsAndCopiesOnSingleLabels()
     QVERIFY2(info.contains(QRegularExpression("Page size: +14[12](\\.\\d+)? x 85")), qPrintable(info));
     QVERIFY(run("pdftotext", {pdf, "-"}).contains("Rp 1.250.000"));
     QCOMPARE(decoded(pdf), (QStringList{"CODE-128:TOKO-000123", "EAN-13:8992761111113", "EAN-13:8992761111113"}));
+}
+
+void TstLabels::printedThroughThePrintDialog_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QString>("size"); // as pdfinfo gives the page, in points
+    QTest::newRow("A4 3x8") << 0 << "595(\\.\\d+)? x 84[12]";
+    QTest::newRow("a single label, 50x30 mm") << 2 << "14[12](\\.\\d+)? x 85";
+}
+
+// "Cetak" through the print dialog, the printer that writes a file chosen in it as an operator
+// chooses it: the page the labels were laid out for is the page printed.
+void TstLabels::printedThroughThePrintDialog()
+{
+    QFETCH(int, paper);
+    QFETCH(QString, size);
+    open();
+    QTest::keyClicks(m_window->TxtScan, "8992761111113");
+    QTest::keyClick(m_window->TxtScan, Qt::Key_Return);
+    m_window->CmbKertas->setCurrentIndex(paper);
+    const QString pdf = m_out->filePath("cetak.pdf");
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        auto* file = dialog->findChild<QLineEdit*>("filename");
+        if (printers && file) {
+            printers->setCurrentIndex(printers->count() - 1); // the printer that writes a PDF
+            file->setText(pdf);
+        }
+        dialog->accept();
+    });
+    QTest::mouseClick(m_window->CmdCetak, Qt::LeftButton);
+    QVERIFY(seen);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    QCOMPARE(m_window->LblPesan->text(), "Label dikirim ke printer.");
+    QVERIFY(QFile::exists(pdf));
+    const QString info = run("pdfinfo", {pdf});
+    QVERIFY2(info.contains(QRegularExpression("Page size: +" + size)), qPrintable(info));
+    const QString text = run("pdftotext", {pdf, "-"});
+    QVERIFY2(text.contains("Sabun Mandi Wangi") && text.contains("Rp 2.500"), qPrintable(text));
+    QCOMPARE(decoded(pdf), QStringList{"EAN-13:8992761111113"});
 }
 
 void TstLabels::goodsOfAPurchaseOnThirtyASheet()

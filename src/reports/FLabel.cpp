@@ -289,6 +289,13 @@ void FLabel::CmdCetak_Click()
     dialog.setWindowTitle(QStringLiteral("Cetak Label"));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The dialog gives the printer chosen its own paper: the labels go on the paper chosen here.
+    printer.setFullPage(true);
+    if (!printer.setPageLayout(reports::labelPageLayout(paper))) {
+        ui::MsgBox(QStringLiteral("Printer %1 tidak menerima kertas label ini.").arg(printer.printerName()),
+                   ui::BoxStyle::InformationOk);
+        return;
+    }
     if (!reports::paintLabels(&printer, paper, *goods)) {
         ui::MsgBox(QStringLiteral("Label tidak dapat dicetak ke printer %1.").arg(printer.printerName()),
                    ui::BoxStyle::InformationOk);
