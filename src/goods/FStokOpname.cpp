@@ -50,7 +50,7 @@ FStokOpname::FStokOpname(QWidget* parent)
     GrdOpname->setHorizontalHeaderLabels({QStringLiteral("Kode"), QStringLiteral("Nama Barang"),
                                           QStringLiteral("Stok Program"), QStringLiteral("Dihitung"),
                                           QStringLiteral("Selisih"), QStringLiteral("Alasan")});
-    GrdOpname->horizontalHeader()->setSectionResizeMode(ColNama, QHeaderView::Stretch);
+    ui::fitColumns(GrdOpname, ColNama, {1200, 0, 0, 0, 0, 1500});
     GrdOpname->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
     ui::placeTwips(GrdOpname, 240, 1080, 8895, 4215);

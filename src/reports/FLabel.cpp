@@ -71,7 +71,7 @@ FLabel::FLabel(QWidget* parent)
     GrdLabel->setObjectName(QStringLiteral("GrdLabel"));
     GrdLabel->setHorizontalHeaderLabels({QStringLiteral("Kode"), QStringLiteral("Nama Barang"), QStringLiteral("Harga"),
                                          QStringLiteral("Barcode"), QStringLiteral("Jumlah Label")});
-    GrdLabel->horizontalHeader()->setSectionResizeMode(ColNama, QHeaderView::Stretch);
+    ui::fitColumns(GrdLabel, ColNama, {1200, 0, 1300, 1800});
     GrdLabel->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdLabel->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               | QAbstractItemView::AnyKeyPressed);

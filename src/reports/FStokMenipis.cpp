@@ -24,7 +24,7 @@ FStokMenipis::FStokMenipis(QWidget* parent)
 {
     setObjectName(QStringLiteral("FStokMenipis"));
     setWindowTitle(QStringLiteral("Stok Menipis"));
-    ui::setClientTwips(this, 9375, 6135);
+    ui::setClientTwips(this, 11775, 6135);
 
     TxtKode = ui::makeTextBox(this, "TxtKode");
     ui::placeTwips(TxtKode, 1560, 240, 1455, 285);
@@ -43,18 +43,18 @@ FStokMenipis::FStokMenipis(QWidget* parent)
     GrdStok->setHorizontalHeaderLabels({QStringLiteral("Kode"), QStringLiteral("Nama Barang"), QStringLiteral("Stok"),
                                         QStringLiteral("Minimum"), QStringLiteral("Harga Beli Terakhir"),
                                         QStringLiteral("Pembelian"), QStringLiteral("Tanggal Beli")});
-    GrdStok->horizontalHeader()->setSectionResizeMode(ColNama, QHeaderView::Stretch);
+    ui::fitColumns(GrdStok, ColNama, {1200, 0, 0, 0, 1300, 1200, 2000});
     GrdStok->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdStok->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui::placeTwips(GrdStok, 240, 720, 8895, 4575);
+    ui::placeTwips(GrdStok, 240, 720, 11295, 4575);
 
     LblPesan = new QLabel(this);
     LblPesan->setObjectName(QStringLiteral("LblPesan"));
-    ui::placeTwips(LblPesan, 240, 5460, 5655, 375);
+    ui::placeTwips(LblPesan, 240, 5460, 8055, 375);
     CmdTampil = ui::makeButton(this, "CmdTampil", QStringLiteral("Tampilkan"));
-    ui::placeTwips(CmdTampil, 6480, 5460, 1215, 375);
+    ui::placeTwips(CmdTampil, 8880, 5460, 1215, 375);
     CmdKeluar = ui::makeButton(this, "CmdKeluar", QStringLiteral("Keluar"));
-    ui::placeTwips(CmdKeluar, 7920, 5460, 1215, 375);
+    ui::placeTwips(CmdKeluar, 10320, 5460, 1215, 375);
 
     QWidget* const order[] = {TxtKode, TxtMinimum, CmdSimpan, GrdStok, CmdTampil, CmdKeluar};
     for (std::size_t i = 1; i < std::size(order); ++i)

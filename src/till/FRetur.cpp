@@ -45,7 +45,7 @@ FRetur::FRetur(QWidget* parent)
     GrdRetur->setHorizontalHeaderLabels({QStringLiteral("Kode"), QStringLiteral("Nama Barang"),
                                          QStringLiteral("Terjual"), QStringLiteral("Sudah Diretur"),
                                          QStringLiteral("Sisa"), QStringLiteral("Retur")});
-    GrdRetur->horizontalHeader()->setSectionResizeMode(ColNama, QHeaderView::Stretch);
+    ui::fitColumns(GrdRetur, ColNama, {1200});
     GrdRetur->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               | QAbstractItemView::AnyKeyPressed);
     ui::placeTwips(GrdRetur, 240, 720, 8175, 3735);

@@ -1,13 +1,18 @@
 #include "ui/Controls.h"
 
+#include "ui/Twips.h"
+
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QTableWidget>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -120,6 +125,19 @@ QComboBox* makeCodePicker(QWidget* parent, const char* name, int shownCharacters
     listStyle->setParent(combo);
     combo->setStyle(listStyle);
     return combo;
+}
+
+void fitColumns(QTableWidget* grid, int stretchColumn, const QList<int>& leastTwips)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (c == stretchColumn) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+            continue;
+        }
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+        grid->setColumnWidth(c, std::max(header->sectionSizeHint(c), twips(leastTwips.value(c))));
+    }
 }
 
 } // namespace dorva::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QComboBox;
@@ -7,6 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace dorva::ui {
@@ -29,5 +31,9 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption);
 // A pick-only list of codes that may hold every goods code of the shop: it drops down below
 // the box and never measures its items, so a hundred thousand codes open as fast as ten.
 QComboBox* makeCodePicker(QWidget* parent, const char* name, int shownCharacters);
+
+// A grid whose names column takes the room left: every other column as wide as its heading,
+// and at least the twips given for it (a code, a barcode of 13 digits).
+void fitColumns(QTableWidget* grid, int stretchColumn, const QList<int>& leastTwips = {});
 
 } // namespace dorva::ui
