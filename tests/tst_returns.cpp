@@ -123,7 +123,18 @@ void TstReturns::twoItemsOfYesterdaysReceiptComeBack()
     QCOMPARE(m_window->GrdRetur->rowCount(), 3);
     QCOMPARE(m_window->GrdRetur->item(0, FRetur::ColSisa)->text(), "3");
     type(0, "1"); // one Sabun
+    QCOMPARE(m_window->LblUang->text(), "Uang kembali Rp 2.500");
     type(1, "1"); // one Teh
+    QCOMPARE(m_window->LblUang->text(), "Uang kembali Rp 3.500");
+    // One of "3 for 10.000" has no exact share; more than was sold is no share either.
+    type(2, "1");
+    QCOMPARE(m_window->LblUang->text(), "Uang kembali Rp 3.500 (belum termasuk BRG-003)");
+    type(2, "4");
+    QCOMPARE(m_window->LblUang->text(), "Uang kembali Rp 3.500 (belum termasuk BRG-003)");
+    type(2, "3"); // all of it: what the sale took
+    QCOMPARE(m_window->LblUang->text(), "Uang kembali Rp 13.500");
+    type(2, "");
+    QCOMPARE(m_window->LblUang->text(), "Uang kembali Rp 3.500");
     QTest::mouseClick(m_window->CmdSimpan, Qt::LeftButton);
     QCOMPARE(m_boxes.size(), 0);
     QCOMPARE(m_window->LblUang->text(), "Retur R-0001: uang kembali Rp 3.500");

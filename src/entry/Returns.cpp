@@ -170,6 +170,19 @@ std::optional<SaleForReturn> ReadSaleForReturn(const ShopDatabase& shop, const Q
     return sale;
 }
 
+std::optional<QVariant> ReturnShare(const ReturnableLine& line, qlonglong qty)
+{
+    const auto over = ExactDifference(qty, line.left);
+    if (qty < 1 || !over || over->toDouble() > 0)
+        return std::nullopt;
+    // Its share of what the sale took; the last of it takes what is left of the money.
+    if (over->toDouble() == 0)
+        return ExactDifference(line.amount, line.returnedAmount);
+    if (const auto product = ExactProduct(line.amount, qty))
+        return ExactQuotient(*product, line.sold);
+    return std::nullopt;
+}
+
 ReturnOutcome SaveReturn(const ShopDatabase& shop, const QString& saleCode, const QList<ReturnRequest>& requests)
 {
     ReturnOutcome out;
@@ -226,12 +239,7 @@ ReturnOutcome SaveReturn(const ShopDatabase& shop, const QString& saleCode, cons
                               .arg(line->code, line->name)
                               .arg(r.qty)
                               .arg(valueText(line->sold), valueText(line->returned), valueText(line->left), notSaved));
-        // Its share of what the sale took; the last of it takes what is left of the money.
-        std::optional<QVariant> amount;
-        if (over->toDouble() == 0)
-            amount = ExactDifference(line->amount, line->returnedAmount);
-        else if (const auto product = ExactProduct(line->amount, r.qty))
-            amount = ExactQuotient(*product, line->sold);
+        const std::optional<QVariant> amount = ReturnShare(*line, r.qty);
         if (!amount)
             return refuse(QStringLiteral("Uang kembali untuk %1 sebanyak %2 tidak bisa dihitung dengan tepat; retur "
                                          "barang ini sekaligus. %3")

@@ -55,6 +55,11 @@ struct ReturnOutcome {
     QVariant moneyBack;
 };
 
+// The money given back for qty of a goods of the sale: its share of what the sale took for it,
+// or, when the last of it comes back, what is left of that. Nothing when qty is not between
+// one and what is left, or when the share cannot be written exactly (one of "3 for 10.000").
+std::optional<QVariant> ReturnShare(const ReturnableLine& line, qlonglong qty);
+
 // Writes the return in one transaction after checking, under the write lock, that each
 // quantity is at least one and at most what is left of the sale: a Retur row, a DetailRetur
 // row a goods, the stock of each goods up by its quantity, and a Riwayat row. The money given

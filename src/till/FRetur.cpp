@@ -1,5 +1,6 @@
 #include "till/FRetur.h"
 
+#include "common/Amounts.h"
 #include "common/Cash.h"
 #include "common/Session.h"
 #include "database/ShopDatabase.h"
@@ -72,6 +73,7 @@ FRetur::FRetur(QWidget* parent)
     setFocusProxy(TxtKodeJual);
 
     connect(TxtKodeJual, &QLineEdit::returnPressed, this, &FRetur::TxtKodeJual_KeyPress);
+    connect(GrdRetur, &QTableWidget::cellChanged, this, &FRetur::GrdRetur_CellChanged);
     connect(CmdSimpan, &QPushButton::clicked, this, &FRetur::CmdSimpan_Click);
     connect(CmdPdf, &QPushButton::clicked, this, &FRetur::CmdPdf_Click);
     connect(CmdKeluar, &QPushButton::clicked, this, &FRetur::CmdKeluar_Click);
@@ -114,6 +116,40 @@ void FRetur::TxtKodeJual_KeyPress()
     LblUang->clear();
     GrdRetur->setCurrentCell(0, ColRetur);
     GrdRetur->setFocus();
+}
+
+// The money to give back as the quantities are typed, before anything is saved: what the
+// owner approves is in sight.
+void FRetur::GrdRetur_CellChanged(int row, int column)
+{
+    if (column != ColRetur || row >= m_sale.lines.size())
+        return;
+    QVariant total = qlonglong(0);
+    QStringList open;
+    bool any = false;
+    for (int r = 0; r < m_sale.lines.size(); ++r) {
+        const QTableWidgetItem* item = GrdRetur->item(r, ColRetur);
+        const QString typed = item ? item->text().trimmed() : QString();
+        if (typed.isEmpty())
+            continue;
+        any = true;
+        bool ok = false;
+        const qlonglong qty = typed.toLongLong(&ok);
+        const auto share = ok && typed.size() <= 6 ? ReturnShare(m_sale.lines[r], qty) : std::nullopt;
+        const auto sum = share ? ExactSum(total, *share) : std::nullopt;
+        if (sum)
+            total = *sum;
+        else
+            open << m_sale.lines[r].code;
+    }
+    if (!any) {
+        LblUang->clear();
+        return;
+    }
+    QString text = QStringLiteral("Uang kembali Rp %1").arg(CashText(total));
+    if (!open.isEmpty())
+        text += QStringLiteral(" (belum termasuk %1)").arg(open.join(QStringLiteral(", ")));
+    LblUang->setText(text);
 }
 
 void FRetur::CmdSimpan_Click()

@@ -37,6 +37,7 @@ protected:
 
 private:
     void TxtKodeJual_KeyPress();
+    void GrdRetur_CellChanged(int row, int column);
     void CmdSimpan_Click();
     void CmdPdf_Click();
     void CmdKeluar_Click();
