@@ -354,10 +354,10 @@ int readParts(sql::Connection* db, bool returns, const QDate& from, const QDate&
     // Each sale's (or return's) goods once, however many lines it gave them; then its cost,
     // where the movements recorded for them cover them all; then by day and goods.
     const QString each =
-        QStringLiteral("SELECT substr(p.%4, 1, 10) AS h, p.%5 AS k, l.%8 AS g, sum(l.%6) AS n, sum(l.%7) AS t FROM %1 "
-                       "p JOIN %2 l ON l.%5 = p.%5 WHERE p.%4 >= ?1 AND p.%4 < ?2 GROUP BY substr(p.%4, 1, 10), "
-                       "p.%5, l.%8")
-            .arg(head, lines, costs, date, code, q("Qty"), q("Total"), q("KodeBarang"));
+        QStringLiteral("SELECT substr(p.%3, 1, 10) AS h, p.%4 AS k, l.%7 AS g, sum(l.%5) AS n, sum(l.%6) AS t FROM %1 "
+                       "p JOIN %2 l ON l.%4 = p.%4 WHERE p.%3 >= ?1 AND p.%3 < ?2 GROUP BY substr(p.%3, 1, 10), "
+                       "p.%4, l.%7")
+            .arg(head, lines, date, code, q("Qty"), q("Total"), q("KodeBarang"));
     const QString costed =
         QStringLiteral("SELECT e.h, e.g, e.n, e.t, (SELECT CASE WHEN count(*) = count(c.%1) AND sum(c.%2) = e.n THEN "
                        "sum(c.%1) END FROM %3 c WHERE c.%4 = e.k AND c.%5 = e.g) AS c FROM (%6) e")
