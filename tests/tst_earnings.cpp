@@ -11,6 +11,7 @@
 #include "common/Clock.h"
 #include "common/Session.h"
 #include "database/Database.h"
+#include "database/SchemaUpgrade.h"
 #include "entry/Earnings.h"
 #include "entry/Returns.h"
 #include "purchases/FPembelian.h"
@@ -59,6 +60,7 @@ private slots:
     void theTillGivesBackWhatItsLineTook();
     void reportShowsSalesReturnsCostAndProfit();
     void fourTableFileAndCashierAreKeptOut();
+    void upgradeAddsTheCostsToAShopMadeBefore();
 
 private:
     void pick(QWidget* w, const QString& code);
@@ -341,6 +343,50 @@ void TstEarnings::fourTableFileAndCashierAreKeptOut()
     QVERIFY(!main->MenuLLaba->isEnabled());
     QVERIFY(!ReadEarnings(ShopDatabase::program(), QDate(2024, 3, 1), QDate(2024, 3, 31), &error));
     QVERIFY2(error.startsWith("Hanya pemilik"), qPrintable(error));
+}
+
+// A shop made before the costs were kept sells and buys as before, writing no cost; upgrade
+// adds the three tables, every row kept, and what was sold before shows with its cost unknown.
+void TstEarnings::upgradeAddsTheCostsToAShopMadeBefore()
+{
+    for (const char* table : {"HargaPokok", "PokokJual", "PokokRetur"})
+        m_fx->exec(QStringLiteral("DROP TABLE %1").arg(table));
+    const ShopDatabase shop = ShopDatabase::program();
+    QVERIFY(ReadFileExtensions(shop).backOffice);
+    QVERIFY(!ReadFileExtensions(shop).earnings);
+    buy("BRG-001", "1000", "10");
+    sell("BRG-001", "4");
+    press(ui::Windows::instance<FPenjualan>(), "CmdSimpan");
+    m_boxes.clear();
+    ui::Windows::unloadAll();
+    QCOMPARE(m_fx->scalar("SELECT Stok FROM Barang WHERE KodeBarang = 'BRG-001'").toInt(), 6);
+    auto* main = ui::Windows::show<FUtama>();
+    QVERIFY(main && !main->MenuLLaba);
+    ui::Windows::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the file let go
+
+    const auto goodsBefore = m_fx->rows("SELECT * FROM Barang ORDER BY KodeBarang");
+    const auto linesBefore = m_fx->rows("SELECT * FROM DetailPenjualan ORDER BY KodeJual, KodeBarang");
+    QStringList added;
+    QCOMPARE(UpgradeFile(shop, &added), QString());
+    QCOMPARE(added.size(), 3);
+    QVERIFY(added[0].contains("tabel HargaPokok"));
+    QVERIFY(added[1].contains("tabel PokokJual"));
+    QVERIFY(added[2].contains("tabel PokokRetur"));
+    QVERIFY(ReadFileExtensions(shop).earnings);
+    QCOMPARE(m_fx->rows("SELECT * FROM Barang ORDER BY KodeBarang"), goodsBefore);
+    QCOMPARE(m_fx->rows("SELECT * FROM DetailPenjualan ORDER BY KodeJual, KodeBarang"), linesBefore);
+
+    QString error;
+    const auto earnings = ReadEarnings(shop, QDate(2024, 3, 6), QDate(2024, 3, 6), &error);
+    QVERIFY2(earnings, qPrintable(error));
+    QCOMPARE(earnings->total.sales, QVariant(8000));
+    QCOMPARE(earnings->total.cost, QVariant());
+    QCOMPARE(earnings->total.profit, QVariant());
+    QCOMPARE(earnings->total.unknownLines, 1);
+    // From now on the purchases make the cost and the sales take it.
+    buy("BRG-001", "1200", "2");
+    QCOMPARE(cost("BRG-001"), (QVariantList{2400, 2}));
 }
 
 QTEST_MAIN(TstEarnings)
