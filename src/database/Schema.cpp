@@ -299,11 +299,14 @@ QString earningsTableSql(const QString& table, bool server)
     for (const QString& c : columns)
         numbers << (c == QLatin1String("Nilai") || c == QLatin1String("Qty") || c == QLatin1String("Pokok"));
     QString sql = tableSql(table, columns, numbers, false, server);
-    // One cost a goods; the sales' and returns' costs are looked up by their sale and return.
+    // One cost a goods; the sales' and returns' costs are looked up by their sale (or return)
+    // and goods.
+    const bool goods = table == QLatin1String(GoodsCost);
     sql += QStringLiteral("CREATE %1INDEX %2 ON %3 (%4);\n")
-               .arg(table == QLatin1String(GoodsCost) ? QStringLiteral("UNIQUE ") : QString(),
+               .arg(goods ? QStringLiteral("UNIQUE ") : QString(),
                     sql::quoteIdentifier(table + QLatin1Char('_') + columns[0]), sql::quoteIdentifier(table),
-                    sql::quoteIdentifier(columns[0]));
+                    goods ? sql::quoteIdentifier(columns[0])
+                          : sql::quoteIdentifier(columns[0]) + QStringLiteral(", ") + sql::quoteIdentifier(columns[1]));
     return sql;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dorva {
@@ -478,6 +479,10 @@ std::optional<Earnings> ReadEarnings(const ShopDatabase& shop, const QDate& from
         exact = closeLine(&*it);
         out.goods << *it;
     }
+    // What the owner looks for first: the goods that sold the most.
+    std::stable_sort(out.goods.begin(), out.goods.end(), [](const EarningsLine& a, const EarningsLine& b) {
+        return a.sales.toDouble() > b.sales.toDouble();
+    });
     if (!exact || !closeLine(&out.total)) {
         *error = QStringLiteral("Jumlah penjualan, retur atau harga pokok dari %1 sampai %2 tidak bisa dijumlahkan "
                                 "dengan tepat.")

@@ -78,7 +78,7 @@ struct EarningsLine {
 
 struct Earnings {
     QList<EarningsLine> days; // in order
-    QList<EarningsLine> goods; // by code
+    QList<EarningsLine> goods; // the best selling first (then by code)
     EarningsLine total;
 };
 

@@ -23,6 +23,9 @@ namespace dorva {
 
 namespace {
 
+// The most goods the grid shows.
+constexpr int ShownGoods = 1000;
+
 QDate dayTyped(const QString& text)
 {
     return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
@@ -144,7 +147,9 @@ void FLLaba::CmdTampil_Click()
         const QDate day = QDate::fromString(d.label, QStringLiteral("yyyy-MM-dd"));
         days << (QStringList{day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : d.label} + figures(d));
     }
-    for (const EarningsLine& g : earnings->goods)
+    // The best selling goods; a grid of every goods of a month of a large shop would hold the
+    // window up, and the totals count them all anyway.
+    for (const EarningsLine& g : earnings->goods.mid(0, ShownGoods))
         goods << (QStringList{g.label, g.name, valueText(g.qty)} + figures(g));
     fill(GrdHarian, days);
     fill(GrdBarang, goods);
@@ -155,6 +160,9 @@ void FLLaba::CmdTampil_Click()
         text += QStringLiteral(". Pokok %1 baris penjualan atau retur belum diketahui (terjual sebelum harga pokok "
                                "dicatat, atau barangnya belum pernah dibeli): pokok dan laba kotornya tidak dihitung.")
                     .arg(t.unknownLines);
+    if (earnings->goods.size() > ShownGoods)
+        text += QStringLiteral(". Per Barang menampilkan %1 barang dengan penjualan terbesar dari %2.")
+                    .arg(CashText(qlonglong(ShownGoods)), CashText(qlonglong(earnings->goods.size())));
     LblTotal->setText(text);
 }
 
