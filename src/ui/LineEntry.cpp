@@ -93,6 +93,9 @@ void LineEntry::takeLines(const QString& code)
     m_code = code;
     // The code is a bound value.
     m_lines.setRecordSource(RecordSource::where(m_kind.lines, m_kind.lineCode, code));
+    // Looked at once, as the window opens, never inside a line's transaction.
+    if (!m_keepsCosts)
+        m_keepsCosts = KeepsCosts(m_lines);
 }
 
 void LineEntry::showLines(QTableView* grid)
@@ -210,9 +213,7 @@ bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const 
 
 bool LineEntry::moveCost(const QString& goodsCode, const QVariant& qty, const QVariant& amount)
 {
-    if (!m_keepsCosts)
-        m_keepsCosts = KeepsCosts(m_lines);
-    if (!*m_keepsCosts)
+    if (!m_keepsCosts.value_or(false))
         return true;
     if (m_kind.stock == StockMove::In)
         return AddPurchaseCost(m_lines, goodsCode, qty, amount);

@@ -183,7 +183,7 @@ private:
     std::function<QString(const QVariant&)> m_payableFormat;
     // The till's goods met on this sale, by code: their names and prices for the grid.
     QHash<QString, std::pair<QString, QVariant>> m_goodsShown;
-    // Whether the database keeps the goods' costs, looked at once, at the first line written.
+    // Whether the database keeps the goods' costs, looked at once, when the lines are taken.
     std::optional<bool> m_keepsCosts;
 };
 
