@@ -120,7 +120,7 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
     QVERIFY(Database::checkFile(path).isEmpty());
 
     // The four tables, and beyond them the date and operator of each sale, the purchases, what
-    // the till window keeps, and the counts, gaps and takings the windows read instead of
+    // the till window keeps, the goods' costs, and the counts, gaps and takings the windows read instead of
     // counting and walking.
     const auto tables = f.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, "baru.mdb");
     QCOMPARE(tables,
@@ -131,17 +131,20 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
                                   {"DetailPenjualan"},
                                   {"DetailRetur"},
                                   {"GagalLogin"},
+                                  {"HargaPokok"},
                                   {"JumlahBaris"},
                                   {"Operator"},
                                   {"Pembelian"},
                                   {"Pengaturan"},
                                   {"Penjualan"},
                                   {"PenyesuaianStok"},
+                                  {"PokokJual"},
+                                  {"PokokRetur"},
                                   {"Retur"},
                                   {"Riwayat"},
                                   {"TotalHarian"}}));
     for (const QString& table : schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()
-             + schema::roleTableNames() + schema::backOfficeTableNames()) {
+             + schema::roleTableNames() + schema::backOfficeTableNames() + schema::earningsTableNames()) {
         QStringList columns;
         for (const auto& row : f.rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}, "baru.mdb"))
             columns << row.first().toString();

@@ -9,6 +9,7 @@
 #include "goods/FStokOpname.h"
 #include "purchases/FPembelian.h"
 #include "reports/FLBarang.h"
+#include "reports/FLLaba.h"
 #include "reports/FLOpname.h"
 #include "reports/FLPembelian.h"
 #include "reports/FLPenjualan.h"
@@ -146,10 +147,15 @@ FUtama::FUtama(QWidget* parent)
         MenuLTOpname = entry(MenuLTrans, QStringLiteral("MenuLTOpname"), QStringLiteral("Stok Opname"));
         connect(MenuLTOpname, &QAction::triggered, this, &FUtama::MenuLTOpname_Click);
     }
+    // A file that keeps the goods' costs gets what earns.
+    if (extensions.earnings) {
+        MenuLLaba = entry(MenuLap, QStringLiteral("MenuLLaba"), QStringLiteral("Laba Kotor"));
+        connect(MenuLLaba, &QAction::triggered, this, &FUtama::MenuLLaba_Click);
+    }
     // What a cashier may not use is shown greyed; chosen another way, it is refused and told.
     if (!MayActAsOwner()) {
         for (QAction* owners : {MenuTPembelian, MenuLTBeli, MenuLTHarian, MenuBarcode, MenuPengaturan, MenuLRiwayat,
-                                MenuLabel, MenuLStokMenipis, MenuLTOpname})
+                                MenuLabel, MenuLStokMenipis, MenuLTOpname, MenuLLaba})
             if (owners)
                 owners->setEnabled(false);
     }
@@ -232,6 +238,12 @@ void FUtama::MenuLTOpname_Click()
 {
     if (ownersOnly(QStringLiteral("melihat laporan stok opname")))
         ui::Windows::show<FLOpname>();
+}
+
+void FUtama::MenuLLaba_Click()
+{
+    if (ownersOnly(QStringLiteral("melihat laporan laba kotor")))
+        ui::Windows::show<FLLaba>();
 }
 
 void FUtama::MenuPengaturan_Click()

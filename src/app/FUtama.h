@@ -50,6 +50,7 @@ public:
     QAction* MenuTOpname = nullptr;
     QAction* MenuTRetur = nullptr;
     QAction* MenuLTOpname = nullptr;
+    QAction* MenuLLaba = nullptr;
 
     void MenuLogout_Click();
     void MenuExit_Click();
@@ -61,6 +62,7 @@ public:
     void MenuTOpname_Click();
     void MenuTRetur_Click();
     void MenuLTOpname_Click();
+    void MenuLLaba_Click();
     void MenuTPembelian_Click();
     void MenuTPenjualan_Click();
     void MenuLBarang_Click();

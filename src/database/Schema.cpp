@@ -155,6 +155,8 @@ QString serverSchemaSql()
     sql += historyTableSql(true) + failedLoginTableSql(true);
     for (const QString& table : backOfficeTableNames())
         sql += backOfficeTableSql(table, true);
+    for (const QString& table : earningsTableNames())
+        sql += earningsTableSql(table, true);
     // What lets the windows answer at once (Tallies.h), on empty tables.
     sql += codeIndexesSql(true);
     for (const QString& table : numberedTables())
@@ -287,6 +289,24 @@ QString backOfficeTableSql(const QString& table, bool server)
     }
     if (table == QLatin1String(ReturnLines))
         index(columns[0], false);
+    return sql;
+}
+
+QString earningsTableSql(const QString& table, bool server)
+{
+    const QStringList columns = columnsOf(table);
+    QList<bool> numbers;
+    for (const QString& c : columns)
+        numbers << (c == QLatin1String("Nilai") || c == QLatin1String("Qty") || c == QLatin1String("Pokok"));
+    QString sql = tableSql(table, columns, numbers, false, server);
+    // One cost a goods; the sales' and returns' costs are looked up by their sale (or return)
+    // and goods.
+    const bool goods = table == QLatin1String(GoodsCost);
+    sql += QStringLiteral("CREATE %1INDEX %2 ON %3 (%4);\n")
+               .arg(goods ? QStringLiteral("UNIQUE ") : QString(),
+                    sql::quoteIdentifier(table + QLatin1Char('_') + columns[0]), sql::quoteIdentifier(table),
+                    goods ? sql::quoteIdentifier(columns[0])
+                          : sql::quoteIdentifier(columns[0]) + QStringLiteral(", ") + sql::quoteIdentifier(columns[1]));
     return sql;
 }
 

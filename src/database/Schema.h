@@ -62,6 +62,8 @@ QString failedLoginTableSql(bool server);
 QString historyRevokeSql();
 // The back office's tables (see ShopTables.h), on a file or on a server, with their index.
 QString backOfficeTableSql(const QString& table, bool server);
+// What earns (see ShopTables.h), on a file or on a server, with their index.
+QString earningsTableSql(const QString& table, bool server);
 // One table of a file in the same way, for a shop moved back from a server.
 QString fileTableSql(const QString& table, const QStringList& columns, const QList<bool>& numbers, bool keyed);
 

@@ -238,6 +238,11 @@ FileExtensions ReadFileExtensions(const ShopDatabase& shop)
         const auto columns = found.backOffice ? columnNames(db, table) : std::nullopt;
         found.backOffice = columns && isTillTable(*columns, table);
     }
+    found.earnings = found.backOffice;
+    for (const QString& table : schema::earningsTableNames()) {
+        const auto columns = found.earnings ? columnNames(db, table) : std::nullopt;
+        found.earnings = columns && isTillTable(*columns, table);
+    }
     const auto operators = columnNames(db, QLatin1String(schema::Operator));
     found.roles = operators && hasExtraColumn(*operators, schema::Operator, schema::OperatorRole);
     for (const QString& table : schema::roleTableNames()) {
@@ -265,6 +270,7 @@ struct Observed {
     QList<QStringList> roleColumns; // in the order of roleTableNames()
     bool historyIndexed = false;
     QList<QStringList> backOfficeColumns; // in the order of backOfficeTableNames()
+    QList<QStringList> earningsColumns; // in the order of earningsTableNames()
     // What lets the windows answer at once (Tallies.h); nothing: a database made now.
     std::optional<Tallies> tallies;
     std::optional<SaleColumns> sale; // the sale's columns once it is dated
@@ -480,10 +486,31 @@ std::optional<QList<SchemaAddition>> backOfficeAdditionsFor(const Observed& seen
                                                      : QStringLiteral("barang tiap retur")),
                                         schema::backOfficeTableSql(tables[i], server)};
     }
+    // What earns: the goods' cost from the purchases, the cost of each sale and return.
+    const QStringList earnings = schema::earningsTableNames();
+    for (qsizetype i = 0; i < earnings.size(); ++i) {
+        const QStringList present = seen.earningsColumns.value(i);
+        if (!present.isEmpty() && !isTillTable(present, earnings[i])) {
+            *problem = QStringLiteral("Tabel %1 di %2 sudah ada, tetapi kolomnya (%3) tidak sesuai: DORVA memerlukan "
+                                      "%4, dalam urutan itu.")
+                           .arg(earnings[i], name, present.join(QStringLiteral(", ")),
+                                schema::columnsOf(earnings[i]).join(QStringLiteral(", ")));
+            return std::nullopt;
+        }
+        if (present.isEmpty())
+            additions << SchemaAddition{QStringLiteral("tabel %1 (%2)")
+                                            .arg(earnings[i],
+                                                 earnings[i] == QLatin1String(schema::GoodsCost) ? QStringLiteral(
+                                                     "harga pokok rata-rata tiap barang dari pembelian")
+                                                     : earnings[i] == QLatin1String(schema::SaleCosts)
+                                                     ? QStringLiteral("harga pokok barang tiap penjualan")
+                                                     : QStringLiteral("harga pokok barang tiap retur")),
+                                        schema::earningsTableSql(earnings[i], server)};
+    }
     return additions;
 }
 
-// Looks at what the database holds of the back office's tables.
+// Looks at what the database holds of the back office's tables, and of what earns.
 bool observeBackOffice(sql::Connection* db, Observed* seen)
 {
     for (const QString& table : schema::backOfficeTableNames()) {
@@ -491,6 +518,12 @@ bool observeBackOffice(sql::Connection* db, Observed* seen)
         if (!present)
             return false;
         seen->backOfficeColumns << *present;
+    }
+    for (const QString& table : schema::earningsTableNames()) {
+        const auto present = columnNames(db, table);
+        if (!present)
+            return false;
+        seen->earningsColumns << *present;
     }
     return true;
 }

@@ -31,8 +31,10 @@ struct FileExtensions {
     // The back office (with the till's): the goods' least stock (Barang.StokMinimum) and the
     // stock count's adjustments (PenyesuaianStok).
     bool backOffice = false;
+    // What earns (with the back office): the goods' cost, the sales' and the returns' costs.
+    bool earnings = false;
     // A file with none of it is a four-table file: the program shows it exactly as before.
-    bool any() const { return saleStamps || purchaseTables || till || roles || backOffice; }
+    bool any() const { return saleStamps || purchaseTables || till || roles || backOffice || earnings; }
 };
 
 // Looks at the file without changing it and without telling anyone; a file that cannot be

@@ -27,6 +27,11 @@ QStringList backOfficeTableNames()
     return {StockAdjustments, Returns, ReturnLines};
 }
 
+QStringList earningsTableNames()
+{
+    return {GoodsCost, SaleCosts, ReturnCosts};
+}
+
 QStringList columnsOf(const QString& table)
 {
     if (table.compare(Operator, Qt::CaseInsensitive) == 0)
@@ -72,6 +77,14 @@ QStringList columnsOf(const QString& table)
     if (table.compare(StockAdjustments, Qt::CaseInsensitive) == 0)
         return {"KodeBarang",  "StokTercatat", "Dihitung", "Selisih", "Alasan",
                 "HargaBarang", "Username",     "Komputer", "Waktu"};
+    // Nilai: the value of the goods the cost covers, Qty: how many they are (both exact).
+    if (table.compare(GoodsCost, Qt::CaseInsensitive) == 0)
+        return {"KodeBarang", "Nilai", "Qty"};
+    // Qty of the goods a sale's line took (negative: given back), Pokok their cost (empty: unknown).
+    if (table.compare(SaleCosts, Qt::CaseInsensitive) == 0)
+        return {"KodeJual", "KodeBarang", "Qty", "Pokok"};
+    if (table.compare(ReturnCosts, Qt::CaseInsensitive) == 0)
+        return {"KodeRetur", "KodeBarang", "Qty", "Pokok"};
     return {};
 }
 

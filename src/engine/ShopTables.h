@@ -66,6 +66,16 @@ inline constexpr const char* AdjustmentTimeIndex = "PenyesuaianStok_Waktu";
 inline constexpr const char* Returns = "Retur";
 inline constexpr const char* ReturnLines = "DetailRetur";
 
+// What earns, on files dorva-admin upgrade has prepared for it (with the back office): each
+// goods' cost as the purchases made it, as the value of the goods it covers and their quantity
+// (the average cost is the one over the other, never rounded); the cost each sale took with its
+// goods, a row for every movement of a sale's line (taken back: a negative row), its cost empty
+// where the goods had none; and the cost each return gave back. Found by their goods, sale and
+// return.
+inline constexpr const char* GoodsCost = "HargaPokok";
+inline constexpr const char* SaleCosts = "PokokJual";
+inline constexpr const char* ReturnCosts = "PokokRetur";
+
 // Kept on files made by dorva-admin init or brought up to date by dorva-admin upgrade, and on
 // a server shop likewise, so that no window counts or walks a table (database/Tallies.h): an
 // index over the goods' codes in capitals (and one over the few codes of other characters), how
@@ -87,6 +97,8 @@ QStringList tillTableNames();
 QStringList roleTableNames();
 // The back office's tables: the stock count's adjustments, the returns and their lines.
 QStringList backOfficeTableNames();
+// What earns: the goods' cost, the sales' costs, the returns' costs.
+QStringList earningsTableNames();
 // Known column names in position order (a file may carry more after them).
 QStringList columnsOf(const QString& table);
 

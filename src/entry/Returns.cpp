@@ -6,10 +6,12 @@
 #include "database/Database.h"
 #include "database/History.h"
 #include "database/Schema.h"
+#include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
 #include "engine/Failure.h"
 #include "engine/ShopTables.h"
 #include "engine/Sql.h"
+#include "entry/Earnings.h"
 #include "entry/ShortRead.h"
 #include "records/Access.h"
 #include "records/DataSource.h"
@@ -204,6 +206,8 @@ ReturnOutcome SaveReturn(const ShopDatabase& shop, const QString& saleCode, cons
     if (QString refused = RefusedWrite(QLatin1String(schema::Returns), WriteKind::Add); !refused.isEmpty())
         return refuse(refused + QLatin1Char(' ') + notSaved);
 
+    // The goods come back at the cost their sale recorded, where the database keeps costs.
+    const bool keepsCosts = ReadFileExtensions(shop).earnings;
     const FailureCapture capture;
     DataSource anchor;
     anchor.setDatabase(shop);
@@ -315,6 +319,14 @@ ReturnOutcome SaveReturn(const ShopDatabase& shop, const QString& saleCode, cons
         stockUp.bindAll({*after, l.code, stock});
         if ((rc = stockUp.step()) != sql::Done)
             return failed(rc);
+        if (keepsCosts) {
+            QVariant sold;
+            for (const ReturnableLine& r : std::as_const(sale.lines))
+                if (r.code == l.code)
+                    sold = r.sold;
+            if ((rc = GiveBackReturnCost(w, out.returnCode, saleCode, l.code, l.qty, sold)) != sql::Ok)
+                return failed(rc);
+        }
         said << QStringLiteral("%1 x %2").arg(l.code).arg(l.qty);
     }
     HistoryEntry entry;

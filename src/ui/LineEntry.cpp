@@ -5,6 +5,7 @@
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "entry/CodeHold.h"
+#include "entry/Earnings.h"
 #include "entry/Entry.h"
 #include "records/DataSource.h"
 #include "records/DataSourceListModel.h"
@@ -92,6 +93,9 @@ void LineEntry::takeLines(const QString& code)
     m_code = code;
     // The code is a bound value.
     m_lines.setRecordSource(RecordSource::where(m_kind.lines, m_kind.lineCode, code));
+    // Looked at once, as the window opens, never inside a line's transaction.
+    if (!m_keepsCosts)
+        m_keepsCosts = KeepsCosts(m_lines);
 }
 
 void LineEntry::showLines(QTableView* grid)
@@ -178,7 +182,11 @@ bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const 
                     return m_kind.stock == StockMove::Out ? m_goods.subtractFromField(goods, 3, qty)
                                                           : m_goods.addToField(goods, 3, qty);
                 };
-                ok = m_lines.update() && moveStock() && tx.commit();
+                // The goods' code is column 1 of the lines; a purchase line's amount its last.
+                const bool costed = m_kind.stock == StockMove::Out
+                    ? moveCost(line.value(1).toString(), qty)
+                    : moveCost(line.value(1).toString(), qty, line.value(m_kind.lineAmount));
+                ok = m_lines.update() && moveStock() && costed && tx.commit();
                 if (!ok && m_lines.hasPending())
                     m_lines.cancelPending();
             }
@@ -201,6 +209,18 @@ bool LineEntry::addLine(const QVariantList& line, const RecordKey& goods, const 
         return false;
     m_payable = payable;
     return true;
+}
+
+bool LineEntry::moveCost(const QString& goodsCode, const QVariant& qty, const QVariant& amount)
+{
+    if (!m_keepsCosts.value_or(false))
+        return true;
+    if (m_kind.stock == StockMove::In)
+        return AddPurchaseCost(m_lines, goodsCode, qty, amount);
+    const auto back = ExactDifference(qlonglong(0), qty);
+    if (back && back->toDouble() > 0)
+        return GiveBackSaleCost(m_lines, m_code, goodsCode, *back);
+    return TakeSaleCost(m_lines, m_code, goodsCode, qty);
 }
 
 QString LineEntry::writeRefused(const QString& notWritten)

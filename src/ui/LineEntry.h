@@ -165,6 +165,10 @@ private:
     // changed since the line was written): where its stock is given back or taken.
     TillGoods goodsOfLine(const QString& code, QString* problem);
     qint64 lineOf(const QString& goodsCode);
+    // The cost of the goods a line moves, where the database keeps costs (entry/Earnings.h),
+    // inside the line's transaction: a sale's line takes (qty > 0) or gives back (qty < 0) its
+    // goods' cost, a purchase's brings in qty for amount. False after a told failure.
+    bool moveCost(const QString& goodsCode, const QVariant& qty, const QVariant& amount = QVariant());
 
     LineEntryKind m_kind;
     DataSource& m_goods;
@@ -179,6 +183,8 @@ private:
     std::function<QString(const QVariant&)> m_payableFormat;
     // The till's goods met on this sale, by code: their names and prices for the grid.
     QHash<QString, std::pair<QString, QVariant>> m_goodsShown;
+    // Whether the database keeps the goods' costs, looked at once, when the lines are taken.
+    std::optional<bool> m_keepsCosts;
 };
 
 // Empties the goods chosen for the next line: the pick list shows none, the boxes are blank.

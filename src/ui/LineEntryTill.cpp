@@ -161,7 +161,8 @@ bool LineEntry::addGoods(const TillGoods& goods, qlonglong qty)
                     written = m_lines.addNew() && m_lines.setField(0, m_code) && m_lines.setField(LineGoods, goods.code)
                         && m_lines.setField(LineQty, qty) && m_lines.setField(LineAmount, *amount) && m_lines.update();
                 }
-                ok = written && m_goods.subtractFromField(goods.key, Stock, qty) && tx.commit();
+                ok = written && m_goods.subtractFromField(goods.key, Stock, qty) && moveCost(goods.code, qty)
+                    && tx.commit();
                 if (!ok && m_lines.hasPending())
                     m_lines.cancelPending();
             }
@@ -223,7 +224,8 @@ bool LineEntry::changeQuantity(qint64 line, qlonglong qty)
                          QStringLiteral("Qty %1 di %2: %3 menjadi %4").arg(code, m_code, valueText(oldQty)).arg(qty),
                          lineValues(m_lines, {m_code, code, oldQty, oldAmount}),
                          lineValues(m_lines, {m_code, code, qty, *amount})});
-                ok = written && stocked && recorded && tx.commit();
+                const bool costed = moved == 0 || moveCost(code, *difference);
+                ok = written && stocked && recorded && costed && tx.commit();
                 if (!ok && m_lines.hasPending())
                     m_lines.cancelPending();
             }
@@ -269,8 +271,9 @@ bool LineEntry::removeLine(qint64 line, DataSource& removedLines)
                                            lineValues(m_lines, values),
                                            {}};
                 ok = RecordRemovedLine(removedLines, values, QLatin1String(RemovedLine))
-                    && m_goods.addToField(goods.key, Stock, values[2]) && m_lines.deleteCurrent()
-                    && RecordApproved(m_lines, removal) && tx.commit();
+                    && m_goods.addToField(goods.key, Stock, values[2])
+                    && moveCost(code, ExactDifference(qlonglong(0), values[2]).value_or(QVariant()))
+                    && m_lines.deleteCurrent() && RecordApproved(m_lines, removal) && tx.commit();
             }
         }
     }
@@ -318,7 +321,9 @@ bool LineEntry::cancelLines(DataSource& removedLines)
                                              m_lines.field(LineAmount)};
                 taken.prepend(lineValues(m_lines, values));
                 ok = RecordRemovedLine(removedLines, values, QLatin1String(RemovedWithSale))
-                    && m_goods.addToField(goods[i].key, Stock, values[2]) && m_lines.deleteCurrent();
+                    && m_goods.addToField(goods[i].key, Stock, values[2])
+                    && moveCost(valueText(values[1]), ExactDifference(qlonglong(0), values[2]).value_or(QVariant()))
+                    && m_lines.deleteCurrent();
             }
             ok = ok
                 && RecordApproved(m_lines,

@@ -282,6 +282,7 @@ QString tableSql(const Table& t, bool server)
 {
     if (t.till)
         return schema::backOfficeTableNames().contains(t.name) ? schema::backOfficeTableSql(t.name, server)
+            : schema::earningsTableNames().contains(t.name)    ? schema::earningsTableSql(t.name, server)
                                                                : schema::tillTableSql(t.name, server);
     if (t.name == QLatin1String(schema::History) || t.name == QLatin1String(schema::FailedLogins))
         return t.name == QLatin1String(schema::History) ? schema::historyTableSql(server)
@@ -306,7 +307,7 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
     QList<Table> tables;
     const QStringList four = schema::tableNames();
     const QStringList till = schema::tillTableNames();
-    const QStringList backOffice = schema::backOfficeTableNames();
+    const QStringList backOffice = schema::backOfficeTableNames() + schema::earningsTableNames();
     for (const QString& name : four + schema::purchaseTableNames() + till + schema::roleTableNames() + backOffice) {
         Table t;
         t.name = name;

@@ -20,7 +20,7 @@ const QHash<QString, QString>& knownNames()
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> n;
         QStringList tables = schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()
-            + schema::roleTableNames() + schema::backOfficeTableNames();
+            + schema::roleTableNames() + schema::backOfficeTableNames() + schema::earningsTableNames();
         for (const QString& t : std::as_const(tables)) {
             n.insert(t.toLower(), t);
             for (const QString& c : schema::columnsOf(t))

@@ -1,0 +1,174 @@
+#include "reports/FLLaba.h"
+
+#include "common/Cash.h"
+#include "common/Clock.h"
+#include "database/ShopDatabase.h"
+#include "entry/Earnings.h"
+#include "records/DataSource.h"
+#include "ui/Controls.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+#include "ui/Windows.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <iterator>
+
+namespace dorva {
+
+namespace {
+
+// The most goods the grid shows.
+constexpr int ShownGoods = 1000;
+
+QDate dayTyped(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString money(const QVariant& amount)
+{
+    return amount.isNull() ? QStringLiteral("?") : CashText(amount);
+}
+
+// The figures of a line after its first columns, as the grids and the total show them.
+QStringList figures(const EarningsLine& line)
+{
+    return {money(line.sales), money(line.returns), money(line.cost), money(line.profit),
+            line.unknownLines > 0 ? QString::number(line.unknownLines) : QString()};
+}
+
+QTableWidget* grid(QWidget* parent, const char* name, const QStringList& captions, int stretched)
+{
+    auto* g = new QTableWidget(0, int(captions.size()), parent);
+    g->setObjectName(QLatin1String(name));
+    g->setHorizontalHeaderLabels(captions);
+    g->horizontalHeader()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return g;
+}
+
+void fill(QTableWidget* g, const QList<QStringList>& rows)
+{
+    g->setRowCount(0);
+    g->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row)
+        for (int c = 0; c < rows[row].size(); ++c) {
+            auto* item = new QTableWidgetItem(rows[row][c]);
+            if (c > 0 && (g->columnCount() - c) <= 5)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(row, c, item);
+        }
+}
+
+} // namespace
+
+FLLaba::FLLaba(QWidget* parent)
+    : ui::Form(true, parent)
+{
+    setObjectName(QStringLiteral("FLLaba"));
+    setWindowTitle(QStringLiteral("Laporan Laba Kotor"));
+    ui::setClientTwips(this, 10575, 7935);
+
+    TxtDari = ui::makeTextBox(this, "TxtDari");
+    ui::placeTwips(TxtDari, 1440, 240, 1335, 285);
+    TxtSampai = ui::makeTextBox(this, "TxtSampai");
+    ui::placeTwips(TxtSampai, 3900, 240, 1335, 285);
+    CmdTampil = ui::makeButton(this, "CmdTampil", QStringLiteral("Tampilkan"));
+    ui::placeTwips(CmdTampil, 5400, 210, 1215, 345);
+    Label1 = ui::makeLabel(this, "Label1", QStringLiteral("Dari Tanggal"), TxtDari);
+    ui::placeLabelTwips(Label1, 240, 240);
+    Label2 = ui::makeLabel(this, "Label2", QStringLiteral("Sampai"), TxtSampai);
+    ui::placeLabelTwips(Label2, 3060, 240);
+
+    const QStringList numbers = {QStringLiteral("Penjualan"), QStringLiteral("Retur"), QStringLiteral("Pokok"),
+                                 QStringLiteral("Laba Kotor"), QStringLiteral("Tanpa Pokok")};
+    GrdHarian = grid(this, "GrdHarian", QStringList{QStringLiteral("Tanggal")} + numbers, 0);
+    ui::placeTwips(GrdHarian, 240, 960, 10095, 2655);
+    GrdBarang =
+        grid(this, "GrdBarang",
+             QStringList{QStringLiteral("Kode"), QStringLiteral("Nama Barang"), QStringLiteral("Qty")} + numbers, 1);
+    ui::placeTwips(GrdBarang, 240, 4080, 10095, 2895);
+    Label3 = ui::makeLabel(this, "Label3", QStringLiteral("Per Hari"), GrdHarian);
+    ui::placeLabelTwips(Label3, 240, 720);
+    Label4 = ui::makeLabel(this, "Label4", QStringLiteral("Per Barang"), GrdBarang);
+    ui::placeLabelTwips(Label4, 240, 3840);
+    LblTotal = new QLabel(this);
+    LblTotal->setObjectName(QStringLiteral("LblTotal"));
+    LblTotal->setWordWrap(true);
+    ui::placeTwips(LblTotal, 240, 7140, 8655, 615);
+    CmdKeluar = ui::makeButton(this, "CmdKeluar", QStringLiteral("Keluar"));
+    ui::placeTwips(CmdKeluar, 9120, 7260, 1215, 375);
+
+    QWidget* const order[] = {TxtDari, TxtSampai, CmdTampil, GrdHarian, GrdBarang, CmdKeluar};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    setFocusProxy(TxtDari);
+
+    connect(CmdTampil, &QPushButton::clicked, this, &FLLaba::CmdTampil_Click);
+    connect(TxtSampai, &QLineEdit::returnPressed, this, &FLLaba::CmdTampil_Click);
+    connect(CmdKeluar, &QPushButton::clicked, this, &FLLaba::CmdKeluar_Click);
+}
+
+void FLLaba::Form_Load()
+{
+    // This month so far.
+    const QDate today = CurrentDateTime().date();
+    TxtDari->setText(QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyy-MM-dd")));
+    TxtSampai->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
+    TxtDari->setFocus();
+}
+
+void FLLaba::CmdTampil_Click()
+{
+    const QDate first = dayTyped(TxtDari->text());
+    const QDate last = dayTyped(TxtSampai->text());
+    if (!first.isValid() || !last.isValid() || first > last) {
+        ui::MsgBox(QStringLiteral("Tulis tanggalnya sebagai tahun-bulan-hari, misalnya 2024-03-05, dan Dari Tanggal "
+                                  "tidak sesudah Sampai."),
+                   ui::BoxStyle::InformationOk);
+        (first.isValid() ? TxtSampai : TxtDari)->setFocus();
+        return;
+    }
+    QString error;
+    const auto earnings = ReadEarnings(ShopDatabase::program(), first, last, &error);
+    if (!earnings) {
+        if (!error.isEmpty())
+            ui::MsgBox(error, ui::BoxStyle::InformationOk);
+        return;
+    }
+    QList<QStringList> days, goods;
+    for (const EarningsLine& d : earnings->days) {
+        const QDate day = QDate::fromString(d.label, QStringLiteral("yyyy-MM-dd"));
+        days << (QStringList{day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : d.label} + figures(d));
+    }
+    // The best selling goods; a grid of every goods of a month of a large shop would hold the
+    // window up, and the totals count them all anyway.
+    for (const EarningsLine& g : earnings->goods.mid(0, ShownGoods))
+        goods << (QStringList{g.label, g.name, valueText(g.qty)} + figures(g));
+    fill(GrdHarian, days);
+    fill(GrdBarang, goods);
+    const EarningsLine& t = earnings->total;
+    QString text = QStringLiteral("Penjualan Rp %1, retur Rp %2, pokok Rp %3, laba kotor Rp %4")
+                       .arg(money(t.sales), money(t.returns), money(t.cost), money(t.profit));
+    if (t.unknownLines > 0)
+        text += QStringLiteral(". Pokok %1 baris penjualan atau retur belum diketahui (terjual sebelum harga pokok "
+                               "dicatat, atau barangnya belum pernah dibeli): pokok dan laba kotornya tidak dihitung.")
+                    .arg(t.unknownLines);
+    if (earnings->goods.size() > ShownGoods)
+        text += QStringLiteral(". Per Barang menampilkan %1 barang dengan penjualan terbesar dari %2.")
+                    .arg(CashText(qlonglong(ShownGoods)), CashText(qlonglong(earnings->goods.size())));
+    LblTotal->setText(text);
+}
+
+void FLLaba::CmdKeluar_Click()
+{
+    ui::Windows::unloadForm(this);
+}
+
+} // namespace dorva
