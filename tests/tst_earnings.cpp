@@ -293,6 +293,9 @@ void TstEarnings::reportShowsSalesReturnsCostAndProfit()
     f->TxtSampai->clear();
     type(f, "TxtSampai", "2024-03-07");
     press(f, "CmdTampil");
+    // The sums are made on a thread of their own; the window says so meanwhile.
+    QVERIFY(!f->CmdTampil->isEnabled() || f->GrdHarian->rowCount() == 2);
+    QTRY_VERIFY(f->CmdTampil->isEnabled());
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
     const auto row = [](QTableWidget* g, int r) {
         QStringList texts;
@@ -343,6 +346,15 @@ void TstEarnings::fourTableFileAndCashierAreKeptOut()
     QVERIFY(!main->MenuLLaba->isEnabled());
     QVERIFY(!ReadEarnings(ShopDatabase::program(), QDate(2024, 3, 1), QDate(2024, 3, 31), &error));
     QVERIFY2(error.startsWith("Hanya pemilik"), qPrintable(error));
+    // Through the window (opened by a path that forgot the menu): refused in a box, nothing shown.
+    auto* f = ui::Windows::show<FLLaba>();
+    QVERIFY(f);
+    press(f, "CmdTampil");
+    QTRY_VERIFY(f->CmdTampil->isEnabled());
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes[0].text.startsWith("Hanya pemilik"), qPrintable(m_boxes[0].text));
+    QCOMPARE(f->GrdHarian->rowCount(), 0);
+    QVERIFY(f->LblTotal->text().isEmpty());
 }
 
 // A shop made before the costs were kept sells and buys as before, writing no cost; upgrade

@@ -3,6 +3,7 @@
 #include "common/Cash.h"
 #include "common/Clock.h"
 #include "database/ShopDatabase.h"
+#include "engine/Failure.h"
 #include "entry/Earnings.h"
 #include "records/DataSource.h"
 #include "ui/Controls.h"
@@ -16,10 +17,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
 
 #include <iterator>
 
 namespace dorva {
+
+struct FLLaba::Reading {
+    std::optional<Earnings> earnings;
+    QString error; // why there is none, or a failure the reading ran into
+};
 
 namespace {
 
@@ -115,6 +122,14 @@ FLLaba::FLLaba(QWidget* parent)
     connect(CmdKeluar, &QPushButton::clicked, this, &FLLaba::CmdKeluar_Click);
 }
 
+FLLaba::~FLLaba()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
 void FLLaba::Form_Load()
 {
     // This month so far.
@@ -135,11 +150,43 @@ void FLLaba::CmdTampil_Click()
         (first.isValid() ? TxtSampai : TxtDari)->setFocus();
         return;
     }
-    QString error;
-    const auto earnings = ReadEarnings(ShopDatabase::program(), first, last, &error);
+    if (m_thread)
+        return;
+    // A year of a large shop's sales takes seconds to sum: the database does it on a thread of
+    // its own, with a connection of its own, and the window stays in the owner's hand.
+    CmdTampil->setEnabled(false);
+    LblTotal->setText(
+        QStringLiteral("Menghitung laba kotor %1 sampai %2 ...")
+            .arg(first.toString(QStringLiteral("dd/MM/yyyy")), last.toString(QStringLiteral("dd/MM/yyyy"))));
+    auto reading = std::make_shared<Reading>();
+    m_reading = reading;
+    m_thread = QThread::create([reading, shop = ShopDatabase::program(), first, last] {
+        // A failure found here is shown by the window, never from this thread.
+        FailureCapture failures;
+        reading->earnings = ReadEarnings(shop, first, last, &reading->error);
+        if (reading->error.isEmpty())
+            reading->error = failures.text();
+    });
+    connect(m_thread, &QThread::finished, this, &FLLaba::Reading_Finished, Qt::QueuedConnection);
+    m_thread->start();
+}
+
+void FLLaba::Reading_Finished()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    const std::shared_ptr<Reading> reading = std::move(m_reading);
+    CmdTampil->setEnabled(true);
+    if (!reading)
+        return;
+    const auto& earnings = reading->earnings;
     if (!earnings) {
-        if (!error.isEmpty())
-            ui::MsgBox(error, ui::BoxStyle::InformationOk);
+        LblTotal->clear();
+        if (!reading->error.isEmpty())
+            ui::MsgBox(reading->error, ui::BoxStyle::InformationOk);
         return;
     }
     QList<QStringList> days, goods;

@@ -2,10 +2,13 @@
 
 #include "ui/Form.h"
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QThread;
 
 namespace dorva {
 
@@ -18,6 +21,8 @@ class FLLaba final : public ui::Form {
 
 public:
     explicit FLLaba(QWidget* parent = nullptr);
+    // Waits for a reading still under way: it has its own connection and ends by itself.
+    ~FLLaba() override;
 
     QLabel* Label1;
     QLineEdit* TxtDari;
@@ -31,12 +36,19 @@ public:
     QLabel* LblTotal;
     QPushButton* CmdKeluar;
 
+    // What a reading found, handed from its thread to the window.
+    struct Reading;
+
 protected:
     void Form_Load() override;
 
 private:
     void CmdTampil_Click();
+    void Reading_Finished();
     void CmdKeluar_Click();
+
+    QThread* m_thread = nullptr;
+    std::shared_ptr<Reading> m_reading;
 };
 
 } // namespace dorva
