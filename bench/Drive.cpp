@@ -231,22 +231,43 @@ Timed timed(const std::function<void()>& action)
     return result;
 }
 
+void Series::add(const Timed& t)
+{
+    m_times << t.ms;
+    m_gap = std::max(m_gap, t.gapMs);
+    if (t.trips >= 0)
+        m_trips << t.trips;
+    m_connections = std::max(m_connections, t.connections);
+}
+
+Timed Series::result() const
+{
+    if (m_times.isEmpty())
+        return {};
+    return {median(m_times), m_gap, m_trips.isEmpty() ? -1 : median(m_trips), m_connections};
+}
+
+Timed plus(const Timed& a, const Timed& b)
+{
+    const auto sum = [](double x, double y) { return x < 0 || y < 0 ? -1 : x + y; };
+    return {a.ms + b.ms, std::max(a.gapMs, b.gapMs), sum(a.trips, b.trips), sum(a.connections, b.connections)};
+}
+
+Timed clickTimed(QWidget* window, const char* name)
+{
+    QWidget* control = child<QWidget>(window, name);
+    return timed([control] { click(control); });
+}
+
 Timed medianTimed(int runs, const std::function<void()>& prepare, const std::function<void()>& action)
 {
-    QList<double> times, trips;
-    double gap = 0;
-    double connections = -1;
+    Series s;
     for (int i = 0; i < runs; ++i) {
         if (prepare)
             prepare();
-        const Timed t = timed(action);
-        times << t.ms;
-        gap = std::max(gap, t.gapMs);
-        if (t.trips >= 0)
-            trips << t.trips;
-        connections = std::max(connections, t.connections);
+        s.add(timed(action));
     }
-    return {median(times), gap, trips.isEmpty() ? -1 : median(trips), connections};
+    return s.result();
 }
 
 void record(Figures& f, const QString& name, const Timed& t)

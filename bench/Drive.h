@@ -83,8 +83,26 @@ struct Timed {
     double connections = -1;
 };
 Timed timed(const std::function<void()>& action);
+// A click on a control of the window, timed as above.
+Timed clickTimed(QWidget* window, const char* name);
 // Whether the actions timed from now on run on a server, whose round trips are counted.
 void countServerTraffic(bool on);
+// Timed actions gathered over runs: the median time and round trips, the longest gap, the
+// most connections any of them made.
+class Series final {
+public:
+    void add(const Timed& t);
+    Timed result() const;
+    QList<double> times() const { return m_times; }
+
+private:
+    QList<double> m_times, m_trips;
+    double m_gap = -1;
+    double m_connections = -1;
+};
+// Two parts of one action timed apart (a pause of the user's between them left out): their
+// times and round trips added, the longer gap.
+Timed plus(const Timed& a, const Timed& b);
 // The median time over runs, and the longest gap of all of them.
 Timed medianTimed(int runs, const std::function<void()>& prepare, const std::function<void()>& action);
 // The figure under name and its longest gap under name + "Gap"; on a server its round trips

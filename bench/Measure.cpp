@@ -79,13 +79,9 @@ void pickQuietly(QComboBox* combo, int row)
 }
 
 // Opens the list, brings the item into view and clicks it, as a user does.
-double chooseFromList(QComboBox* combo, int row)
+Timed chooseFromList(QComboBox* combo, int row)
 {
-    QElapsedTimer t;
-    t.start();
-    click(combo);
-    settle();
-    double ms = sinceMs(t);
+    const Timed opening = timed([&] { click(combo); });
     QAbstractItemView* view = combo->view();
     if (!view->isVisible()) {
         std::fprintf(stderr, "the goods list did not open\n");
@@ -94,25 +90,25 @@ double chooseFromList(QComboBox* combo, int row)
     // The user takes a moment to find the item; the list ignores a click that follows its
     // opening at once, as a double click would.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
-    t.restart();
-    const QModelIndex item = combo->model()->index(row, combo->modelColumn());
-    view->scrollTo(item, QAbstractItemView::PositionAtCenter);
-    settle();
-    const QPoint at = view->visualRect(item).center();
-    QTest::mouseMove(view->viewport(), at);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    settle();
-    ms += sinceMs(t);
-    if (combo->currentIndex() != row || view->isVisible()) {
-        std::fprintf(stderr, "the click did not choose row %d\n", row);
+    const QString wanted = combo->itemText(row);
+    const Timed choosing = timed([&] {
+        const QModelIndex item = combo->model()->index(row, combo->modelColumn());
+        view->scrollTo(item, QAbstractItemView::PositionAtCenter);
+        settle();
+        const QPoint at = view->visualRect(item).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    });
+    if (combo->currentText() != wanted || view->isVisible()) {
+        std::fprintf(stderr, "the click did not choose %s\n", wanted.toUtf8().constData());
         std::exit(2);
     }
-    return ms;
+    return plus(opening, choosing);
 }
 
 // Presses the scroll bar's handle, drags it to the middle of its groove (or a little below)
 // and lets go.
-double dragToMiddle(QScrollBar* bar, int below)
+Timed dragToMiddle(QScrollBar* bar, int below)
 {
     // The bar's own description of itself, as QScrollBar makes it for its style.
     QStyleOptionSlider option;
@@ -133,17 +129,15 @@ double dragToMiddle(QScrollBar* bar, int below)
     QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
     settle();
     const QPoint to(handle.center().x(), groove.center().y() + below);
-    QElapsedTimer t;
-    t.start();
-    QTest::mouseMove(bar, to);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
-    settle();
-    const double ms = sinceMs(t);
+    const Timed t = timed([&] {
+        QTest::mouseMove(bar, to);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    });
     if (bar->value() < bar->maximum() / 4) {
         std::fprintf(stderr, "the scroll bar did not move\n");
         std::exit(2);
     }
-    return ms;
+    return t;
 }
 
 void closeReportWindows()
@@ -276,63 +270,81 @@ void measureSales(const QString& path, int runs, Figures& f)
                [&] { main->MenuTPenjualan->trigger(); }));
     auto sales = [] { return ui::Windows::instance<FPenjualan>(); };
     QComboBox* goods = child<QComboBox>(sales(), "CmbKodeBarang");
-    const int count = goods->count();
-    const int middle = count / 2; // of the rows the list shows before it is scrolled
-
-    QList<double> choose;
-    for (int i = 0; i < runs; ++i)
-        choose << chooseFromList(goods, middle - i);
-    f[QStringLiteral("choose")] = median(choose);
-
-    // The last code of the table, typed key by key into the closed list, and the codes of the
-    // sale lines, from all over the table.
+    // The codes of the sale lines and of the choosing, from all over the table; the last of
+    // them the table's last code.
     const QStringList across = goodsCodesAcross(path, 1000);
+
+    // The list stands where an earlier line left it, anywhere in the table: opened there, a
+    // code a little further on clicked.
+    {
+        Series choose;
+        for (int i = 0; i < runs; ++i) {
+            pickCodeQuietly(goods, across[across.size() * (i + 1) / (runs + 1)]);
+            settle();
+            choose.add(chooseFromList(goods, std::min(goods->count() - 1, goods->currentIndex() + 5)));
+        }
+        record(f, QStringLiteral("choose"), choose.result());
+    }
+
+    // The table's last code typed key by key into the closed list: the list is clicked (it
+    // opens) and closed again with Escape, as a user gives it the focus, the keys go to what
+    // has the keyboard, and Tab leaves it for the next field.
     const QString code = across.last();
     {
-        QList<double> keys;
-        double gap = 0, trips = -1, connections = -1;
+        Series keys, leaving;
+        double slowest = 0, mostTrips = -1;
         for (int i = 0; i < std::max(1, runs / 3); ++i) {
             pickQuietly(goods, 0);
-            goods->setFocus();
+            sales()->activateWindow();
+            QApplication::setActiveWindow(sales());
             settle();
+            click(goods);
+            settle();
+            QWidget* popup = QApplication::activePopupWidget();
+            if (popup)
+                QTest::keyClick(popup, Qt::Key_Escape);
+            settle();
+            if (QApplication::focusWidget() != goods || goods->view()->isVisible()) {
+                std::fprintf(stderr, "a click and Escape did not leave the focus in the closed goods list\n");
+                std::exit(2);
+            }
             QTest::qWait(QApplication::keyboardInputInterval() + 50); // a fresh search
             for (const QChar c : code) {
-                const Timed t = timed([&] { QTest::keyClicks(goods, QString(c)); });
-                keys << t.ms;
-                gap = std::max(gap, t.gapMs);
-                trips = std::max(trips, t.trips);
-                connections = std::max(connections, t.connections);
+                const Timed t = timed([&] { QTest::keyClicks(QApplication::focusWidget(), QString(c)); });
+                keys.add(t);
+                slowest = std::max(slowest, t.ms);
+                mostTrips = std::max(mostTrips, t.trips);
             }
             if (goods->currentText() != code) {
                 std::fprintf(stderr, "typing %s chose %s\n", code.toUtf8().constData(),
                              goods->currentText().toUtf8().constData());
                 std::exit(2);
             }
+            leaving.add(timed([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }));
+            if (QApplication::focusWidget() == goods || goods->currentText() != code
+                || child<QLineEdit>(sales(), "txtNama")->text().isEmpty()) {
+                std::fprintf(stderr, "Tab did not leave the goods list on %s with its name shown\n",
+                             code.toUtf8().constData());
+                std::exit(2);
+            }
         }
-        f[QStringLiteral("typeCodeKey")] = maximum(keys);
-        f[QStringLiteral("typeCodeKeyGap")] = gap;
-        if (trips >= 0) {
-            f[QStringLiteral("typeCodeKeyTrips")] = trips; // the most of any key
-            f[QStringLiteral("typeCodeKeyConnections")] = connections;
-        }
-        f[QStringLiteral("typeCodeKeyMedian")] = median(keys);
+        // The slowest key, the longest gap of any key, the most round trips of any key.
+        const Timed all = keys.result();
+        record(f, QStringLiteral("typeCodeKey"), {slowest, all.gapMs, mostTrips, all.connections});
+        f[QStringLiteral("typeCodeKeyMedian")] = all.ms;
         f[QStringLiteral("typeCodeFloor")] = rawIndexLookupMs(path, code, runs);
+        record(f, QStringLiteral("leaveCodeList"), leaving.result());
     }
 
     QLineEdit* qty = child<QLineEdit>(sales(), "txtQty");
-    {
-        QList<double> keys;
-        for (int i = 0; i < runs; ++i) {
-            qty->clear();
-            settle();
-            QElapsedTimer t;
-            t.start();
-            QTest::keyClick(qty, Qt::Key_2);
-            settle();
-            keys << sinceMs(t);
-        }
-        f[QStringLiteral("typeQty")] = median(keys);
-    }
+    record(f, QStringLiteral("typeQty"),
+           medianTimed(
+               runs,
+               [&] {
+                   qty->clear();
+                   settle();
+               },
+               [&] { QTest::keyClick(qty, Qt::Key_2); }));
     record(f, QStringLiteral("tambah"),
            medianTimed(
                runs,
@@ -449,33 +461,33 @@ void measureGoods(const QString& path, int runs, Figures& f)
     f[QStringLiteral("searchFloor")] = rawCapitalsProbeMs(path, runs);
     f[QStringLiteral("scanFloor")] = rawCaseBlindScanMs(path, runs);
     {
-        QList<double> times;
+        Series times;
         for (int i = 0; i < runs; ++i)
             for (const char* button : {"CmdFirst", "CmdNext", "CmdLast", "CmdPrior"})
-                times << clickMs(goods, button);
-        f[QStringLiteral("navigation")] = median(times);
+                times.add(clickTimed(goods, button));
+        record(f, QStringLiteral("navigation"), times.result());
     }
     {
-        QList<double> times;
+        Series times;
         for (int i = 0; i < runs; ++i) {
             clickMs(goods, "CmdFirst");
             // Each time to rows not read before.
-            times << dragToMiddle(goods->DataGrid1->verticalScrollBar(), 2 * i);
+            times.add(dragToMiddle(goods->DataGrid1->verticalScrollBar(), 2 * i));
         }
-        f[QStringLiteral("drag")] = median(times);
+        record(f, QStringLiteral("drag"), times.result());
         f[QStringLiteral("keysetFloor")] = rawKeysetPageMs(path, runs);
     }
     {
-        QList<double> times;
+        Series times;
         for (int i = 0; i < runs; ++i) {
-            const double adding = clickMs(goods, "CmdTambah");
+            const Timed adding = clickTimed(goods, "CmdTambah");
             goods->TxtNama->setText(QStringLiteral("Barang baru"));
             goods->TxtHarga->setText(QStringLiteral("1500"));
             goods->txtStok->setText(QStringLiteral("10"));
             settle();
-            times << adding + clickMs(goods, "CmdTambah");
+            times.add(plus(adding, clickTimed(goods, "CmdTambah")));
         }
-        f[QStringLiteral("goodsAdd")] = median(times);
+        record(f, QStringLiteral("goodsAdd"), times.result());
     }
 
     // After one change and after one deletion, the search walks a snapshot that holds this

@@ -322,6 +322,7 @@ void addRows(Table& t, const QStringList& sets)
         Row& r = t.flat(t.within(QStringLiteral("type the table's last goods code into the closed list (a key)"),
                                  QStringLiteral("typeCodeKey"), 16));
         t.floorNote(r, QStringLiteral("typeCodeFloor"), QStringLiteral("slowest key; index lookup"));
+        t.flat(t.within(QStringLiteral("  then Tab, leaving the list"), QStringLiteral("leaveCodeList"), 16));
     }
     t.within(QStringLiteral("type a quantity (one key)"), QStringLiteral("typeQty"), 16);
     t.flat(t.within(QStringLiteral("\"Tambah\" (a sale line)"), QStringLiteral("tambah"), 50));

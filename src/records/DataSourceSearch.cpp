@@ -418,18 +418,21 @@ std::optional<qint64> DataSource::indexedPositionOfText(int column, const QStrin
         }
     }
 
-    // Further on, through the index: the smallest rowid among the texts that match.
+    // Further on, through the index: the smallest rowid among the texts that match. min(+rowid),
+    // not min(rowid): a server reads min(rowid) off the rowid's own index, walking the table
+    // from there until a row matches (at a million goods, 250 ms for the last code typed); so
+    // both engines read only the index entries of the texts that match.
     std::optional<qint64> best;
     for (const QString& v : variants) {
         sql::Statement st;
         if (match == TextMatch::Whole) {
-            st = prepare(QStringLiteral("SELECT min(rowid) FROM ") + table + QStringLiteral(" WHERE ") + col
+            st = prepare(QStringLiteral("SELECT min(+rowid) FROM ") + table + QStringLiteral(" WHERE ") + col
                          + QStringLiteral(" = ?2 AND +rowid >= ?3") + filter);
             st.bind(2, v);
         } else {
             // Text sorts byte by byte: what begins with v lies between v and v followed by
             // the highest character there is.
-            st = prepare(QStringLiteral("SELECT min(rowid) FROM ") + table + QStringLiteral(" WHERE ") + col
+            st = prepare(QStringLiteral("SELECT min(+rowid) FROM ") + table + QStringLiteral(" WHERE ") + col
                          + QStringLiteral(" >= ?2 AND ") + col + QStringLiteral(" < ?4 AND +rowid >= ?3") + filter);
             st.bind(2, v);
             st.bind(4, v + QChar(0xDBFF) + QChar(0xDFFF));
