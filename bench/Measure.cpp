@@ -286,15 +286,25 @@ void measureSales(const QString& path, int runs, Figures& f)
         record(f, QStringLiteral("choose"), choose.result());
     }
 
-    // The table's last code typed key by key into the closed list: the list is clicked (it
-    // opens) and closed again with Escape, as a user gives it the focus, the keys go to what
-    // has the keyboard, and Tab leaves it for the next field.
+    // The table's last code typed key by key into the closed list after a line was added: the
+    // list is clicked (it opens) and closed again with Escape, as a user gives it the focus,
+    // the keys go to what has the keyboard, and Tab leaves it for the next field.
     const QString code = across.last();
     {
         Series keys, leaving;
         double slowest = 0, mostTrips = -1;
         for (int i = 0; i < std::max(1, runs / 3); ++i) {
-            pickQuietly(goods, 0);
+            // Typed as the next line of a sale: the line before it of goods from far in the
+            // table (the list's window stands there), the list emptied by its "Tambah".
+            pickCodeQuietly(goods, across[across.size() * 3 / 4 + i]);
+            child<QLineEdit>(sales(), "txtQty")->setText(QStringLiteral("1"));
+            settle();
+            click(sales(), "CmdTambah");
+            settle();
+            if (goods->currentIndex() != -1) {
+                std::fprintf(stderr, "\"Tambah\" did not empty the goods list\n");
+                std::exit(2);
+            }
             sales()->activateWindow();
             QApplication::setActiveWindow(sales());
             settle();
