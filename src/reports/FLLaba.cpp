@@ -12,7 +12,6 @@
 #include "ui/Windows.h"
 
 #include <QDate>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,24 +49,28 @@ QStringList figures(const EarningsLine& line)
             line.unknownLines > 0 ? QString::number(line.unknownLines) : QString()};
 }
 
-QTableWidget* grid(QWidget* parent, const char* name, const QStringList& captions, int stretched)
+// The names' column takes the room left; the others as wide as their heading or their figures.
+QTableWidget* grid(QWidget* parent, const char* name, const QStringList& captions, int stretched,
+                   const QList<int>& leastTwips)
 {
     auto* g = new QTableWidget(0, int(captions.size()), parent);
     g->setObjectName(QLatin1String(name));
     g->setHorizontalHeaderLabels(captions);
-    g->horizontalHeader()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    ui::fitColumns(g, stretched, leastTwips);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return g;
 }
 
-void fill(QTableWidget* g, const QList<QStringList>& rows)
+// The first columns name the day or the goods; from firstNumber on they are figures, written
+// from the right.
+void fill(QTableWidget* g, const QList<QStringList>& rows, int firstNumber)
 {
     g->setRowCount(0);
     g->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row)
         for (int c = 0; c < rows[row].size(); ++c) {
             auto* item = new QTableWidgetItem(rows[row][c]);
-            if (c > 0 && (g->columnCount() - c) <= 5)
+            if (c >= firstNumber)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             g->setItem(row, c, item);
         }
@@ -80,7 +83,7 @@ FLLaba::FLLaba(QWidget* parent)
 {
     setObjectName(QStringLiteral("FLLaba"));
     setWindowTitle(QStringLiteral("Laporan Laba Kotor"));
-    ui::setClientTwips(this, 10575, 7935);
+    ui::setClientTwips(this, 12375, 7935);
 
     TxtDari = ui::makeTextBox(this, "TxtDari");
     ui::placeTwips(TxtDari, 1440, 240, 1335, 285);
@@ -95,12 +98,14 @@ FLLaba::FLLaba(QWidget* parent)
 
     const QStringList numbers = {QStringLiteral("Penjualan"), QStringLiteral("Retur"), QStringLiteral("Pokok"),
                                  QStringLiteral("Laba Kotor"), QStringLiteral("Tanpa Pokok")};
-    GrdHarian = grid(this, "GrdHarian", QStringList{QStringLiteral("Tanggal")} + numbers, 0);
-    ui::placeTwips(GrdHarian, 240, 960, 10095, 2655);
+    GrdHarian =
+        grid(this, "GrdHarian", QStringList{QStringLiteral("Tanggal")} + numbers, 0, {1300, 1500, 1300, 1500, 1500});
+    ui::placeTwips(GrdHarian, 240, 960, 11895, 2655);
     GrdBarang =
         grid(this, "GrdBarang",
-             QStringList{QStringLiteral("Kode"), QStringLiteral("Nama Barang"), QStringLiteral("Qty")} + numbers, 1);
-    ui::placeTwips(GrdBarang, 240, 4080, 10095, 2895);
+             QStringList{QStringLiteral("Kode"), QStringLiteral("Nama Barang"), QStringLiteral("Qty")} + numbers, 1,
+             {1200, 0, 700, 1500, 1300, 1500, 1500});
+    ui::placeTwips(GrdBarang, 240, 4080, 11895, 2895);
     Label3 = ui::makeLabel(this, "Label3", QStringLiteral("Per Hari"), GrdHarian);
     ui::placeLabelTwips(Label3, 240, 720);
     Label4 = ui::makeLabel(this, "Label4", QStringLiteral("Per Barang"), GrdBarang);
@@ -108,9 +113,9 @@ FLLaba::FLLaba(QWidget* parent)
     LblTotal = new QLabel(this);
     LblTotal->setObjectName(QStringLiteral("LblTotal"));
     LblTotal->setWordWrap(true);
-    ui::placeTwips(LblTotal, 240, 7140, 8655, 615);
+    ui::placeTwips(LblTotal, 240, 7035, 10455, 780);
     CmdKeluar = ui::makeButton(this, "CmdKeluar", QStringLiteral("Keluar"));
-    ui::placeTwips(CmdKeluar, 9120, 7260, 1215, 375);
+    ui::placeTwips(CmdKeluar, 10920, 7260, 1215, 375);
 
     QWidget* const order[] = {TxtDari, TxtSampai, CmdTampil, GrdHarian, GrdBarang, CmdKeluar};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -198,8 +203,8 @@ void FLLaba::Reading_Finished()
     // window up, and the totals count them all anyway.
     for (const EarningsLine& g : earnings->goods.mid(0, ShownGoods))
         goods << (QStringList{g.label, g.name, valueText(g.qty)} + figures(g));
-    fill(GrdHarian, days);
-    fill(GrdBarang, goods);
+    fill(GrdHarian, days, 1);
+    fill(GrdBarang, goods, 2);
     const EarningsLine& t = earnings->total;
     QString text = QStringLiteral("Penjualan Rp %1, retur Rp %2, pokok Rp %3, laba kotor Rp %4")
                        .arg(money(t.sales), money(t.returns), money(t.cost), money(t.profit));
