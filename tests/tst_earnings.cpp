@@ -323,6 +323,18 @@ void TstEarnings::reportShowsSalesReturnsCostAndProfit()
     press(f, "CmdTampil");
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes[0].text.contains("tahun-bulan-hari"));
+
+    // Closed while it counts: the window goes at once, the reading ends by itself and nothing
+    // it found is shown anywhere.
+    m_boxes.clear();
+    f->TxtSampai->clear();
+    type(f, "TxtSampai", "2024-03-31");
+    press(f, "CmdTampil");
+    QVERIFY(!f->CmdTampil->isEnabled());
+    ui::Windows::unloadForm(f);
+    QTRY_COMPARE(FLLaba::readingsUnderWay(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_boxes.isEmpty());
 }
 
 // A file with the four tables only has no such menu entry, and the report says it needs the

@@ -11,6 +11,7 @@
 #include "ui/Twips.h"
 #include "ui/Windows.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTableWidget>
 #include <QThread>
 
+#include <atomic>
 #include <iterator>
 
 namespace dorva {
@@ -28,6 +30,9 @@ struct FLLaba::Reading {
 };
 
 namespace {
+
+// Readings begun and not ended yet, of every window of this kind.
+std::atomic<int> g_underWay{0};
 
 // The most goods the grid shows.
 constexpr int ShownGoods = 1000;
@@ -127,12 +132,29 @@ FLLaba::FLLaba(QWidget* parent)
     connect(CmdKeluar, &QPushButton::clicked, this, &FLLaba::CmdKeluar_Click);
 }
 
+int FLLaba::readingsUnderWay()
+{
+    return g_underWay.load();
+}
+
 FLLaba::~FLLaba()
 {
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
+    if (!m_thread)
+        return;
+    // A year of sums may take many seconds: the window goes at once and the reading ends on
+    // its own, with its own connection, its findings dropped. The program waits for it only
+    // as it ends (here, when the window goes with the program).
+    QThread* const thread = m_thread;
+    if (!ui::Windows::mdiArea()) {
+        // The program is ending: nothing may still read the shop's database after it.
+        thread->wait();
+        delete thread;
+        return;
     }
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(qApp, &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); });
+    if (thread->isFinished())
+        thread->deleteLater();
 }
 
 void FLLaba::Form_Load()
@@ -167,11 +189,15 @@ void FLLaba::CmdTampil_Click()
     m_reading = reading;
     m_thread = QThread::create([reading, shop = ShopDatabase::program(), first, last] {
         // A failure found here is shown by the window, never from this thread.
-        FailureCapture failures;
-        reading->earnings = ReadEarnings(shop, first, last, &reading->error);
-        if (reading->error.isEmpty())
-            reading->error = failures.text();
+        {
+            FailureCapture failures;
+            reading->earnings = ReadEarnings(shop, first, last, &reading->error);
+            if (reading->error.isEmpty())
+                reading->error = failures.text();
+        }
+        --g_underWay;
     });
+    ++g_underWay;
     connect(m_thread, &QThread::finished, this, &FLLaba::Reading_Finished, Qt::QueuedConnection);
     m_thread->start();
 }

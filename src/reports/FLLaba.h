@@ -21,8 +21,11 @@ class FLLaba final : public ui::Form {
 
 public:
     explicit FLLaba(QWidget* parent = nullptr);
-    // Waits for a reading still under way: it has its own connection and ends by itself.
+    // A reading still under way is left to end by itself, on its own connection.
     ~FLLaba() override;
+
+    // How many readings of the sums are under way, in this window or one already closed.
+    static int readingsUnderWay();
 
     QLabel* Label1;
     QLineEdit* TxtDari;
