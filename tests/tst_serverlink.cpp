@@ -280,6 +280,9 @@ void TstServerLink::pressWhileCommitIsCut(const QString& before)
                               "current_database()); END $$"));
     m_fx->exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'dorva_no_standby'"));
     m_fx->scalar(QStringLiteral("SELECT pg_reload_conf()"));
+    // The reload is only asked for; the server's own processes read it a moment later, and on
+    // a machine busy with other tests that moment can be long.
+    QTest::qWait(500);
     ui::Windows::show<FPenjualan>();
     pick("BRG-001");
     QTest::keyClicks(control<QLineEdit>("txtQty"), "3");
