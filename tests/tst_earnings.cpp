@@ -10,6 +10,7 @@
 #include "app/FUtama.h"
 #include "common/Clock.h"
 #include "common/Session.h"
+#include "database/EarningsTallies.h"
 #include "database/Database.h"
 #include "database/SchemaUpgrade.h"
 #include "entry/Earnings.h"
@@ -373,6 +374,10 @@ void TstEarnings::fourTableFileAndCashierAreKeptOut()
 // adds the three tables, every row kept, and what was sold before shows with its cost unknown.
 void TstEarnings::upgradeAddsTheCostsToAShopMadeBefore()
 {
+    // Nor what each day earned, kept beside them.
+    m_fx->execScript(schema::dropEarningsTriggersSql(m_fx->onServer()));
+    for (const char* table : {"LabaHarian", "LabaHarianBarang", "LabaHitungUlang"})
+        m_fx->exec(QStringLiteral("DROP TABLE %1").arg(table));
     for (const char* table : {"HargaPokok", "PokokJual", "PokokRetur"})
         m_fx->exec(QStringLiteral("DROP TABLE %1").arg(table));
     const ShopDatabase shop = ShopDatabase::program();
@@ -393,10 +398,11 @@ void TstEarnings::upgradeAddsTheCostsToAShopMadeBefore()
     const auto linesBefore = m_fx->rows("SELECT * FROM DetailPenjualan ORDER BY KodeJual, KodeBarang");
     QStringList added;
     QCOMPARE(UpgradeFile(shop, &added), QString());
-    QCOMPARE(added.size(), 3);
+    QCOMPARE(added.size(), 4);
     QVERIFY(added[0].contains("tabel HargaPokok"));
     QVERIFY(added[1].contains("tabel PokokJual"));
     QVERIFY(added[2].contains("tabel PokokRetur"));
+    QVERIFY(added[3].contains("tabel LabaHarian"));
     QVERIFY(ReadFileExtensions(shop).earnings);
     QCOMPARE(m_fx->rows("SELECT * FROM Barang ORDER BY KodeBarang"), goodsBefore);
     QCOMPARE(m_fx->rows("SELECT * FROM DetailPenjualan ORDER BY KodeJual, KodeBarang"), linesBefore);

@@ -6,6 +6,7 @@
 #include "WindowTests.h"
 
 #include "common/Session.h"
+#include "database/EarningsTallies.h"
 #include "database/Database.h"
 #include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
@@ -191,6 +192,10 @@ void TstLowStock::upgradeAddsTheColumnToAFileMadeBefore()
     // A shop made before the back office: its column and tables are not there yet.
     m_fx->exec("UPDATE Barang SET Barcode = '8992761111113' WHERE KodeBarang = 'BRG-001'");
     m_fx->exec("ALTER TABLE Barang DROP COLUMN StokMinimum");
+    // Nor what each day earned, kept beside them.
+    m_fx->execScript(schema::dropEarningsTriggersSql(m_fx->onServer()));
+    for (const char* table : {"LabaHarian", "LabaHarianBarang", "LabaHitungUlang"})
+        m_fx->exec(QStringLiteral("DROP TABLE %1").arg(table));
     for (const char* table : {"PenyesuaianStok", "Retur", "DetailRetur"})
         m_fx->exec(QStringLiteral("DROP TABLE %1").arg(table));
     const ShopDatabase shop = ShopDatabase::program();
@@ -200,8 +205,9 @@ void TstLowStock::upgradeAddsTheColumnToAFileMadeBefore()
         // On a server only what its own upgrade looks at: the rows stay, the rest is added.
         QStringList added;
         QCOMPARE(UpgradeFile(shop, &added), QString());
-        QCOMPARE(added.size(), 4);
+        QCOMPARE(added.size(), 5);
         QVERIFY(added[0].contains("kolom StokMinimum"));
+        QVERIFY(added[4].contains("tabel LabaHarian"));
         QVERIFY(ReadFileExtensions(shop).backOffice);
         QCOMPARE(m_fx->scalar("SELECT count(*) FROM Barang WHERE StokMinimum IS NULL").toInt(), 4);
         return;
@@ -209,11 +215,12 @@ void TstLowStock::upgradeAddsTheColumnToAFileMadeBefore()
     const auto rowsBefore = m_fx->rows("SELECT * FROM Barang ORDER BY rowid");
     QStringList added;
     QCOMPARE(UpgradeFile(m_fx->path(), &added), QString());
-    QCOMPARE(added.size(), 4);
+    QCOMPARE(added.size(), 5);
     QVERIFY(added[0].contains("kolom StokMinimum"));
     QVERIFY(added[1].contains("tabel PenyesuaianStok"));
     QVERIFY(added[2].contains("tabel Retur"));
     QVERIFY(added[3].contains("tabel DetailRetur"));
+    QVERIFY(added[4].contains("tabel LabaHarian"));
     QVERIFY(ReadFileExtensions(m_fx->path()).backOffice);
     auto rowsAfter = m_fx->rows("SELECT * FROM Barang ORDER BY rowid");
     for (QVariantList& row : rowsAfter)

@@ -1,5 +1,6 @@
 #include "database/Schema.h"
 
+#include "database/EarningsTallies.h"
 #include "database/Tallies.h"
 #include "engine/Sql.h"
 
@@ -162,6 +163,7 @@ QString serverSchemaSql()
     for (const QString& table : numberedTables())
         sql += rowNumbersSql(table, true);
     sql += takingsSql(FreshSaleColumns(), true);
+    sql += earningsTalliesSql(true);
     return sql + serverHoldTableSql();
 }
 

@@ -9,6 +9,7 @@
 #include "database/History.h"
 #include "database/Schema.h"
 #include "database/ShopDatabase.h"
+#include "database/EarningsTallies.h"
 #include "database/Tallies.h"
 #include "engine/Failure.h"
 #include "engine/ServerSetting.h"
@@ -276,6 +277,7 @@ struct Observed {
     std::optional<SaleColumns> sale; // the sale's columns once it is dated
     QStringList disagreeing; // tables whose row numbers no longer agree with their rows
     bool takingsDisagree = false;
+    bool earningsDisagree = false;
 };
 
 // What the roles need that the database lacks, in the words of its engine. Nothing when one
@@ -375,6 +377,17 @@ QList<SchemaAddition> tallyAdditionsFor(const Observed& seen, const std::optiona
         additions << SchemaAddition{
             QStringLiteral("total penjualan per hari dihitung ulang (tidak sesuai lagi dengan penjualannya)"),
             schema::recountTakingsSql(*sale, server)};
+    // What each day earned, over the returns and costs the back office has (or this upgrade adds).
+    if (sale && !kept.earnings)
+        additions << SchemaAddition{QStringLiteral("tabel %1 dan %2 (laba kotor per hari dan per barang, untuk "
+                                                   "laporan laba kotor)")
+                                        .arg(QLatin1String(schema::EarningsByDay),
+                                             QLatin1String(schema::EarningsByDayGoods)),
+                                    schema::earningsTalliesSql(server)};
+    else if (sale && seen.earningsDisagree)
+        additions << SchemaAddition{
+            QStringLiteral("laba kotor per hari dihitung ulang (tidak sesuai lagi dengan penjualan dan returnya)"),
+            schema::recountEarningsSql(server)};
     return additions;
 }
 
@@ -400,6 +413,12 @@ bool observeTallies(sql::Connection* db, Observed* seen)
         if (rc != sql::Ok)
             return false;
         seen->takingsDisagree = agree == false;
+    }
+    if (seen->tallies->earnings && seen->disagreeing.isEmpty()) {
+        const auto agree = EarningsAgree(db, &rc);
+        if (rc != sql::Ok)
+            return false;
+        seen->earningsDisagree = agree == false;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "database/Tallies.h"
 
+#include "database/EarningsTallies.h"
+
 #include "engine/ShopTables.h"
 #include "engine/Sql.h"
 
@@ -409,7 +411,7 @@ QString dropTriggersSql(bool server)
     for (const char* what : TakingsTriggers)
         sql += server ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n").arg(q(triggerName(sales, what)), q(sales))
                       : QStringLiteral("DROP TRIGGER IF EXISTS %1;\n").arg(q(triggerName(sales, what)));
-    return sql;
+    return sql + dropEarningsTriggersSql(server);
 }
 
 } // namespace schema
@@ -465,6 +467,10 @@ std::optional<Tallies> ReadTallies(sql::Connection* db, int* rc)
     // A server's takings kept row by row before: made again by upgrade, once a statement.
     if (server)
         t.takings = t.takings && !has(triggerName(sales, OldServerTakingsTrigger));
+    t.earnings = has(QLatin1String(schema::EarningsByDay)) && has(QLatin1String(schema::EarningsByDayGoods))
+        && has(QLatin1String(schema::EarningsToRecount));
+    for (const QString& name : schema::earningsTriggerNames())
+        t.earnings = t.earnings && has(name);
     return t;
 }
 

@@ -57,6 +57,7 @@ struct Tallies {
     bool codeIndexes = false;
     QStringList numbered; // tables whose row numbers are kept
     bool takings = false;
+    bool earnings = false; // what each day's sales and returns came to (EarningsTallies.h)
     bool keepsRowNumbers(const QString& table) const;
 };
 // Nothing when it cannot be asked (the code then in *rc).

@@ -75,6 +75,11 @@ inline constexpr const char* ReturnLines = "DetailRetur";
 inline constexpr const char* GoodsCost = "HargaPokok";
 inline constexpr const char* SaleCosts = "PokokJual";
 inline constexpr const char* ReturnCosts = "PokokRetur";
+// Kept with them (database/EarningsTallies.h): what the sales and returns of each day came to,
+// and of each day and goods, and the days to be worked out again from their sales.
+inline constexpr const char* EarningsByDay = "LabaHarian";
+inline constexpr const char* EarningsByDayGoods = "LabaHarianBarang";
+inline constexpr const char* EarningsToRecount = "LabaHitungUlang";
 
 // Kept on files made by dorva-admin init or brought up to date by dorva-admin upgrade, and on
 // a server shop likewise, so that no window counts or walks a table (database/Tallies.h): an

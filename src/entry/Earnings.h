@@ -80,12 +80,20 @@ struct Earnings {
     QList<EarningsLine> days; // in order
     QList<EarningsLine> goods; // the best selling first (then by code)
     EarningsLine total;
+    bool goodsLeft = false; // the days were read first: the goods are for a reading of the whole
 };
 
-// The earnings of the sales and returns dated from .. to (both included), through the indexes
-// on their dates. The owner's. Nothing with *error saying why: a cashier, a file without the
+// What a reading reads: the whole, or (where the database keeps each day's figures) the days
+// and the total first, which come at once, leaving the goods for a reading of the whole.
+enum class EarningsPart { Whole, DaysFirst };
+
+// The earnings of the sales and returns dated from .. to (both included): from the figures the
+// database keeps of each day (database/EarningsTallies.h), worked out again first where they
+// were marked so or no longer count every sale; else from the sales and returns through the
+// indexes on their dates. The same figures either way. The owner's. Nothing with *error saying why: a cashier, a file without the
 // costs (upgrade adds them), an amount that does not add up exactly, a failure (told already;
 // *error empty).
-std::optional<Earnings> ReadEarnings(const ShopDatabase& shop, const QDate& from, const QDate& to, QString* error);
+std::optional<Earnings> ReadEarnings(const ShopDatabase& shop, const QDate& from, const QDate& to, QString* error,
+                                     EarningsPart part = EarningsPart::Whole);
 
 } // namespace dorva

@@ -294,9 +294,6 @@ ReturnOutcome SaveReturn(const ShopDatabase& shop, const QString& saleCode, cons
     for (sql::Statement* st : {&head, &line, &stockNow, &stockUp})
         if (!st->isValid())
             return failed(st->prepareCode());
-    head.bindAll({out.returnCode, saleCode, total, out.when, who.isEmpty() ? QVariant() : QVariant(who)});
-    if (const int rc = head.step(); rc != sql::Done)
-        return failed(rc);
     QStringList said;
     for (const ReturnedLine& l : std::as_const(out.lines)) {
         line.reset();
@@ -329,6 +326,11 @@ ReturnOutcome SaveReturn(const ShopDatabase& shop, const QString& saleCode, cons
         }
         said << QStringLiteral("%1 x %2").arg(l.code).arg(l.qty);
     }
+    // The return's own row comes after its lines and their costs: the day's figures are added
+    // up from them as it is written.
+    head.bindAll({out.returnCode, saleCode, total, out.when, who.isEmpty() ? QVariant() : QVariant(who)});
+    if (const int rc = head.step(); rc != sql::Done)
+        return failed(rc);
     HistoryEntry entry;
     entry.kind = QLatin1String(history::GoodsReturned);
     entry.detail = QStringLiteral("%1 dari %2: %3, uang kembali %4")

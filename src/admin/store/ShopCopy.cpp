@@ -4,6 +4,7 @@
 #include "database/History.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
+#include "database/EarningsTallies.h"
 #include "database/Tallies.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
@@ -389,8 +390,18 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
         for (const QString& table : schema::numberedTables())
             tallies += schema::rowNumbersSql(table, server);
         int rc = sql::Ok;
-        if (const auto sale = ReadSaleColumns(to, &rc))
+        if (const auto sale = ReadSaleColumns(to, &rc)) {
             tallies += schema::takingsSql(*sale, server);
+            // What each day earned, where the target has the returns and the costs whole.
+            int all = 0;
+            for (const Table& t : std::as_const(tables))
+                if (t.till
+                    && (schema::earningsTableNames().contains(t.name) || t.name == QLatin1String(schema::Returns)
+                        || t.name == QLatin1String(schema::ReturnLines)))
+                    ++all;
+            if (all == schema::earningsTableNames().size() + 2)
+                tallies += schema::earningsTalliesSql(server);
+        }
         if (rc == sql::Ok)
             rc = to->exec(tallies);
         if (rc != sql::Ok)
