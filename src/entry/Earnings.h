@@ -83,9 +83,11 @@ struct Earnings {
     bool goodsLeft = false; // the days were read first: the goods are for a reading of the whole
 };
 
-// What a reading reads: the whole, or (where the database keeps each day's figures) the days
-// and the total first, which come at once, leaving the goods for a reading of the whole.
-enum class EarningsPart { Whole, DaysFirst };
+// What a reading reads: the whole; or (where the database keeps each day's figures) the days
+// and the total first, which come at once, leaving the goods for a reading of the whole; or
+// the whole from the sales and returns themselves, kept figures or not (what those are held
+// against).
+enum class EarningsPart { Whole, DaysFirst, FromSales };
 
 // The earnings of the sales and returns dated from .. to (both included): from the figures the
 // database keeps of each day (database/EarningsTallies.h), worked out again first where they

@@ -370,7 +370,7 @@ std::optional<Earnings> ReadEarnings(const ShopDatabase& shop, const QDate& from
     Kept kept = Kept::NotKept;
     // Where the database keeps each day's figures the range is read from them, the days first
     // when asked, and its goods by a second reading; else from the sales themselves.
-    if (database->tallies().earnings) {
+    if (database->tallies().earnings && part != EarningsPart::FromSales) {
         withGoods = part == EarningsPart::Whole;
         kept = readKept(*database, from, to, withGoods, &sums);
         if (kept == Kept::Failed)

@@ -25,6 +25,7 @@
 namespace dorva {
 
 struct FLLaba::Reading {
+    QDate first, last;
     std::optional<Earnings> earnings;
     QString error; // why there is none, or a failure the reading ran into
 };
@@ -179,19 +180,27 @@ void FLLaba::CmdTampil_Click()
     }
     if (m_thread)
         return;
-    // A year of a large shop's sales takes seconds to sum: the database does it on a thread of
-    // its own, with a connection of its own, and the window stays in the owner's hand.
     CmdTampil->setEnabled(false);
     LblTotal->setText(
         QStringLiteral("Menghitung laba kotor %1 sampai %2 ...")
             .arg(first.toString(QStringLiteral("dd/MM/yyyy")), last.toString(QStringLiteral("dd/MM/yyyy"))));
+    read(first, last, EarningsPart::DaysFirst);
+}
+
+void FLLaba::read(const QDate& first, const QDate& last, EarningsPart part)
+{
+    // A year of a large shop's sales takes seconds to sum: the database does it on a thread of
+    // its own, with a connection of its own, and the window stays in the owner's hand. Where
+    // the database keeps each day's figures the days come at once, and the goods after them.
     auto reading = std::make_shared<Reading>();
+    reading->first = first;
+    reading->last = last;
     m_reading = reading;
-    m_thread = QThread::create([reading, shop = ShopDatabase::program(), first, last] {
+    m_thread = QThread::create([reading, shop = ShopDatabase::program(), part] {
         // A failure found here is shown by the window, never from this thread.
         {
             FailureCapture failures;
-            reading->earnings = ReadEarnings(shop, first, last, &reading->error);
+            reading->earnings = ReadEarnings(shop, reading->first, reading->last, &reading->error, part);
             if (reading->error.isEmpty())
                 reading->error = failures.text();
         }
@@ -210,7 +219,8 @@ void FLLaba::Reading_Finished()
         m_thread = nullptr;
     }
     const std::shared_ptr<Reading> reading = std::move(m_reading);
-    CmdTampil->setEnabled(true);
+    const bool goodsLeft = reading && reading->earnings && reading->earnings->goodsLeft;
+    CmdTampil->setEnabled(!goodsLeft);
     if (!reading)
         return;
     const auto& earnings = reading->earnings;
@@ -238,7 +248,11 @@ void FLLaba::Reading_Finished()
         text += QStringLiteral(". Pokok %1 baris penjualan atau retur belum diketahui (terjual sebelum harga pokok "
                                "dicatat, atau barangnya belum pernah dibeli): pokok dan laba kotornya tidak dihitung.")
                     .arg(t.unknownLines);
-    if (earnings->goods.size() > ShownGoods)
+    if (goodsLeft) {
+        // The goods are summed next, the figures above standing meanwhile.
+        text += QStringLiteral(". Per Barang sedang dihitung ...");
+        read(reading->first, reading->last, EarningsPart::Whole);
+    } else if (earnings->goods.size() > ShownGoods)
         text += QStringLiteral(". Per Barang menampilkan %1 barang dengan penjualan terbesar dari %2.")
                     .arg(CashText(qlonglong(ShownGoods)), CashText(qlonglong(earnings->goods.size())));
     LblTotal->setText(text);

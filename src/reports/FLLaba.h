@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entry/Earnings.h"
 #include "ui/Form.h"
 
 #include <memory>
@@ -49,6 +50,8 @@ private:
     void CmdTampil_Click();
     void Reading_Finished();
     void CmdKeluar_Click();
+    // Starts a reading of the days from first to last on a thread of its own.
+    void read(const QDate& first, const QDate& last, EarningsPart part);
 
     QThread* m_thread = nullptr;
     std::shared_ptr<Reading> m_reading;
