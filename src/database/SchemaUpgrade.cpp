@@ -9,8 +9,8 @@
 #include "database/History.h"
 #include "database/Schema.h"
 #include "database/ShopDatabase.h"
-#include "database/EarningsTallies.h"
 #include "database/Tallies.h"
+#include "database/TallyUpgrade.h"
 #include "engine/Failure.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
@@ -272,12 +272,7 @@ struct Observed {
     bool historyIndexed = false;
     QList<QStringList> backOfficeColumns; // in the order of backOfficeTableNames()
     QList<QStringList> earningsColumns; // in the order of earningsTableNames()
-    // What lets the windows answer at once (Tallies.h); nothing: a database made now.
-    std::optional<Tallies> tallies;
-    std::optional<SaleColumns> sale; // the sale's columns once it is dated
-    QStringList disagreeing; // tables whose row numbers no longer agree with their rows
-    bool takingsDisagree = false;
-    bool earningsDisagree = false;
+    TallyState tally; // what lets the windows answer at once (nothing: a database made now)
 };
 
 // What the roles need that the database lacks, in the words of its engine. Nothing when one
@@ -340,86 +335,6 @@ bool observeRoles(sql::Connection* db, Observed* seen)
     if (!indexed)
         return false;
     seen->historyIndexed = *indexed;
-    return true;
-}
-
-// What the database lacks of the indexes, row numbers and takings that let the windows answer
-// at once, and what it keeps that no longer agrees with its rows, worked out again. sale: the
-// sale's columns as they are or will be after this upgrade (nothing: the sales stay undated).
-QList<SchemaAddition> tallyAdditionsFor(const Observed& seen, const std::optional<SaleColumns>& sale, bool server)
-{
-    QList<SchemaAddition> additions;
-    const Tallies kept = seen.tallies.value_or(Tallies());
-    if (!kept.codeIndexes)
-        additions << SchemaAddition{
-            QStringLiteral("indeks %1 dan %2 (kode barang dicari tanpa membedakan huruf besar "
-                           "dan kecil, tanpa membaca semua barang)")
-                .arg(QLatin1String(schema::CodeCapitalsIndex), QLatin1String(schema::OtherCodesIndex)),
-            schema::codeIndexesSql(server)};
-    for (const QString& table : schema::numberedTables()) {
-        if (!kept.keepsRowNumbers(table))
-            additions << SchemaAddition{QStringLiteral("jumlah dan nomor baris tabel %1 (daftar dan tabel tahu letak "
-                                                       "tiap baris tanpa menghitung semua baris)")
-                                            .arg(table),
-                                        schema::rowNumbersSql(table, server)};
-        else if (seen.disagreeing.contains(table))
-            additions << SchemaAddition{
-                QStringLiteral("jumlah dan nomor baris tabel %1 dihitung ulang (tidak sesuai lagi dengan isinya)")
-                    .arg(table),
-                schema::recountRowNumbersSql(table, server)};
-    }
-    if (sale && !kept.takings)
-        additions << SchemaAddition{QStringLiteral("tabel %1 (total penjualan per hari dan operator, untuk laporan "
-                                                   "penjualan harian)")
-                                        .arg(QLatin1String(schema::DailyTakings)),
-                                    schema::takingsSql(*sale, server)};
-    else if (sale && seen.takingsDisagree)
-        additions << SchemaAddition{
-            QStringLiteral("total penjualan per hari dihitung ulang (tidak sesuai lagi dengan penjualannya)"),
-            schema::recountTakingsSql(*sale, server)};
-    // What each day earned, over the returns and costs the back office has (or this upgrade adds).
-    if (sale && !kept.earnings)
-        additions << SchemaAddition{QStringLiteral("tabel %1 dan %2 (laba kotor per hari dan per barang, untuk "
-                                                   "laporan laba kotor)")
-                                        .arg(QLatin1String(schema::EarningsByDay),
-                                             QLatin1String(schema::EarningsByDayGoods)),
-                                    schema::earningsTalliesSql(server)};
-    else if (sale && seen.earningsDisagree)
-        additions << SchemaAddition{
-            QStringLiteral("laba kotor per hari dihitung ulang (tidak sesuai lagi dengan penjualan dan returnya)"),
-            schema::recountEarningsSql(server)};
-    return additions;
-}
-
-// Looks at what the database keeps of them, and whether it still agrees with the rows.
-bool observeTallies(sql::Connection* db, Observed* seen)
-{
-    int rc = sql::Ok;
-    seen->tallies = ReadTallies(db, &rc);
-    if (!seen->tallies)
-        return false;
-    seen->sale = ReadSaleColumns(db, &rc);
-    if (rc != sql::Ok)
-        return false;
-    for (const QString& table : seen->tallies->numbered) {
-        if (!ReadRowNumbers(db, table, &rc)) {
-            if (rc != sql::Ok)
-                return false;
-            seen->disagreeing << table;
-        }
-    }
-    if (seen->tallies->takings && seen->sale && seen->disagreeing.isEmpty()) {
-        const auto agree = TakingsAgree(db, *seen->sale, &rc);
-        if (rc != sql::Ok)
-            return false;
-        seen->takingsDisagree = agree == false;
-    }
-    if (seen->tallies->earnings && seen->disagreeing.isEmpty()) {
-        const auto agree = EarningsAgree(db, &rc);
-        if (rc != sql::Ok)
-            return false;
-        seen->earningsDisagree = agree == false;
-    }
     return true;
 }
 
@@ -614,12 +529,12 @@ std::optional<QList<SchemaAddition>> additionsFor(const Observed& seen, const QS
     if (!backOffice)
         return std::nullopt;
     // The takings follow the sale's date and operator, also those this upgrade adds.
-    std::optional<SaleColumns> sale = seen.sale;
+    std::optional<SaleColumns> sale = seen.tally.sale;
     if (!sale && seen.salesColumns.size() >= 2 && !hasExtraColumn(seen.salesColumns, sales, schema::SaleSavedAt)
         && !hasExtraColumn(seen.salesColumns, sales, schema::SavedBy))
         sale = SaleColumns{seen.salesColumns[0], seen.salesColumns[1], QLatin1String(schema::SaleSavedAt),
                            QLatin1String(schema::SavedBy)};
-    return additions + *till + *roles + *backOffice + tallyAdditionsFor(seen, sale, false);
+    return additions + *till + *roles + *backOffice + TallyAdditions(seen.tally, sale, false);
 }
 
 } // namespace
@@ -659,7 +574,7 @@ std::optional<QList<SchemaAddition>> MissingAdditions(sql::Connection* db, const
         seen.purchaseColumns << *present;
     }
     if (!observeTill(db, &seen) || !observeRoles(db, &seen) || !observeBackOffice(db, &seen)
-        || !observeTallies(db, &seen))
+        || !ObserveTallies(db, &seen.tally))
         return fail();
     return additionsFor(seen, path, problem);
 }
@@ -741,9 +656,9 @@ QString upgradeServer(const ServerSetting& server, QStringList* added)
     if (!backOffice)
         return unchanged(problem);
     additions += *backOffice;
-    if (!observeTallies(db.get(), &seen))
+    if (!ObserveTallies(db.get(), &seen.tally))
         return unchanged(sql::describeError(db.get(), db->errorCode(), server.name));
-    additions += tallyAdditionsFor(seen, seen.sale, true);
+    additions += TallyAdditions(seen.tally, seen.tally.sale, true);
     for (const SchemaAddition& a : std::as_const(additions)) {
         rc = db->exec(a.sql);
         if (rc != sql::Ok)
