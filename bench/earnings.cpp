@@ -10,7 +10,8 @@
 //     went without taking an event;
 //   - the readings the window makes, apart: the days first, the whole from the kept figures,
 //     and the whole read from the sales themselves (what the kept figures are held against).
-// Usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server "host=... user=..."]
+// Usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server "host=... user=..."] [--keep COPY]
+// (--keep: the prepared copy of the file is kept there)
 
 #include "Bench.h"
 #include "Drive.h"
@@ -163,7 +164,7 @@ WindowTimes window(int runs, const QDate& from, const QDate& to)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QString source, server;
+    QString source, server, keep;
     int runs = 3;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
@@ -173,16 +174,21 @@ int main(int argc, char** argv)
             runs = std::max(1, QByteArray(argv[++i]).toInt());
         else if (a == "--server" && i + 1 < argc)
             server = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--keep" && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
         else
-            fail(QStringLiteral("usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server CONNINFO]"));
+            fail(QStringLiteral("usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server CONNINFO] [--keep COPY]"));
     }
     if (source.isEmpty())
-        fail(QStringLiteral("usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server CONNINFO]"));
+        fail(QStringLiteral("usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server CONNINFO] [--keep COPY]"));
     QTemporaryDir work;
     const QString path = QDir(work.path()).filePath(QStringLiteral("DORVA.mdb"));
     if (!QFile::copy(source, path))
         fail(QStringLiteral("cannot copy %1").arg(source));
     prepare(path);
+    // The prepared copy kept for a look at it afterwards.
+    if (!keep.isEmpty() && (QFile::exists(keep) || !QFile::copy(path, keep)))
+        fail(QStringLiteral("cannot keep the prepared copy as %1").arg(keep));
     QDate first, last;
     {
         int rc = sql::Ok;

@@ -120,8 +120,8 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
     QVERIFY(Database::checkFile(path).isEmpty());
 
     // The four tables, and beyond them the date and operator of each sale, the purchases, what
-    // the till window keeps, the goods' costs, and the counts, gaps and takings the windows read instead of
-    // counting and walking.
+    // the till window keeps, the goods' costs, and the counts, gaps, takings and each day's earnings the windows
+    // read instead of counting and walking.
     const auto tables = f.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, "baru.mdb");
     QCOMPARE(tables,
              (QList<QVariantList>{{"Barang"},
@@ -133,6 +133,9 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
                                   {"GagalLogin"},
                                   {"HargaPokok"},
                                   {"JumlahBaris"},
+                                  {"LabaHarian"},
+                                  {"LabaHarianBarang"},
+                                  {"LabaHitungUlang"},
                                   {"Operator"},
                                   {"Pembelian"},
                                   {"Pengaturan"},

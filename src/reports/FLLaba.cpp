@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 
@@ -26,7 +28,8 @@ namespace dorva {
 
 struct FLLaba::Reading {
     QDate first, last;
-    std::optional<Earnings> earnings;
+    std::optional<Earnings> earnings; // with the goods the grid shows
+    qsizetype goodsSold = 0; // how many goods sold, shown or not
     QString error; // why there is none, or a failure the reading ran into
 };
 
@@ -67,19 +70,28 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& caption
     return g;
 }
 
-// The first columns name the day or the goods; from firstNumber on they are figures, written
-// from the right.
-void fill(QTableWidget* g, const QList<QStringList>& rows, int firstNumber)
+// The goods' rows put into their grid at one pass of the event loop: a thousand at once would
+// hold the window up.
+constexpr int RowsAPass = 100;
+
+// Rows from..to of the grid: the first columns name the day or the goods; from firstNumber on
+// they are figures, written from the right.
+void fill(QTableWidget* g, const QList<QStringList>& rows, int firstNumber, int from, int to)
 {
-    g->setRowCount(0);
-    g->setRowCount(int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row)
+    for (int row = from; row < to; ++row)
         for (int c = 0; c < rows[row].size(); ++c) {
             auto* item = new QTableWidgetItem(rows[row][c]);
             if (c >= firstNumber)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             g->setItem(row, c, item);
         }
+}
+
+void fill(QTableWidget* g, const QList<QStringList>& rows, int firstNumber)
+{
+    g->setRowCount(0);
+    g->setRowCount(int(rows.size()));
+    fill(g, rows, firstNumber, 0, int(rows.size()));
 }
 
 } // namespace
@@ -201,6 +213,14 @@ void FLLaba::read(const QDate& first, const QDate& last, EarningsPart part)
         {
             FailureCapture failures;
             reading->earnings = ReadEarnings(shop, reading->first, reading->last, &reading->error, part);
+            // The goods beyond those the grid shows are let go here: a year of a large shop's
+            // goods takes the window's thread long to free.
+            if (reading->earnings) {
+                QList<EarningsLine>& goods = reading->earnings->goods;
+                reading->goodsSold = goods.size();
+                if (goods.size() > ShownGoods)
+                    goods.resize(ShownGoods);
+            }
             if (reading->error.isEmpty())
                 reading->error = failures.text();
         }
@@ -237,10 +257,19 @@ void FLLaba::Reading_Finished()
     }
     // The best selling goods; a grid of every goods of a month of a large shop would hold the
     // window up, and the totals count them all anyway.
-    for (const EarningsLine& g : earnings->goods.mid(0, ShownGoods))
+    for (const EarningsLine& g : earnings->goods)
         goods << (QStringList{g.label, g.name, valueText(g.qty)} + figures(g));
     fill(GrdHarian, days, 1);
-    fill(GrdBarang, goods, 2);
+    // The goods' grid fills over the next passes of the event loop; "Tampilkan" comes back
+    // once it is full.
+    GrdBarang->setRowCount(0);
+    GrdBarang->setRowCount(int(goods.size()));
+    m_goodsRows = goods;
+    m_goodsShown = 0;
+    if (!goods.isEmpty()) {
+        CmdTampil->setEnabled(false);
+        QTimer::singleShot(0, this, &FLLaba::GoodsRows_Timer);
+    }
     const EarningsLine& t = earnings->total;
     QString text = QStringLiteral("Penjualan Rp %1, retur Rp %2, pokok Rp %3, laba kotor Rp %4")
                        .arg(money(t.sales), money(t.returns), money(t.cost), money(t.profit));
@@ -252,10 +281,23 @@ void FLLaba::Reading_Finished()
         // The goods are summed next, the figures above standing meanwhile.
         text += QStringLiteral(". Per Barang sedang dihitung ...");
         read(reading->first, reading->last, EarningsPart::Whole);
-    } else if (earnings->goods.size() > ShownGoods)
+    } else if (reading->goodsSold > ShownGoods)
         text += QStringLiteral(". Per Barang menampilkan %1 barang dengan penjualan terbesar dari %2.")
-                    .arg(CashText(qlonglong(ShownGoods)), CashText(qlonglong(earnings->goods.size())));
+                    .arg(CashText(qlonglong(ShownGoods)), CashText(qlonglong(reading->goodsSold)));
     LblTotal->setText(text);
+}
+
+void FLLaba::GoodsRows_Timer()
+{
+    const int to = std::min(int(m_goodsRows.size()), m_goodsShown + RowsAPass);
+    fill(GrdBarang, m_goodsRows, 2, m_goodsShown, to);
+    m_goodsShown = to;
+    if (m_goodsShown < m_goodsRows.size()) {
+        QTimer::singleShot(0, this, &FLLaba::GoodsRows_Timer);
+        return;
+    }
+    m_goodsRows.clear();
+    CmdTampil->setEnabled(!m_thread);
 }
 
 void FLLaba::CmdKeluar_Click()

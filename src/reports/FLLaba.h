@@ -3,6 +3,9 @@
 #include "entry/Earnings.h"
 #include "ui/Form.h"
 
+#include <QList>
+#include <QStringList>
+
 #include <memory>
 
 class QLabel;
@@ -49,12 +52,15 @@ protected:
 private:
     void CmdTampil_Click();
     void Reading_Finished();
+    void GoodsRows_Timer();
     void CmdKeluar_Click();
     // Starts a reading of the days from first to last on a thread of its own.
     void read(const QDate& first, const QDate& last, EarningsPart part);
 
     QThread* m_thread = nullptr;
     std::shared_ptr<Reading> m_reading;
+    QList<QStringList> m_goodsRows; // the goods' rows still to be put into their grid
+    int m_goodsShown = 0;
 };
 
 } // namespace dorva
