@@ -10,8 +10,9 @@
 //     went without taking an event;
 //   - the readings the window makes, apart: the days first, the whole from the kept figures,
 //     and the whole read from the sales themselves (what the kept figures are held against).
-// Usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server "host=... user=..."] [--keep COPY]
-// (--keep: the prepared copy of the file is kept there)
+// Usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server "host=... user=..."] [--keep COPY] [--prepared]
+// (--keep: the prepared copy of the file is kept there; --prepared: the file given is such a
+// copy, used as it is)
 
 #include "Bench.h"
 #include "Drive.h"
@@ -46,7 +47,9 @@ using namespace dorva;
 using namespace dorva::bench;
 
 // The server's shop folder needs no report templates here: Laba Kotor is read on the screen.
-void dorva::bench::copyTemplates(const QString&) {}
+void dorva::bench::copyTemplates(const QString&)
+{
+}
 
 namespace {
 
@@ -70,7 +73,8 @@ double readingMs(int runs, const ShopDatabase& shop, const QDate& from, const QD
         QString error;
         QElapsedTimer t;
         t.start();
-        const auto earnings = ReadEarnings(shop, from, to, &error, part);
+        // The goods' names for the first thousand, as the window reads them.
+        const auto earnings = ReadEarnings(shop, from, to, &error, part, 1000);
         ms << double(t.nsecsElapsed()) / 1e6;
         if (!earnings)
             fail(QStringLiteral("the report failed: %1").arg(error));
@@ -165,6 +169,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QString source, server, keep;
+    bool prepared = false;
     int runs = 3;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
@@ -174,18 +179,23 @@ int main(int argc, char** argv)
             runs = std::max(1, QByteArray(argv[++i]).toInt());
         else if (a == "--server" && i + 1 < argc)
             server = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--prepared")
+            prepared = true;
         else if (a == "--keep" && i + 1 < argc)
             keep = QString::fromLocal8Bit(argv[++i]);
         else
-            fail(QStringLiteral("usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server CONNINFO] [--keep COPY]"));
+            fail(QStringLiteral("usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server CONNINFO] [--keep "
+                                "COPY] [--prepared]"));
     }
     if (source.isEmpty())
-        fail(QStringLiteral("usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server CONNINFO] [--keep COPY]"));
+        fail(QStringLiteral(
+            "usage: dorva-bench-earnings --shop DORVA.mdb [--runs N] [--server CONNINFO] [--keep COPY] [--prepared]"));
     QTemporaryDir work;
     const QString path = QDir(work.path()).filePath(QStringLiteral("DORVA.mdb"));
     if (!QFile::copy(source, path))
         fail(QStringLiteral("cannot copy %1").arg(source));
-    prepare(path);
+    if (!prepared)
+        prepare(path);
     // The prepared copy kept for a look at it afterwards.
     if (!keep.isEmpty() && (QFile::exists(keep) || !QFile::copy(path, keep)))
         fail(QStringLiteral("cannot keep the prepared copy as %1").arg(keep));

@@ -124,28 +124,12 @@ void tst_Admin::initMakesTheFourTablesWithKeys()
     // read instead of counting and walking.
     const auto tables = f.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, "baru.mdb");
     QCOMPARE(tables,
-             (QList<QVariantList>{{"Barang"},
-                                  {"BarisDihapus"},
-                                  {"CelahBaris"},
-                                  {"DetailPembelian"},
-                                  {"DetailPenjualan"},
-                                  {"DetailRetur"},
-                                  {"GagalLogin"},
-                                  {"HargaPokok"},
-                                  {"JumlahBaris"},
-                                  {"LabaHarian"},
-                                  {"LabaHarianBarang"},
-                                  {"LabaHitungUlang"},
-                                  {"Operator"},
-                                  {"Pembelian"},
-                                  {"Pengaturan"},
-                                  {"Penjualan"},
-                                  {"PenyesuaianStok"},
-                                  {"PokokJual"},
-                                  {"PokokRetur"},
-                                  {"Retur"},
-                                  {"Riwayat"},
-                                  {"TotalHarian"}}));
+             (QList<QVariantList>{{"Barang"},          {"BarisDihapus"}, {"CelahBaris"},       {"DetailPembelian"},
+                                  {"DetailPenjualan"}, {"DetailRetur"},  {"GagalLogin"},       {"HargaPokok"},
+                                  {"JumlahBaris"},     {"LabaHarian"},   {"LabaHarianBarang"}, {"LabaHitungUlang"},
+                                  {"Operator"},        {"Pembelian"},    {"Pengaturan"},       {"Penjualan"},
+                                  {"PenyesuaianStok"}, {"PokokJual"},    {"PokokRetur"},       {"Retur"},
+                                  {"Riwayat"},         {"TotalHarian"}}));
     for (const QString& table : schema::tableNames() + schema::purchaseTableNames() + schema::tillTableNames()
              + schema::roleTableNames() + schema::backOfficeTableNames() + schema::earningsTableNames()) {
         QStringList columns;

@@ -206,7 +206,8 @@ void TstEarningsKept::threeDays()
     sellAtTheTill(); // the 6th
     sellAndSave({{"BRG-003", "2"}, {"BRG-001", "1"}, {"BRG-003", "1"}});
     setDay(7);
-    const QString first = m_fx->scalar("SELECT KodeJual FROM Penjualan WHERE TanggalJual LIKE '2024-03-05%'").toString();
+    const QString first =
+        m_fx->scalar("SELECT KodeJual FROM Penjualan WHERE TanggalJual LIKE '2024-03-05%'").toString();
     const ReturnOutcome back = SaveReturn(ShopDatabase::program(), first, {{"BRG-001", 1}, {"BRG-002", 1}});
     QVERIFY2(back.problem.isEmpty(), qPrintable(back.problem));
 }

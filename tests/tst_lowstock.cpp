@@ -6,8 +6,8 @@
 #include "WindowTests.h"
 
 #include "common/Session.h"
-#include "database/EarningsTallies.h"
 #include "database/Database.h"
+#include "database/EarningsTallies.h"
 #include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
 #include "entry/LowStock.h"

@@ -128,10 +128,10 @@ QString signedPairs(const Movement& m, const QString& headers, int sign, bool se
     const QString s = QString::number(sign);
     const QString minus = QString::number(-sign);
     const QString qty = m.returned ? minus : s;
-    const QString pairs = QStringLiteral("SELECT x.h AS h, x.k AS k, l.%1 AS g, sum(l.%2) AS n, sum(l.%3) AS t FROM "
-                                         "(%4) AS x JOIN %5 AS l ON l.%6 = x.k WHERE %7 GROUP BY x.h, x.k, l.%1")
-                              .arg(q("KodeBarang"), q("Qty"), q("Total"), headers, q(m.lines), q(m.code),
-                                   plain(m, server));
+    const QString pairs =
+        QStringLiteral("SELECT x.h AS h, x.k AS k, l.%1 AS g, sum(l.%2) AS n, sum(l.%3) AS t FROM "
+                       "(%4) AS x JOIN %5 AS l ON l.%6 = x.k WHERE %7 GROUP BY x.h, x.k, l.%1")
+            .arg(q("KodeBarang"), q("Qty"), q("Total"), headers, q(m.lines), q(m.code), plain(m, server));
     const QString costed = QStringLiteral("SELECT d.h, d.g, d.n, d.t, (SELECT CASE WHEN count(*) = count(c.%1) AND "
                                           "sum(c.%2) = d.n THEN sum(c.%1) END FROM %3 AS c WHERE c.%4 = d.k AND "
                                           "c.%5 = d.g) AS c FROM (%6) AS d")
@@ -155,8 +155,8 @@ QString added(const QString& table, const QStringList& columns)
     return set.join(QStringLiteral(", "));
 }
 
-const QStringList Figures = {QStringLiteral("Baris"),     QStringLiteral("Qty"),   QStringLiteral("Penjualan"),
-                             QStringLiteral("Retur"),     QStringLiteral("Pokok"), QStringLiteral("TakDiketahui")};
+const QStringList Figures = {QStringLiteral("Baris"), QStringLiteral("Qty"),   QStringLiteral("Penjualan"),
+                             QStringLiteral("Retur"), QStringLiteral("Pokok"), QStringLiteral("TakDiketahui")};
 
 QString figureColumns()
 {
@@ -270,11 +270,12 @@ QString fileTriggersSql()
     for (const Movement* m : {&Sold, &Returned}) {
         const QString fresh = rowOf(*m, "NEW");
         const QString gone = rowOf(*m, "OLD");
-        sql += QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN\n%3END;\n")
-                   .arg(q(triggerName(m->header, "LabaMasuk")), q(m->header),
-                        changeSql(*m, {{fresh, 1}}, false, false));
-        sql += QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN\n%3END;\n")
-                   .arg(q(triggerName(m->header, "LabaKeluar")), q(m->header), changeSql(*m, {{gone, -1}}, true, false));
+        sql +=
+            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN\n%3END;\n")
+                .arg(q(triggerName(m->header, "LabaMasuk")), q(m->header), changeSql(*m, {{fresh, 1}}, false, false));
+        sql +=
+            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN\n%3END;\n")
+                .arg(q(triggerName(m->header, "LabaKeluar")), q(m->header), changeSql(*m, {{gone, -1}}, true, false));
         sql += QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2, %3 ON %4 BEGIN\n%5END;\n")
                    .arg(q(triggerName(m->header, "LabaUbah")), q(m->code), q(m->date), q(m->header),
                         changeSql(*m, {{gone, -1}, {fresh, 1}}, true, false));
@@ -395,9 +396,9 @@ QString dropEarningsTriggersSql(bool server)
     for (const Movement* m : {&Sold, &Returned})
         for (const char* table : {m->header, m->lines, m->costs})
             for (const char* what : HeaderTriggers)
-                sql += server ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n")
-                                    .arg(q(triggerName(table, what)), q(table))
-                              : QStringLiteral("DROP TRIGGER IF EXISTS %1;\n").arg(q(triggerName(table, what)));
+                sql += server
+                    ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2;\n").arg(q(triggerName(table, what)), q(table))
+                    : QStringLiteral("DROP TRIGGER IF EXISTS %1;\n").arg(q(triggerName(table, what)));
     return sql;
 }
 

@@ -42,11 +42,11 @@ QList<SchemaAddition> TallyAdditions(const TallyState& seen, const std::optional
             schema::recountTakingsSql(*sale, server)};
     // What each day earned, over the returns and costs the back office has (or this upgrade adds).
     if (sale && !kept.earnings)
-        additions << SchemaAddition{QStringLiteral("tabel %1 dan %2 (laba kotor per hari dan per barang, untuk "
-                                                   "laporan laba kotor)")
-                                        .arg(QLatin1String(schema::EarningsByDay),
-                                             QLatin1String(schema::EarningsByDayGoods)),
-                                    schema::earningsTalliesSql(server)};
+        additions << SchemaAddition{
+            QStringLiteral("tabel %1 dan %2 (laba kotor per hari dan per barang, untuk "
+                           "laporan laba kotor)")
+                .arg(QLatin1String(schema::EarningsByDay), QLatin1String(schema::EarningsByDayGoods)),
+            schema::earningsTalliesSql(server)};
     else if (sale && seen.earningsDisagree)
         additions << SchemaAddition{
             QStringLiteral("laba kotor per hari dihitung ulang (tidak sesuai lagi dengan penjualan dan returnya)"),

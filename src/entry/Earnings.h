@@ -92,10 +92,11 @@ enum class EarningsPart { Whole, DaysFirst, FromSales };
 // The earnings of the sales and returns dated from .. to (both included): from the figures the
 // database keeps of each day (database/EarningsTallies.h), worked out again first where they
 // were marked so or no longer count every sale; else from the sales and returns through the
-// indexes on their dates. The same figures either way. The owner's. Nothing with *error saying why: a cashier, a file without the
-// costs (upgrade adds them), an amount that does not add up exactly, a failure (told already;
-// *error empty).
+// indexes on their dates. The same figures either way. The goods' names are read for the first
+// `named` goods in their order (all when negative); the rest may have none. The owner's.
+// Nothing with *error saying why: a cashier, a file without the costs (upgrade adds them), an
+// amount that does not add up exactly, a failure (told already; *error empty).
 std::optional<Earnings> ReadEarnings(const ShopDatabase& shop, const QDate& from, const QDate& to, QString* error,
-                                     EarningsPart part = EarningsPart::Whole);
+                                     EarningsPart part = EarningsPart::Whole, qsizetype named = -1);
 
 } // namespace dorva

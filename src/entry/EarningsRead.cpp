@@ -124,7 +124,6 @@ bool closeLine(EarningsLine* line)
     return profit.has_value();
 }
 
-
 // The sums of a range as they are read: each day, each goods, and all of them.
 struct Sums {
     QMap<QString, EarningsLine> days;
@@ -229,6 +228,83 @@ int daysToRecount(sql::Connection* db, bool all, const QDate& from, const QDate&
 
 enum class Kept { Read, NotKept, Failed };
 
+// A kept figure that is not a whole number the sums can hold: the range is read from its sales.
+constexpr int NotWhole = -2;
+
+QString goodsOfDays(const QString& figures, const QString& grouped)
+{
+    return QStringLiteral("SELECT g.%1, %2 FROM %3 g WHERE g.%4 >= ?1 AND g.%4 < ?2 AND g.%4 NOT IN (SELECT u.%4 FROM "
+                          "%5 u)%6")
+        .arg(q("KodeBarang"), figures, q(schema::EarningsByDayGoods), q("Hari"), q(schema::EarningsToRecount), grouped);
+}
+
+// The goods' figures of the days on a server, summed there in its exact numbers.
+int goodsOnServer(sql::Connection* db, const QVariantList& range, Sums* sums)
+{
+    sql::Statement st(db,
+                      goodsOfDays(QStringLiteral("sum(g.%1), sum(g.%2), sum(g.%3), sum(g.%4), sum(g.%5)")
+                                      .arg(q("Qty"), q("Penjualan"), q("Retur"), q("Pokok"), q("TakDiketahui")),
+                                  QStringLiteral(" GROUP BY g.%1").arg(q("KodeBarang"))));
+    if (!st.isValid())
+        return st.prepareCode();
+    st.bindAll(range);
+    int rc;
+    while ((rc = st.step()) == sql::Row) {
+        const QString code = valueText(st.column(0));
+        EarningsLine& item = sums->goods[code];
+        item.label = code;
+        if (!addKept(&item, st, 1, false))
+            return NotWhole;
+    }
+    return rc == sql::Done ? sql::Ok : rc;
+}
+
+// The goods' figures of the days on a file, summed here as whole numbers: a file sums a year of
+// a million goods slower than it reads them.
+int goodsOnFile(sql::Connection* db, const QVariantList& range, Sums* sums)
+{
+    struct Whole {
+        qint64 n[5] = {0, 0, 0, 0, 0}; // quantity, sales, returns, cost, lines without a cost
+    };
+    QHash<QByteArray, Whole> goods;
+    sql::Statement st(db,
+                      goodsOfDays(QStringLiteral("g.%1, g.%2, g.%3, g.%4, g.%5")
+                                      .arg(q("Qty"), q("Penjualan"), q("Retur"), q("Pokok"), q("TakDiketahui")),
+                                  QString()));
+    if (!st.isValid())
+        return st.prepareCode();
+    st.bindAll(range);
+    int rc;
+    while ((rc = st.step()) == sql::Row) {
+        const QByteArrayView code = st.columnText(0);
+        auto it = goods.find(QByteArray::fromRawData(code.data(), code.size()));
+        if (it == goods.end())
+            it = goods.insert(code.toByteArray(), Whole());
+        for (int i = 0; i < 5; ++i)
+            if (st.columnType(i + 1) != sql::ValueType::Integer
+                || __builtin_add_overflow(it->n[i], st.columnInt64(i + 1), &it->n[i]))
+                return NotWhole;
+    }
+    if (rc != sql::Done)
+        return rc;
+    sums->goods.reserve(goods.size());
+    for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
+        const QString code = QString::fromUtf8(it.key());
+        EarningsLine& item = sums->goods[code];
+        item.label = code;
+        const auto& n = it->n;
+        if (!addTo(&item.qty, qlonglong(n[0])) || !addTo(&item.sales, qlonglong(n[1]))
+            || !addTo(&item.returns, qlonglong(n[2])))
+            return NotWhole;
+        item.unknownLines += n[4];
+        if (n[4] > 0 || item.cost.isNull())
+            item.cost = QVariant();
+        else if (!addTo(&item.cost, qlonglong(n[3])))
+            return NotWhole;
+    }
+    return sql::Ok;
+}
+
 // Beyond this many sales and returns in a range the whole numbers the file sums in might not
 // hold them: the range is read from its sales.
 constexpr qint64 SafeCount = 9000000;
@@ -309,28 +385,8 @@ Kept readKept(const Database& database, const QDate& from, const QDate& to, bool
         if (file && counted >= SafeCount)
             return Kept::NotKept;
     }
-    if (withGoods) {
-        sql::Statement st(db,
-                          QStringLiteral("SELECT g.%1, sum(g.%2), sum(g.%3), sum(g.%4), sum(g.%5), sum(g.%6), (SELECT "
-                                         "b.%7 FROM %8 b WHERE b.%1 = g.%1) FROM %9 g WHERE g.%10 >= ?1 AND g.%10 < ?2 "
-                                         "AND g.%10 NOT IN (SELECT u.%10 FROM %11 u) GROUP BY g.%1")
-                              .arg(q("KodeBarang"), q("Qty"), q("Penjualan"), q("Retur"), q("Pokok"),
-                                   q("TakDiketahui"), q("NamaBarang"), q(schema::Barang), q(schema::EarningsByDayGoods))
-                              .arg(q("Hari"), q(schema::EarningsToRecount)));
-        if (!st.isValid())
-            return (rc = st.prepareCode(), failed());
-        st.bindAll(range);
-        while ((rc = st.step()) == sql::Row) {
-            const QString code = valueText(st.column(0));
-            EarningsLine& item = sums->goods[code];
-            item.label = code;
-            item.name = valueText(st.column(6));
-            if (!addKept(&item, st, 1, file))
-                return Kept::NotKept;
-        }
-        if (rc != sql::Done)
-            return failed();
-    }
+    if (withGoods && (rc = file ? goodsOnFile(db, range, sums) : goodsOnServer(db, range, sums)) != sql::Ok)
+        return rc == NotWhole ? Kept::NotKept : failed();
     // Days whose figures are not kept whole are read from their sales.
     for (const QString& day : std::as_const(uneven)) {
         const QDate date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
@@ -346,10 +402,68 @@ Kept readKept(const Database& database, const QDate& from, const QDate& to, bool
     return Kept::Read;
 }
 
+// The names of the first `named` goods (all when negative) that have none yet, read by their
+// codes in one short read; false after a failure told.
+bool nameGoods(const Database& database, QList<EarningsLine>* goods, qsizetype named)
+{
+    const qsizetype n = named < 0 ? goods->size() : std::min(named, goods->size());
+    QHash<QString, EarningsLine*> unnamed;
+    for (qsizetype i = 0; i < n; ++i)
+        if ((*goods)[i].name.isEmpty())
+            unnamed.insert((*goods)[i].label, &(*goods)[i]);
+    if (unnamed.isEmpty())
+        return true;
+    sql::Connection* db = database.openConnection();
+    if (!db)
+        return false;
+    int rc = sql::Ok;
+    {
+        ShortRead read(database, db);
+        rc = read.begin();
+        constexpr int AStatement = 200;
+        const QStringList codes = unnamed.keys();
+        // Many goods are named from one reading of them all.
+        if (codes.size() > 50 * AStatement) {
+            sql::Statement st(
+                db, QStringLiteral("SELECT %1, %2 FROM %3").arg(q("KodeBarang"), q("NamaBarang"), q(schema::Barang)));
+            if (!st.isValid())
+                rc = st.prepareCode();
+            while (st.isValid() && (rc = st.step()) == sql::Row)
+                if (EarningsLine* line = unnamed.value(valueText(st.column(0))))
+                    line->name = valueText(st.column(1));
+            rc = rc == sql::Done ? sql::Ok : rc;
+        }
+        for (qsizetype from = 0; rc == sql::Ok && codes.size() <= 50 * AStatement && from < codes.size();
+             from += AStatement) {
+            const QStringList some = codes.mid(from, AStatement);
+            QStringList marks;
+            for (qsizetype i = 0; i < some.size(); ++i)
+                marks << QStringLiteral("?%1").arg(i + 1);
+            sql::Statement st(
+                db,
+                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+                    .arg(q("KodeBarang"), q("NamaBarang"), q(schema::Barang), marks.join(QLatin1Char(','))));
+            if (!st.isValid()) {
+                rc = st.prepareCode();
+                break;
+            }
+            for (qsizetype i = 0; i < some.size(); ++i)
+                st.bind(int(i + 1), some[i]);
+            while ((rc = st.step()) == sql::Row)
+                if (EarningsLine* line = unnamed.value(valueText(st.column(0))))
+                    line->name = valueText(st.column(1));
+            rc = rc == sql::Done ? sql::Ok : rc;
+        }
+        if (rc != sql::Ok)
+            reportFailure(sql::describeError(db, rc, database.name()));
+    }
+    return rc == sql::Ok;
+}
+
 } // namespace
 
 std::optional<Earnings> ReadEarnings(const ShopDatabase& shop, const QDate& from, const QDate& to, QString* error,
-                                     EarningsPart part)
+                                     EarningsPart part, qsizetype named)
 {
     error->clear();
     if (!MayActAsOwner()) {
@@ -408,16 +522,22 @@ std::optional<Earnings> ReadEarnings(const ShopDatabase& shop, const QDate& from
         exact = closeLine(&*it);
         out.days << *it;
     }
-    out.goods.reserve(sums.goods.size());
+    // What the owner looks for first: the goods that sold the most, then by their code.
+    std::vector<std::pair<double, EarningsLine*>> order;
+    order.reserve(size_t(sums.goods.size()));
     for (auto it = sums.goods.begin(); exact && it != sums.goods.end(); ++it) {
         exact = closeLine(&*it);
-        out.goods << *it;
+        order.emplace_back(it->sales.toDouble(), &*it);
     }
-    // What the owner looks for first: the goods that sold the most, then by their code.
-    std::sort(out.goods.begin(), out.goods.end(), [](const EarningsLine& a, const EarningsLine& b) {
-        const double x = a.sales.toDouble(), y = b.sales.toDouble();
-        return x != y ? x > y : a.label < b.label;
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second->label < b.second->label;
     });
+    out.goods.reserve(qsizetype(order.size()));
+    for (const auto& [sales, line] : order)
+        out.goods << std::move(*line);
+    sums.goods.clear();
+    if (exact && kept == Kept::Read && !nameGoods(*database, &out.goods, named))
+        return std::nullopt;
     if (!exact || !closeLine(&out.total)) {
         *error = QStringLiteral("Jumlah penjualan, retur atau harga pokok dari %1 sampai %2 tidak bisa dijumlahkan "
                                 "dengan tepat.")

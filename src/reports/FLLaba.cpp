@@ -46,6 +46,21 @@ QDate dayTyped(const QString& text)
     return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
 }
 
+// A day kept as "2024-03-05" as the shop writes it, 05/03/2024; another text as it stands. A
+// year of days is written here without a parser of dates, which takes its time for each.
+QString shownDay(const QString& kept)
+{
+    const auto number = [&](int from, int n) {
+        bool ok = false;
+        const int v = QStringView(kept).mid(from, n).toInt(&ok);
+        return ok ? v : -1;
+    };
+    if (kept.size() != 10 || kept[4] != u'-' || kept[7] != u'-'
+        || !QDate(number(0, 4), number(5, 2), number(8, 2)).isValid())
+        return kept;
+    return kept.mid(8, 2) + u'/' + kept.mid(5, 2) + u'/' + kept.left(4);
+}
+
 QString money(const QVariant& amount)
 {
     return amount.isNull() ? QStringLiteral("?") : CashText(amount);
@@ -212,14 +227,16 @@ void FLLaba::read(const QDate& first, const QDate& last, EarningsPart part)
         // A failure found here is shown by the window, never from this thread.
         {
             FailureCapture failures;
-            reading->earnings = ReadEarnings(shop, reading->first, reading->last, &reading->error, part);
+            reading->earnings = ReadEarnings(shop, reading->first, reading->last, &reading->error, part, ShownGoods);
             // The goods beyond those the grid shows are let go here: a year of a large shop's
             // goods takes the window's thread long to free.
             if (reading->earnings) {
                 QList<EarningsLine>& goods = reading->earnings->goods;
                 reading->goodsSold = goods.size();
-                if (goods.size() > ShownGoods)
+                if (goods.size() > ShownGoods) {
                     goods.resize(ShownGoods);
+                    goods.squeeze();
+                }
             }
             if (reading->error.isEmpty())
                 reading->error = failures.text();
@@ -252,8 +269,7 @@ void FLLaba::Reading_Finished()
     }
     QList<QStringList> days, goods;
     for (const EarningsLine& d : earnings->days) {
-        const QDate day = QDate::fromString(d.label, QStringLiteral("yyyy-MM-dd"));
-        days << (QStringList{day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : d.label} + figures(d));
+        days << (QStringList{shownDay(d.label)} + figures(d));
     }
     // The best selling goods; a grid of every goods of a month of a large shop would hold the
     // window up, and the totals count them all anyway.

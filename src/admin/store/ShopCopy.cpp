@@ -1,10 +1,10 @@
 #include "admin/store/ShopCopy.h"
 
 #include "database/Database.h"
+#include "database/EarningsTallies.h"
 #include "database/History.h"
 #include "database/Schema.h"
 #include "database/SchemaUpgrade.h"
-#include "database/EarningsTallies.h"
 #include "database/Tallies.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
