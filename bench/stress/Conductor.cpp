@@ -200,6 +200,9 @@ void Conductor::check(Phase& ph, const QString& when)
     if (!refused.isEmpty())
         find(ph.name, QStringLiteral("the program refuses the file: %1").arg(refused), when, Violation::Integrity);
     const Findings f = checkShop(ph.shop);
+    ++m_checks;
+    if (f.earningsHeld)
+        ++m_earningsHeld;
     for (const Violation& v : f.violations)
         find(ph.name, v.text, when, v.kind, v.subject);
     ph.end = f;
@@ -675,6 +678,10 @@ void Conductor::printViolations()
                 static_cast<long long>(m_violations.size()), m_kinds.value(Violation::Integrity),
                 m_kinds.value(Violation::Stock), m_kinds.value(Violation::Total), m_kinds.value(Violation::Duplicate),
                 m_kinds.value(Violation::Other));
+    if (m_earningsHeld > 0)
+        std::printf("  the gross profit kept was held against its sales in %d of the %d checks (in the others the "
+                    "tills sold meanwhile)\n",
+                    m_earningsHeld, m_checks);
     if (m_outages || m_o.kasir > 0)
         std::printf("  of them held against the tills' ledgers: told wrongly (failed but written, taken but lost, "
                     "another amount) %d, codes shared %d, empty goods lists %d\n",

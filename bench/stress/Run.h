@@ -129,6 +129,8 @@ private:
     QStringList m_violations;
     QSet<QString> m_seen;
     QMap<int, int> m_kinds;
+    int m_checks = 0; // checks of the file made
+    int m_earningsHeld = 0; // of them, those that held the gross profit kept against its sales
     std::mt19937_64 m_rng;
     QString m_serverInfo; // the server's version and settings, for the header
     QStringList m_databases; // the runs' databases on the server

@@ -3,12 +3,16 @@
 #include "admin/store/AdminStore.h"
 #include "admin/store/ServerShop.h"
 #include "admin/store/ShopCopy.h"
+#include "common/Session.h"
 #include "database/SchemaUpgrade.h"
 #include "database/ShopDatabase.h"
+#include "engine/Failure.h"
 #include "engine/ServerSetting.h"
 #include "engine/Sql.h"
 #include "engine/postgres/Postgres.h"
 #include "engine/sqlite/Sqlite.h"
+#include "entry/Earnings.h"
+#include "records/DataSource.h"
 
 #include <QFile>
 #include <QVariant>
@@ -281,6 +285,74 @@ std::unique_ptr<sql::Connection> openShopDatabase(const QString& path, int busyM
     return db;
 }
 
+namespace {
+
+// What each day earned, as the database keeps it, against what its sales and returns say, over
+// every day of the run: the tills' triggers wrote it while they sold side by side.
+void checkEarnings(const Shop& shop, Findings* f)
+{
+    const ShopDatabase database = ShopDatabase::at(shop.path);
+    if (!ReadFileExtensions(database).earnings)
+        return;
+    const QString who = LoggedInOperator();
+    const Role role = LoggedInRole();
+    setLoggedInOperator(QStringLiteral("stress"), Role::Owner);
+    const QDate from(2000, 1, 1), to(2100, 12, 31);
+    const auto figures = [](const EarningsLine& l) {
+        return QStringList{l.label,
+                           valueText(l.qty),
+                           valueText(l.sales),
+                           valueText(l.returns),
+                           valueText(l.cost),
+                           QString::number(l.unknownLines)}
+            .join(QLatin1Char(' '));
+    };
+    const auto described = [&](const Earnings& e) {
+        QStringList out;
+        for (const EarningsLine& l : e.days)
+            out << figures(l);
+        for (const EarningsLine& l : e.goods)
+            out << figures(l);
+        return out << figures(e.total);
+    };
+    // The two are two readings: while tills sell, the kept figures are read before and after
+    // the sales, and held against them only when no sale came in meanwhile.
+    QString error;
+    QStringList a, b;
+    bool still = false;
+    for (int attempt = 0; attempt < 20 && !still && error.isEmpty(); ++attempt) {
+        const FailureCapture failures;
+        QString keptError, salesError, againError;
+        const auto kept = ReadEarnings(database, from, to, &keptError);
+        const auto sales = ReadEarnings(database, from, to, &salesError, EarningsPart::FromSales);
+        const auto again = ReadEarnings(database, from, to, &againError);
+        if (!kept || !sales || !again) {
+            error = keptError + salesError + againError + failures.text();
+            break;
+        }
+        a = described(*kept);
+        b = described(*sales);
+        still = a == described(*again);
+    }
+    setLoggedInOperator(who, role);
+    if (!error.isEmpty()) {
+        f->violations << Violation{
+            Violation::Other, QStringLiteral("the gross profit cannot be read: %1").arg(error), {}};
+        return;
+    }
+    if (!still)
+        return; // the tills never stopped long enough to hold the two against each other
+    f->earningsHeld = true;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            f->violations << Violation{
+                Violation::Other,
+                QStringLiteral("the gross profit kept says \"%1\", its sales \"%2\"").arg(a.value(i), b.value(i)),
+                a.value(i).section(QLatin1Char(' '), 0, 0)};
+}
+
+} // namespace
+
 Findings checkShop(const Shop& shop)
 {
     Findings f;
@@ -504,6 +576,7 @@ Findings checkShop(const Shop& shop)
               [&](const sql::Statement& st) { f.unsaved = st.columnInt64(0); }))
         return failed(QStringLiteral("unsaved sales"));
     db->exec(QStringLiteral("COMMIT"));
+    checkEarnings(shop, &f);
     return f;
 }
 

@@ -82,6 +82,7 @@ struct Findings {
     qint64 removedLines = 0; // rows of BarisDihapus
     qint64 removedQty = 0; // units of stock they gave back
     qint64 paidSales = 0; // sales saved with the amount handed over (by the till window)
+    bool earningsHeld = false; // the gross profit kept was held against its sales (none came in meanwhile)
 };
 
 // The invariants: the file passes PRAGMA integrity_check (a server has none to ask); for every goods code, the stock it
