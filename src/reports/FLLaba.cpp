@@ -137,7 +137,7 @@ FLLaba::FLLaba(QWidget* parent)
     GrdBarang =
         grid(this, "GrdBarang",
              QStringList{QStringLiteral("Kode"), QStringLiteral("Nama Barang"), QStringLiteral("Qty")} + numbers, 1,
-             {1200, 0, 700, 1500, 1300, 1500, 1500});
+             {1500, 0, 700, 1500, 1300, 1500, 1500});
     ui::placeTwips(GrdBarang, 240, 4080, 11895, 2895);
     Label3 = ui::makeLabel(this, "Label3", QStringLiteral("Per Hari"), GrdHarian);
     ui::placeLabelTwips(Label3, 240, 720);
