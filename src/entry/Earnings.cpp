@@ -9,12 +9,8 @@
 #include "engine/Failure.h"
 #include "engine/ShopTables.h"
 #include "engine/Sql.h"
-#include "entry/ShortRead.h"
 #include "records/DataSource.h"
 
-#include <QMap>
-
-#include <algorithm>
 #include <cmath>
 
 namespace dorva {
