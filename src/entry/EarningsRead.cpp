@@ -420,10 +420,11 @@ bool nameGoods(const Database& database, QList<EarningsLine>* goods, qsizetype n
     {
         ShortRead read(database, db);
         rc = read.begin();
-        constexpr int AStatement = 200;
+        constexpr qsizetype AStatement = 200;
+        constexpr qsizetype ReadThemAll = 50 * AStatement;
         const QStringList codes = unnamed.keys();
         // Many goods are named from one reading of them all.
-        if (codes.size() > 50 * AStatement) {
+        if (codes.size() > ReadThemAll) {
             sql::Statement st(
                 db, QStringLiteral("SELECT %1, %2 FROM %3").arg(q("KodeBarang"), q("NamaBarang"), q(schema::Barang)));
             if (!st.isValid())
@@ -433,7 +434,7 @@ bool nameGoods(const Database& database, QList<EarningsLine>* goods, qsizetype n
                     line->name = valueText(st.column(1));
             rc = rc == sql::Done ? sql::Ok : rc;
         }
-        for (qsizetype from = 0; rc == sql::Ok && codes.size() <= 50 * AStatement && from < codes.size();
+        for (qsizetype from = 0; rc == sql::Ok && codes.size() <= ReadThemAll && from < codes.size();
              from += AStatement) {
             const QStringList some = codes.mid(from, AStatement);
             QStringList marks;
