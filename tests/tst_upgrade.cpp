@@ -77,6 +77,7 @@ private slots:
     void addsWhatIsMissingAndKeepsEveryRow_data();
     void addsWhatIsMissingAndKeepsEveryRow();
     void fileMadeByInitNeedsNothing();
+    void earningsAreKeptOverTheNamesTheyAreWrittenBy();
     void partlyUpgradedFileGetsTheRest();
     void purchaseTableOfAnotherShapeLeavesFileAlone_data();
     void purchaseTableOfAnotherShapeLeavesFileAlone();
@@ -181,6 +182,42 @@ void TstUpgrade::fileMadeByInitNeedsNothing()
     QCOMPARE(r.code, int(AdminOk));
     QVERIFY(r.out.contains("tidak ada yang ditambahkan"));
     QCOMPARE(everything(f), made);
+}
+
+// What each day earned is kept by triggers that name the sale's code and its lines' columns: a
+// file made by hand gets the index they find a sale through, and its sales of fractions are
+// marked to be read from the sales; a file whose sale code is named otherwise keeps none, and
+// its sales are still saved.
+void TstUpgrade::earningsAreKeptOverTheNamesTheyAreWrittenBy()
+{
+    {
+        Fixture f;
+        f.makeHandMade();
+        fillShop(f);
+        const Run r = admin({"upgrade", f.path()});
+        QCOMPARE(r.code, int(AdminOk));
+        QVERIFY2(r.out.contains("tabel LabaHarian"), qPrintable(r.out));
+        QCOMPARE(
+            f.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'Penjualan_KodeJual'").toInt(),
+            1);
+        // Its quantities are stored as fractions (DOUBLE): the day is read from its sales.
+        f.execScript("INSERT INTO DetailPenjualan (KodeJual, KodeBarang, Qty, Total) VALUES ('J-009', 'BRG-001', 2, "
+                     "500); INSERT INTO Penjualan (KodeJual, TotalBayar, TanggalJual, Username) VALUES ('J-009', 500, "
+                     "'2024-03-05 10:00:00', 'ani')");
+        QCOMPARE(f.rows("SELECT Hari, Pecahan FROM LabaHitungUlang"), (QList<QVariantList>{{"2024-03-05", 1}}));
+        QCOMPARE(f.scalar("SELECT JumlahJual FROM LabaHarian WHERE Hari = '2024-03-05'").toInt(), 1);
+    }
+    Fixture f;
+    f.makeFresh();
+    fillShop(f);
+    f.exec("ALTER TABLE Penjualan RENAME COLUMN KodeJual TO NoJual");
+    const Run r = admin({"upgrade", f.path()});
+    QCOMPARE(r.code, int(AdminOk));
+    QVERIFY2(!r.out.contains("LabaHarian"), qPrintable(r.out));
+    QCOMPARE(f.scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Laba%' OR name LIKE '%_Laba%'").toInt(), 0);
+    QCOMPARE(f.tryExec("INSERT INTO Penjualan (NoJual, TotalBayar, TanggalJual, Username) VALUES ('J-009', 500, "
+                       "'2024-03-05 10:00:00', 'ani')"),
+             QString());
 }
 
 void TstUpgrade::partlyUpgradedFileGetsTheRest()

@@ -46,6 +46,18 @@ std::optional<bool> EarningsAgree(sql::Connection* db, int* rc)
     return st.columnInt64(0) == dated && st.columnInt64(1) == st.columnInt64(5);
 }
 
+bool EarningsNamesKnown(const QStringList& sales, const QStringList& lines)
+{
+    const QStringList known = {QStringLiteral("KodeJual"), QStringLiteral("KodeBarang"), QStringLiteral("Qty"),
+                               QStringLiteral("Total")};
+    if (sales.isEmpty() || sales[0].compare(known[0], Qt::CaseInsensitive) != 0 || lines.size() < known.size())
+        return false;
+    for (qsizetype i = 0; i < known.size(); ++i)
+        if (lines[i].compare(known[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
 } // namespace dorva
 
 namespace dorva::schema {
@@ -166,14 +178,15 @@ QString figureColumns()
     return c.join(QStringLiteral(", "));
 }
 
-// The days of sales whose figures do not add up exactly, to be read from the sales.
+// The days of sales whose figures do not add up exactly, to be read from the sales (marked as
+// holding a fraction: working them out again would not help).
 QString markUneven(const Movement& m, const QList<Change>& changes, bool server)
 {
     QString sql;
     for (const Change& c : changes)
-        sql += QStringLiteral("  INSERT INTO %1 (%2) SELECT DISTINCT x.h FROM (%3) AS x WHERE NOT (%4) "
-                              "ON CONFLICT DO NOTHING;\n")
-                   .arg(q(EarningsToRecount), q("Hari"), c.headers, plain(m, server));
+        sql += QStringLiteral("  INSERT INTO %1 (%2, %5) SELECT DISTINCT x.h, 1 FROM (%3) AS x WHERE NOT (%4) "
+                              "ON CONFLICT (%2) DO UPDATE SET %5 = 1;\n")
+                   .arg(q(EarningsToRecount), q("Hari"), c.headers, plain(m, server), q("Pecahan"));
     return sql;
 }
 
@@ -260,8 +273,9 @@ QString tablesSql(bool server)
         + QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2 %3 NOT NULL,\n  %4 %3 NOT NULL,\n%5  PRIMARY KEY (%2, "
                          "%4)\n);\n")
               .arg(q(EarningsByDayGoods), q("Hari"), text, q("KodeBarang"), figures())
-        + QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2 %3 NOT NULL PRIMARY KEY\n);\n")
-              .arg(q(EarningsToRecount), q("Hari"), text);
+        + QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n  %2 %3 NOT NULL PRIMARY KEY,\n  %4 %5 NOT NULL DEFAULT "
+                         "0\n);\n")
+              .arg(q(EarningsToRecount), q("Hari"), text, q("Pecahan"), count);
 }
 
 QString fileTriggersSql()
@@ -378,6 +392,12 @@ QString recountEarningsDaySql(const QString& day, const QString& next, bool serv
     const QString to = QLatin1Char('\'') + next + QLatin1Char('\'');
     return recountSql(QStringLiteral("x.%1 >= ") + from + QStringLiteral(" AND x.%1 < ") + to,
                       QStringLiteral("%1 = %2").arg(q("Hari"), from), server);
+}
+
+QString saleCodeIndexSql()
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3);\n")
+        .arg(q("Penjualan_KodeJual"), q(Penjualan), q("KodeJual"));
 }
 
 QStringList earningsTriggerNames()

@@ -29,6 +29,12 @@ class Connection;
 // sales' row numbers are not kept or do not agree; *rc: a failed read).
 std::optional<bool> EarningsAgree(sql::Connection* db, int* rc);
 
+// Whether the sales' and their lines' columns (as the database has them, in order) carry the
+// names the kept figures are written by: the sale's code first (KodeJual), and the lines'
+// code, goods, quantity and amount first. A shop that named them otherwise keeps none (its
+// sales are never held up by triggers that cannot find their columns).
+bool EarningsNamesKnown(const QStringList& sales, const QStringList& lines);
+
 } // namespace dorva
 
 namespace dorva::schema {
@@ -41,6 +47,8 @@ QString recountEarningsSql(bool server);
 // The figures of one day ("2024-03-05", a day of the calendar) worked out again; next is the
 // day after it.
 QString recountEarningsDaySql(const QString& day, const QString& next, bool server);
+// The index the triggers find a sale by its code through, for a file whose sales have none.
+QString saleCodeIndexSql();
 // Every trigger of these, dropped.
 QString dropEarningsTriggersSql(bool server);
 // The names of the triggers, as ReadTallies looks for them.

@@ -41,13 +41,13 @@ QList<SchemaAddition> TallyAdditions(const TallyState& seen, const std::optional
             QStringLiteral("total penjualan per hari dihitung ulang (tidak sesuai lagi dengan penjualannya)"),
             schema::recountTakingsSql(*sale, server)};
     // What each day earned, over the returns and costs the back office has (or this upgrade adds).
-    if (sale && !kept.earnings)
+    if (sale && !kept.earnings && seen.earningsNamesKnown)
         additions << SchemaAddition{
             QStringLiteral("tabel %1 dan %2 (laba kotor per hari dan per barang, untuk "
                            "laporan laba kotor)")
                 .arg(QLatin1String(schema::EarningsByDay), QLatin1String(schema::EarningsByDayGoods)),
-            schema::earningsTalliesSql(server)};
-    else if (sale && seen.earningsDisagree)
+            (seen.saleCodeIndexed ? QString() : schema::saleCodeIndexSql()) + schema::earningsTalliesSql(server)};
+    else if (sale && kept.earnings && seen.earningsDisagree)
         additions << SchemaAddition{
             QStringLiteral("laba kotor per hari dihitung ulang (tidak sesuai lagi dengan penjualan dan returnya)"),
             schema::recountEarningsSql(server)};
@@ -77,6 +77,14 @@ bool ObserveTallies(sql::Connection* db, TallyState* seen)
             return false;
         seen->takingsDisagree = agree == false;
     }
+    const QStringList sales = db->tableColumns(QLatin1String(schema::Penjualan), &rc);
+    if (rc != sql::Ok)
+        return false;
+    const QStringList lines = db->tableColumns(QLatin1String(schema::DetailPenjualan), &rc);
+    if (rc != sql::Ok)
+        return false;
+    seen->earningsNamesKnown = EarningsNamesKnown(sales, lines);
+    seen->saleCodeIndexed = db->hasIndexLeadingWith(QLatin1String(schema::Penjualan), sales.value(0));
     if (seen->tallies->earnings && seen->disagreeing.isEmpty()) {
         const auto agree = EarningsAgree(db, &rc);
         if (rc != sql::Ok)

@@ -18,6 +18,10 @@ struct TallyState {
     QStringList disagreeing; // tables whose row numbers no longer agree with their rows
     bool takingsDisagree = false;
     bool earningsDisagree = false;
+    // The sales and their lines named as the kept figures of each day's earnings are written by,
+    // and the sales found by their code through an index (as in a database made now).
+    bool earningsNamesKnown = true;
+    bool saleCodeIndexed = true;
 };
 
 // Looks at what the database keeps of them, and whether it still agrees with the rows; false

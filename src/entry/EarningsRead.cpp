@@ -198,9 +198,10 @@ void recountDay(const Database& database, const QString& day)
     database.giveBack(db);
 }
 
-// The days whose figures are to be worked out again: those of the range marked so, or, when
-// the figures no longer count every sale, every day there is.
-int daysToRecount(sql::Connection* db, bool all, const QDate& from, const QDate& to, QStringList* days)
+// The days whose figures are to be worked out again: those of the range marked so (stale: only
+// those a write past the sales marked, not those holding a fraction), or, when the figures no
+// longer count every sale, every day there is.
+int daysToRecount(sql::Connection* db, bool all, bool stale, const QDate& from, const QDate& to, QStringList* days)
 {
     const bool server = db->engine() == sql::Engine::Postgres;
     const auto dated = [&](const char* column) {
@@ -213,8 +214,9 @@ int daysToRecount(sql::Connection* db, bool all, const QDate& from, const QDate&
               .arg(q("Hari"), q(schema::EarningsByDay), q(schema::EarningsToRecount), q(schema::SaleSavedAt),
                    q(schema::Penjualan), dated(schema::SaleSavedAt), q("TanggalRetur"), q(schema::Returns),
                    dated("TanggalRetur"))
-        : QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ?1 AND %1 < ?2 ORDER BY %1")
-              .arg(q("Hari"), q(schema::EarningsToRecount));
+        : QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ?1 AND %1 < ?2%3 ORDER BY %1")
+              .arg(q("Hari"), q(schema::EarningsToRecount),
+                   stale ? QStringLiteral(" AND %1 = 0").arg(q("Pecahan")) : QString());
     sql::Statement st(db, text);
     if (!st.isValid())
         return st.prepareCode();
@@ -309,6 +311,9 @@ int goodsOnFile(sql::Connection* db, const QVariantList& range, Sums* sums)
 // hold them: the range is read from its sales.
 constexpr qint64 SafeCount = 9000000;
 
+// Beyond this many days of a range read from their sales, the range is read from them whole.
+constexpr qsizetype MostUneven = 31;
+
 // The figures the database keeps for the days from .. to, with the days marked to be worked
 // out again worked out first (or, where they cannot be, read from their sales). Each read on
 // a connection of its own; a failure is told.
@@ -332,7 +337,7 @@ Kept readKept(const Database& database, const QDate& from, const QDate& to, bool
             return failed();
         if (!agree)
             return Kept::NotKept;
-        if ((rc = daysToRecount(db, !*agree, from, to, &again)) != sql::Ok)
+        if ((rc = daysToRecount(db, !*agree, true, from, to, &again)) != sql::Ok)
             return failed();
     }
     for (const QString& day : std::as_const(again))
@@ -356,8 +361,12 @@ Kept readKept(const Database& database, const QDate& from, const QDate& to, bool
     if (!agree || !*agree)
         return Kept::NotKept;
     QStringList uneven;
-    if ((rc = daysToRecount(db, false, from, to, &uneven)) != sql::Ok)
+    if ((rc = daysToRecount(db, false, false, from, to, &uneven)) != sql::Ok)
         return failed();
+    // A shop whose figures are mostly fractions (a file whose columns hold them so) reads the
+    // range from its sales at once rather than day by day.
+    if (uneven.size() > MostUneven)
+        return Kept::NotKept;
     const QVariantList range = {dayText(from), dayText(to.addDays(1))};
     {
         sql::Statement st(db,

@@ -394,13 +394,22 @@ QString copyAll(End& source, End& target, ShopCopyResult* result)
             tallies += schema::takingsSql(*sale, server);
             // What each day earned, where the target has the returns and the costs whole.
             int all = 0;
-            for (const Table& t : std::as_const(tables))
+            QStringList sales, lines;
+            for (const Table& t : std::as_const(tables)) {
                 if (t.till
                     && (schema::earningsTableNames().contains(t.name) || t.name == QLatin1String(schema::Returns)
                         || t.name == QLatin1String(schema::ReturnLines)))
                     ++all;
-            if (all == schema::earningsTableNames().size() + 2)
+                if (t.name == QLatin1String(schema::Penjualan))
+                    sales = t.columns;
+                else if (t.name == QLatin1String(schema::DetailPenjualan))
+                    lines = t.columns;
+            }
+            if (all == schema::earningsTableNames().size() + 2 && EarningsNamesKnown(sales, lines)) {
+                if (!to->hasIndexLeadingWith(QLatin1String(schema::Penjualan), sales.value(0)))
+                    tallies += schema::saleCodeIndexSql();
                 tallies += schema::earningsTalliesSql(server);
+            }
         }
         if (rc == sql::Ok)
             rc = to->exec(tallies);
