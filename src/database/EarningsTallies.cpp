@@ -190,19 +190,25 @@ QString markUneven(const Movement& m, const QList<Change>& changes, bool server)
     return sql;
 }
 
-QString addToGoods(const Movement& m, const QList<Change>& changes, bool server)
+// What the changes add to each day and goods, as one set of rows.
+QString pairsOf(const Movement& m, const QList<Change>& changes, bool server)
 {
     QStringList parts;
     for (const Change& c : changes)
         parts << signedPairs(m, c.headers, c.sign, server);
-    return QStringLiteral("  INSERT INTO %1 (%2, %3, %4) SELECT a.h, a.g, sum(a.b), sum(a.q), sum(a.j), sum(a.r), "
-                          "sum(a.p), sum(a.u) FROM (%5) AS a WHERE true GROUP BY a.h, a.g\n"
-                          "    ON CONFLICT (%2, %3) DO UPDATE SET %6;\n")
-        .arg(q(EarningsByDayGoods), q("Hari"), q("KodeBarang"), figureColumns(),
-             parts.join(QStringLiteral(" UNION ALL ")), added(QLatin1String(EarningsByDayGoods), Figures));
+    return parts.join(QStringLiteral(" UNION ALL "));
 }
 
-QString addToDays(const Movement& m, const QList<Change>& changes, bool server)
+QString goodsUpsert(const QString& pairs)
+{
+    return QStringLiteral("INSERT INTO %1 (%2, %3, %4) SELECT a.h, a.g, sum(a.b), sum(a.q), sum(a.j), sum(a.r), "
+                          "sum(a.p), sum(a.u) FROM (%5) AS a WHERE true GROUP BY a.h, a.g\n"
+                          "    ON CONFLICT (%2, %3) DO UPDATE SET %6")
+        .arg(q(EarningsByDayGoods), q("Hari"), q("KodeBarang"), figureColumns(), pairs,
+             added(QLatin1String(EarningsByDayGoods), Figures));
+}
+
+QString daysUpsert(const Movement& m, const QList<Change>& changes, const QString& pairs)
 {
     QStringList parts;
     for (const Change& c : changes) {
@@ -210,15 +216,31 @@ QString addToDays(const Movement& m, const QList<Change>& changes, bool server)
         parts << QStringLiteral("SELECT x.h AS h, %1 AS nj, %2 AS nr, 0 AS b, 0 AS q, 0 AS j, 0 AS r, 0 AS p, 0 AS u "
                                 "FROM (%3) AS x")
                      .arg(m.returned ? QStringLiteral("0") : n, m.returned ? n : QStringLiteral("0"), c.headers);
-        parts << QStringLiteral("SELECT s.h, 0, 0, s.b, s.q, s.j, s.r, s.p, s.u FROM (%1) AS s")
-                     .arg(signedPairs(m, c.headers, c.sign, server));
     }
+    parts << QStringLiteral("SELECT s.h, 0, 0, s.b, s.q, s.j, s.r, s.p, s.u FROM (%1) AS s").arg(pairs);
     const QStringList counts = {QStringLiteral("JumlahJual"), QStringLiteral("JumlahRetur")};
-    return QStringLiteral("  INSERT INTO %1 (%2, %3, %4, %5) SELECT a.h, sum(a.nj), sum(a.nr), sum(a.b), sum(a.q), "
+    return QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) SELECT a.h, sum(a.nj), sum(a.nr), sum(a.b), sum(a.q), "
                           "sum(a.j), sum(a.r), sum(a.p), sum(a.u) FROM (%6) AS a WHERE true GROUP BY a.h\n"
-                          "    ON CONFLICT (%2) DO UPDATE SET %7;\n")
+                          "    ON CONFLICT (%2) DO UPDATE SET %7")
         .arg(q(EarningsByDay), q("Hari"), q(counts[0]), q(counts[1]), figureColumns(),
              parts.join(QStringLiteral(" UNION ALL ")), added(QLatin1String(EarningsByDay), counts + Figures));
+}
+
+QString addToGoods(const Movement& m, const QList<Change>& changes, bool server)
+{
+    return QStringLiteral("  ") + goodsUpsert(pairsOf(m, changes, server)) + QStringLiteral(";\n");
+}
+
+// What the changes add to each day and goods. On a server the sales' goods are worked out once
+// for both (a file's triggers cannot name a set of rows of their own).
+QString addToDaysAndGoods(const Movement& m, const QList<Change>& changes, bool server)
+{
+    if (!server)
+        return addToGoods(m, changes, false) + QStringLiteral("  ") + daysUpsert(m, changes, pairsOf(m, changes, false))
+            + QStringLiteral(";\n");
+    const QString p = QStringLiteral("SELECT * FROM p");
+    return QStringLiteral("  WITH p AS MATERIALIZED (%1),\n    g AS (%2)\n  %3;\n")
+        .arg(pairsOf(m, changes, true), goodsUpsert(p), daysUpsert(m, changes, p));
 }
 
 // Rows left with nothing in them go.
@@ -239,7 +261,7 @@ QString dropEmpty(const QList<Change>& changes)
 
 QString changeSql(const Movement& m, const QList<Change>& changes, bool removes, bool server)
 {
-    return markUneven(m, changes, server) + addToGoods(m, changes, server) + addToDays(m, changes, server)
+    return markUneven(m, changes, server) + addToDaysAndGoods(m, changes, server)
         + (removes ? dropEmpty(changes) : QString());
 }
 
@@ -310,9 +332,13 @@ QString fileTriggersSql()
 QString serverTriggersSql()
 {
     QString sql;
+    // A session keeps the plan of each statement of these from their first run, made from what
+    // the server knew of the tables then: one made while the costs were few would read all of
+    // them for every goods of a sale once they are many. Every row they look for is found
+    // through an index, so they are planned to use one.
     const auto function = [](const QString& name, const QString& body) {
-        return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
-                              "BEGIN\n%2  RETURN NULL;\nEND\n$body$;\n")
+        return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET enable_seqscan = "
+                              "off AS $body$\nBEGIN\n%2  RETURN NULL;\nEND\n$body$;\n")
             .arg(q(name), body);
     };
     const auto trigger = [](const QString& name, const char* table, const char* when, const char* referencing) {
